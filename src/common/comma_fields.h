@@ -1,0 +1,24 @@
+// Comma-separated field reading, as a sentence is read back field by field:
+//   $GPWPL,4807.038,N,01131.000,E,TEAM7*5C
+//   `----' `------' ` `-------' ` `-------'
+//     1       2     3     4     5     6
+// A field ends at a comma or a line end; blanks before a field are dropped; a field enclosed in
+// double quotes is taken without its quotes (a comma inside the quotes is part of it).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pinplot {
+
+std::vector<std::string> readCommaFields(std::string_view text);
+
+// The field at position `n` (from 1), or "" when the text has fewer fields.
+std::string fieldAt(const std::vector<std::string>& fields, std::size_t n);
+
+// Throws PinplotError 62 (input past end) when fewer than `count` fields were read.
+void requireFields(const std::vector<std::string>& fields, std::size_t count);
+
+}  // namespace pinplot

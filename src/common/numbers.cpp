@@ -1,0 +1,123 @@
+#include "common/numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <string>
+
+#include "common/error.h"
+
+namespace pinplot {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+
+// Length of the longest prefix of `s` that forms a decimal number, or 0 when none does.
+std::size_t numberPrefixLength(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  std::size_t end = i;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    const std::size_t expStart = j;
+    while (j < s.size() && isDigit(s[j])) ++j;
+    if (j > expStart) end = j;
+  }
+  return end;
+}
+
+double parsePrefix(std::string number) {
+  for (char& c : number) {
+    if (c == 'd' || c == 'D') c = 'E';
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+double readStrict(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && isBlankChar(text[b])) ++b;
+  while (e > b && isBlankChar(text[e - 1])) --e;
+  const std::string_view core = text.substr(b, e - b);
+  const std::size_t length = numberPrefixLength(core);
+  if (length == 0 || length != core.size()) throw PinplotError(kTypeMismatch);
+  const double value = parsePrefix(std::string(core));
+  if (std::isinf(value)) throw PinplotError(kOverflow);
+  return value;
+}
+
+double readLenient(std::string_view text) {
+  std::string compact;
+  compact.reserve(text.size());
+  for (char c : text) {
+    if (!isBlankChar(c) && c != '\n') compact.push_back(c);
+  }
+  const std::size_t length = numberPrefixLength(compact);
+  if (length == 0) return 0.0;
+  const double value = parsePrefix(compact.substr(0, length));
+  return std::isfinite(value) ? value : 0.0;
+}
+
+std::string numberText(double value) {
+  if (value == 0.0 || !std::isfinite(value)) return "0";
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  std::string text(buffer);
+  const auto exponent = text.find('E');
+  std::string mantissa = text.substr(0, exponent);
+  if (mantissa.find('.') != std::string::npos) {
+    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  }
+  if (exponent == std::string::npos) return mantissa;
+  return mantissa + text.substr(exponent);
+}
+
+std::string fourDecimal(double value) {
+  if (!std::isfinite(value)) return "0.0000";
+  // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.14e", std::fabs(value));
+  // digits: d.dddddddddddddde±XX
+  std::string mantissa;
+  mantissa.push_back(digits[0]);
+  mantissa.append(digits + 2, 14);
+  const int exponent = std::atoi(std::strchr(digits, 'e') + 1);
+  // Value = 0.mantissa * 10^(exponent + 1); scale to units of 1e-4 as a decimal digit string.
+  const int pointAt = exponent + 1;  // digits of mantissa before the decimal point
+  std::string whole = (pointAt > 0) ? mantissa.substr(0, std::min<int>(pointAt, 15)) : "";
+  if (pointAt > 15) whole.append(static_cast<std::size_t>(pointAt - 15), '0');
+  std::string fraction;
+  for (int k = 0; k < 5; ++k) {
+    const int index = pointAt + k;
+    fraction.push_back(index >= 0 && index < 15 ? mantissa[static_cast<std::size_t>(index)] : '0');
+  }
+  std::string scaled = (whole.empty() ? "0" : whole) + fraction.substr(0, 4);
+  if (fraction[4] >= '5') {
+    int i = static_cast<int>(scaled.size()) - 1;
+    while (i >= 0 && scaled[static_cast<std::size_t>(i)] == '9') scaled[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) scaled.insert(scaled.begin(), '1');
+    else ++scaled[static_cast<std::size_t>(i)];
+  }
+  std::string intPart = scaled.substr(0, scaled.size() - 4);
+  const auto nonZero = intPart.find_first_not_of('0');
+  intPart = nonZero == std::string::npos ? "0" : intPart.substr(nonZero);
+  const std::string text = intPart + "." + scaled.substr(scaled.size() - 4);
+  const bool isZero = text == "0.0000";
+  return (value < 0 && !isZero) ? "-" + text : text;
+}
+
+}  // namespace pinplot

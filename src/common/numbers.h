@@ -1,0 +1,26 @@
+// Number reading and writing shared by every subsystem.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pinplot {
+
+// Strict number reading: the whole text, apart from leading and trailing blanks, must be a
+// decimal number (optional sign, digits, optional "." and digits, optional exponent).
+// Anything else throws PinplotError 13 (type mismatch); a value too large throws 6 (overflow).
+double readStrict(std::string_view text);
+
+// Lenient number reading: blanks anywhere are ignored, the longest leading part that forms a
+// number is read and the rest ignored; no leading number reads as 0. Never fails.
+double readLenient(std::string_view text);
+
+// Number text: at most 15 significant digits, no trailing zeros, "." as decimal point, a zero
+// kept before the point: 49.2741666666667, 0.5, -45.5, 45.
+std::string numberText(double value);
+
+// Four-decimal form ("###0.0000"): at least one digit before the point and exactly four after,
+// rounded half away from zero on the number's 15-digit decimal value.
+std::string fourDecimal(double value);
+
+}  // namespace pinplot

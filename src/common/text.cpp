@@ -1,0 +1,102 @@
+#include "common/text.h"
+
+#include <algorithm>
+
+#include "common/error.h"
+
+namespace pinplot {
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+static char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperAscii(c);
+  return out;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool istartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
+}
+
+bool iendsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && iequals(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::size_t instr(std::string_view text, std::string_view what, std::size_t start) {
+  if (start < 1 || start > text.size() + 1) return 0;
+  if (what.empty()) return start <= text.size() ? start : 0;
+  if (what.size() > text.size()) return 0;
+  const char first = upperAscii(what[0]);
+  for (std::size_t i = start - 1; i + what.size() <= text.size(); ++i) {
+    if (upperAscii(text[i]) == first && iequals(text.substr(i, what.size()), what)) return i + 1;
+  }
+  return 0;
+}
+
+std::size_t instrExact(std::string_view text, std::string_view what, std::size_t start) {
+  if (start < 1 || start > text.size() + 1) return 0;
+  if (what.empty()) return start <= text.size() ? start : 0;
+  const auto found = text.find(what, start - 1);
+  return found == std::string_view::npos ? 0 : found + 1;
+}
+
+bool icontains(std::string_view text, std::string_view what) { return instr(text, what) != 0; }
+
+std::string mid(std::string_view text, std::size_t start) {
+  if (start < 1) throw PinplotError(kInvalidCall);
+  if (start > text.size()) return {};
+  return std::string(text.substr(start - 1));
+}
+
+std::string mid(std::string_view text, std::size_t start, std::size_t length) {
+  if (start < 1) throw PinplotError(kInvalidCall);
+  if (start > text.size()) return {};
+  return std::string(text.substr(start - 1, length));
+}
+
+std::string left(std::string_view text, std::size_t length) {
+  return std::string(text.substr(0, std::min(length, text.size())));
+}
+
+std::string right(std::string_view text, std::size_t length) {
+  const std::size_t n = std::min(length, text.size());
+  return std::string(text.substr(text.size() - n));
+}
+
+char charAt(std::string_view text, std::size_t pos) {
+  return (pos >= 1 && pos <= text.size()) ? text[pos - 1] : '\0';
+}
+
+static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trimLeftBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return std::string(text.substr(i));
+}
+
+std::string trimRightBlanks(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && isBlank(text[n - 1])) --n;
+  return std::string(text.substr(0, n));
+}
+
+std::string trimBlanks(std::string_view text) { return trimRightBlanks(trimLeftBlanks(text)); }
+
+}  // namespace pinplot

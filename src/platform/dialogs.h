@@ -1,0 +1,32 @@
+// Message and input boxes. Headless runs print them and answer with the default.
+#pragma once
+
+#include <string>
+
+namespace pinplot {
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MessageIcon { None, Information, Exclamation, Critical, Question };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
+
+struct MessageBox {
+  std::string prompt;
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageIcon icon = MessageIcon::None;
+  std::string title;  // empty: the program's own title
+  int defaultButton = 1;  // 1-based among the buttons
+};
+
+// The answer a box gives when nobody is there to press a button: its default button.
+MessageAnswer defaultAnswer(const MessageBox& box);
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual MessageAnswer message(const MessageBox& box) = 0;
+  // Returns the text typed, or "" when the box is cancelled.
+  virtual std::string input(const std::string& prompt, const std::string& title,
+                            const std::string& defaultText) = 0;
+};
+
+}  // namespace pinplot

@@ -1,0 +1,134 @@
+#include "window/field.h"
+
+#include "window/main_window_state.h"
+
+namespace pinplot {
+
+namespace {
+
+Colour defaultBack(FieldKind kind) {
+  return kind == FieldKind::TextField ? kWindowColour : kButtonFaceColour;
+}
+
+}  // namespace
+
+Field::Field(MainWindowState& owner, std::string name, const FieldInit& init)
+    : owner_(owner),
+      name_(std::move(name)),
+      kind_(init.kind),
+      text_(init.text ? init.text : ""),
+      back_(init.back == 0xFFFFFFFF ? defaultBack(init.kind) : init.back),
+      fore_(init.fore == 0xFFFFFFFF ? kWindowTextColour : init.fore),
+      visible_(init.visible),
+      enabled_(init.enabled),
+      locked_(init.locked),
+      value_(init.value),
+      group_(init.group),
+      interval_(init.interval),
+      maxLength_(init.maxLength),
+      left_(init.left),
+      top_(init.top),
+      width_(init.width),
+      height_(init.height),
+      fontSize_(init.fontSize),
+      bold_(init.bold),
+      tag_(init.tag ? init.tag : "") {}
+
+void Field::changed(Attr attr) { owner_.notify(*this, attr); }
+
+void Field::setText(std::string_view text) {
+  if (kind_ == FieldKind::TextField && maxLength_ > 0 && text.size() > static_cast<std::size_t>(maxLength_)) {
+    text = text.substr(0, static_cast<std::size_t>(maxLength_));
+  }
+  if (text == text_) return;
+  text_.assign(text);
+  changed(Attr::Text);
+  if (kind_ == FieldKind::TextField) raise(Event::Change);
+}
+
+void Field::setCaption(std::string_view text) {
+  if (text == text_) return;
+  text_.assign(text);
+  changed(Attr::Text);
+}
+
+void Field::setValue(int value) {
+  if (kind_ == FieldKind::OptionButton) {
+    if (value == 0) {
+      if (value_ == 0) return;
+      value_ = 0;
+      changed(Attr::Value);
+      return;
+    }
+    owner_.clearOptionGroup(group_, this);
+    if (value_ == 0) {
+      value_ = 1;
+      changed(Attr::Value);
+    }
+    raise(Event::Click);
+    return;
+  }
+  if (value == value_) return;
+  value_ = value;
+  changed(Attr::Value);
+  if (kind_ == FieldKind::CheckBox) raise(Event::Click);
+}
+
+void Field::setChecked(bool checked) {
+  const int value = checked ? 1 : 0;
+  if (value == value_) return;
+  value_ = value;
+  changed(Attr::Checked);
+}
+
+#define PINPLOT_SETTER(Name, member, attr) \
+  void Field::Name(decltype(member) v) {   \
+    if (member == v) return;               \
+    member = v;                            \
+    changed(attr);                         \
+  }
+PINPLOT_SETTER(setBackColor, back_, Attr::BackColor)
+PINPLOT_SETTER(setForeColor, fore_, Attr::ForeColor)
+PINPLOT_SETTER(setVisible, visible_, Attr::Visible)
+PINPLOT_SETTER(setEnabled, enabled_, Attr::Enabled)
+PINPLOT_SETTER(setLocked, locked_, Attr::Locked)
+PINPLOT_SETTER(setInterval, interval_, Attr::Interval)
+PINPLOT_SETTER(setLeft, left_, Attr::Geometry)
+PINPLOT_SETTER(setTop, top_, Attr::Geometry)
+PINPLOT_SETTER(setWidth, width_, Attr::Geometry)
+PINPLOT_SETTER(setHeight, height_, Attr::Geometry)
+PINPLOT_SETTER(setFontSize, fontSize_, Attr::Font)
+PINPLOT_SETTER(setWindowState, windowState_, Attr::WindowState)
+#undef PINPLOT_SETTER
+
+#define PINPLOT_TEXT_SETTER(Name, member, attr) \
+  void Field::Name(std::string_view v) {        \
+    if (member == v) return;                    \
+    member.assign(v);                           \
+    changed(attr);                              \
+  }
+PINPLOT_TEXT_SETTER(setTag, tag_, Attr::Tag)
+PINPLOT_TEXT_SETTER(setPath, path_, Attr::Path)
+PINPLOT_TEXT_SETTER(setFileName, fileName_, Attr::FileName)
+PINPLOT_TEXT_SETTER(setPattern, pattern_, Attr::Pattern)
+#undef PINPLOT_TEXT_SETTER
+
+void Field::on(Event event, std::function<void()> handler) {
+  handlers_[static_cast<int>(event)] = std::move(handler);
+}
+
+void Field::raise(Event event) {
+  // A copy, so a handler may replace itself while it runs.
+  auto handler = handlers_[static_cast<int>(event)];
+  if (handler) handler();
+}
+
+void Field::userClick() {
+  switch (kind_) {
+    case FieldKind::CheckBox: setValue(value_ ? 0 : 1); break;
+    case FieldKind::OptionButton: setValue(1); break;
+    default: raise(Event::Click); break;
+  }
+}
+
+}  // namespace pinplot

@@ -1,0 +1,153 @@
+// One named field of the main window: its kind, its value and the display attributes the logic
+// reads and writes. Setting a value from the logic raises the same event a person's act raises:
+//   text field  text set to a different text  -> Change
+//   check box   value set to a different value -> Click
+//   option      value set to true              -> Click (the others of its group are cleared)
+//   menu entry  check mark set                 -> nothing
+// Every attribute change is told to the state's observers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pinplot {
+
+class MainWindowState;
+
+using Colour = std::uint32_t;  // 0xRRGGBB
+inline constexpr Colour kWindowColour = 0xFFFFFF;      // plain text field background
+inline constexpr Colour kButtonFaceColour = 0xF0F0F0;  // default label, check box, button face
+inline constexpr Colour kWindowTextColour = 0x000000;
+
+enum class FieldKind {
+  TextField, Label, CheckBox, OptionButton, CommandButton, MenuEntry, Timer, Frame, FileList,
+  DirList, Form, Device
+};
+
+enum class Attr {
+  Text, BackColor, ForeColor, Visible, Enabled, Locked, Tag, Value, Checked, Interval, Geometry,
+  Font, Path, FileName, Pattern, WindowState
+};
+
+enum class Event { Change, Click, DblClick, Timer };
+inline constexpr int kEventCount = 4;
+
+struct FieldInit {
+  FieldKind kind = FieldKind::Label;
+  const char* text = "";
+  Colour back = 0xFFFFFFFF;  // 0xFFFFFFFF: the kind's default
+  Colour fore = 0xFFFFFFFF;
+  bool visible = true;
+  bool enabled = true;
+  bool locked = false;
+  int value = 0;  // check box 0/1, option button 0/1, menu entry check mark 0/1
+  int group = 0;  // option button group
+  int interval = 0;
+  int maxLength = 0;
+  int left = 0;  // twips
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  double fontSize = 7.8;
+  bool bold = false;
+  const char* tag = "";
+};
+
+class Field {
+ public:
+  Field(MainWindowState& owner, std::string name, const FieldInit& init);
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
+
+  const std::string& name() const { return name_; }
+  FieldKind kind() const { return kind_; }
+  int group() const { return group_; }
+  int maxLength() const { return maxLength_; }
+
+  // Text of a text field, caption of a label, button, check box, menu entry or window.
+  const std::string& text() const { return text_; }
+  const std::string& caption() const { return text_; }
+  void setText(std::string_view text);     // text field: Change when the text differs
+  void setCaption(std::string_view text);  // no event
+
+  int value() const { return value_; }
+  void setValue(int value);
+  bool checked() const { return value_ != 0; }
+  void setChecked(bool checked);  // menu check mark: no event
+
+  Colour backColor() const { return back_; }
+  void setBackColor(Colour colour);
+  Colour foreColor() const { return fore_; }
+  void setForeColor(Colour colour);
+  bool visible() const { return visible_; }
+  void setVisible(bool visible);
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool locked() const { return locked_; }
+  void setLocked(bool locked);
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string_view tag);
+  int interval() const { return interval_; }
+  void setInterval(int milliseconds);
+
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void setLeft(int twips);
+  void setTop(int twips);
+  void setWidth(int twips);
+  void setHeight(int twips);
+  double fontSize() const { return fontSize_; }
+  bool bold() const { return bold_; }
+  void setFontSize(double points);
+
+  const std::string& path() const { return path_; }
+  void setPath(std::string_view path);
+  const std::string& fileName() const { return fileName_; }
+  void setFileName(std::string_view name);
+  const std::string& pattern() const { return pattern_; }
+  void setPattern(std::string_view pattern);
+  // Window state of a form: 0 normal, 1 minimised, 2 maximised.
+  int windowState() const { return windowState_; }
+  void setWindowState(int state);
+
+  // Handlers, installed once at start-up by the subsystem that owns the field.
+  void on(Event event, std::function<void()> handler);
+  void raise(Event event);
+
+  // A person's acts, as the view reports them. They run exactly what the logic's setters run.
+  void userEdit(std::string_view text) { setText(text); }
+  void userClick();
+  void userDblClick() { raise(Event::DblClick); }
+  // A timer's tick.
+  void tick() { raise(Event::Timer); }
+
+ private:
+  void changed(Attr attr);
+
+  MainWindowState& owner_;
+  std::string name_;
+  FieldKind kind_;
+  std::string text_;
+  Colour back_;
+  Colour fore_;
+  bool visible_;
+  bool enabled_;
+  bool locked_;
+  int value_;
+  int group_;
+  int interval_;
+  int maxLength_;
+  int left_, top_, width_, height_;
+  double fontSize_;
+  bool bold_;
+  std::string tag_;
+  std::string path_, fileName_, pattern_;
+  int windowState_ = 0;
+  std::function<void()> handlers_[kEventCount];
+};
+
+}  // namespace pinplot

@@ -1,0 +1,65 @@
+#include "window/main_window_state.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/text.h"
+
+namespace pinplot {
+
+MainWindowState::MainWindowState() {
+#define PINPLOT_REGISTER_FIELD(name, ...) add(name);
+  PINPLOT_FIELDS(PINPLOT_REGISTER_FIELD)
+#undef PINPLOT_REGISTER_FIELD
+  for (int n = 1; n <= kSlotCount; ++n) {
+    StationSlot& slot = slots[n];
+    for (Field* f : {&slot.CallsignID, &slot.Teamname, &slot.callsignlocation, &slot.CallIDLastHeard,
+                     &slot.callsigntrack, &slot.LabelCallidLetter}) {
+      add(*f);
+    }
+    MirrorSlot& mirror = form2slots[n];
+    for (Field* f : {&mirror.CallsignID, &mirror.callsignlocation, &mirror.CallIDLastHeard,
+                     &mirror.LabelCallidLetter}) {
+      add(*f);
+    }
+  }
+}
+
+void MainWindowState::add(Field& field) {
+  byName_.emplace(lower(field.name()), &field);
+  order_.push_back(&field);
+}
+
+Field* MainWindowState::find(std::string_view name) {
+  const auto it = byName_.find(lower(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+Field& MainWindowState::field(std::string_view name) {
+  Field* found = find(name);
+  if (!found) throw std::out_of_range("no field named " + std::string(name));
+  return *found;
+}
+
+int MainWindowState::observe(Observer observer) {
+  observers_.push_back({nextObserverId_, std::move(observer)});
+  return nextObserverId_++;
+}
+
+void MainWindowState::unobserve(int id) {
+  std::erase_if(observers_, [id](const ObserverEntry& e) { return e.id == id; });
+}
+
+void MainWindowState::notify(const Field& field, Attr attr) {
+  for (const auto& entry : observers_) entry.observer(field, attr);
+}
+
+void MainWindowState::clearOptionGroup(int group, const Field* keep) {
+  for (Field* f : order_) {
+    if (f != keep && f->kind() == FieldKind::OptionButton && f->group() == group && f->value() != 0) {
+      f->setValue(0);
+    }
+  }
+}
+
+}  // namespace pinplot

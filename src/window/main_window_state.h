@@ -1,0 +1,95 @@
+// The whole working state of the main window: its named fields (with the devices, timers,
+// menu entries and secondary windows), the eight unit slots and the window-level variables.
+// Every procedure reads and writes the state here; the view only draws it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "window/field.h"
+#include "window/field_list.h"
+#include "window/station_slot.h"
+
+namespace pinplot {
+
+class MainWindowState {
+ public:
+  using Observer = std::function<void(const Field&, Attr)>;
+
+  MainWindowState();
+  MainWindowState(const MainWindowState&) = delete;
+  MainWindowState& operator=(const MainWindowState&) = delete;
+
+  // Any field by its name ("CallsignID3", "menucreatemaptechfiles", "Form2.CallsignID1");
+  // names are matched without regard to case. `find` gives nullptr for an unknown name.
+  Field* find(std::string_view name);
+  Field& field(std::string_view name);
+  const std::vector<Field*>& allFields() const { return order_; }
+
+  int observe(Observer observer);
+  void unobserve(int id);
+  void notify(const Field& field, Attr attr);
+  // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
+  void clearOptionGroup(int group, const Field* keep);
+
+ private:
+  struct ObserverEntry {
+    int id;
+    Observer observer;
+  };
+  std::vector<ObserverEntry> observers_;
+  int nextObserverId_ = 1;
+  std::unordered_map<std::string, Field*> byName_;
+  std::vector<Field*> order_;
+  void add(Field& field);
+
+ public:
+#define PINPLOT_DECLARE_FIELD(name, ...) Field name{*this, #name, FieldInit{__VA_ARGS__}};
+  PINPLOT_FIELDS(PINPLOT_DECLARE_FIELD)
+#undef PINPLOT_DECLARE_FIELD
+
+  SlotTable<StationSlot> slots{*this};
+  SlotTable<MirrorSlot> form2slots{*this};
+
+  // Window-level variables.
+  std::string dataline;      // the line being assembled and inspected
+  std::string inputchar;     // the character last read from the serial port
+  std::string telnetbuffer;  // telnet characters not yet forming a line
+  int comportnumber = 0;     // configured serial port, 0 for none
+  std::string packetheader;  // header of the current line, then its station
+  std::string slotmatched = "NO";
+  std::string slotcolorcode;
+  std::string slotmarkercode;
+  std::string reporttime;  // hh:mm of the report being processed
+  std::string importpathmaptech;
+  std::string importpathstreetatlas;
+  std::string importpathnatgeotopo;
+  std::string designatedngtopomap;
+  std::string importcommand;
+  std::string importstyle;
+  std::string maptype;
+  std::string savedmaptype;
+  std::string mapwindowtitle;
+  std::string telnetpassword;
+  std::string telnetservercommand;
+  std::string startmode;  // "t" for a telnet start, "NORELOAD" once acted on
+
+  // Decoder inputs prepared by the classifier.
+  std::string micereport;
+  std::string gpggareport;
+  std::string aprsmovingreport;
+  std::string gpwgtreport;
+  std::string rawreport;
+
+  // Output records that have no field of their own.
+  std::string ngtopostring;
+  std::string ngtoponowcallstring;
+  std::string oltstring;
+  std::string ozicolor;
+};
+
+}  // namespace pinplot

@@ -1,0 +1,104 @@
+#include "window/station_slot.h"
+
+#include "common/text.h"
+#include "window/main_window_state.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr Colour kSlotColours[kSlotCount] = {0x0000FF, 0xC00000, 0x008000, 0x800080,
+                                             0x000000, 0x000080, 0x804000, 0xFF00FF};
+// Row tops in twips; a wider gap between rows 4 and 5.
+constexpr int kRowTop[kSlotCount] = {1680, 2280, 2880, 3480, 4320, 4920, 5520, 6120};
+
+std::string numbered(const char* prefix, int n, const char* suffix = "") {
+  return prefix + std::to_string(n) + suffix;
+}
+
+FieldInit slotText(int n, int left, int width, int height, double fontSize, bool locked) {
+  FieldInit init{.kind = FieldKind::TextField, .back = slotColour(n), .fore = 0xFFFFFF, .locked = locked};
+  init.left = left;
+  init.top = kRowTop[n - 1];
+  init.width = width;
+  init.height = height;
+  init.fontSize = fontSize;
+  init.bold = fontSize >= 12;
+  return init;
+}
+
+FieldInit lastHeardInit(int n) {
+  FieldInit init{.kind = FieldKind::Label, .text = "00/00/00 00:00:00 AM"};
+  if (n == 1 || n == 5) init.back = 0xC0C0C0;
+  init.left = 1920;
+  init.top = kRowTop[n - 1] + 120;
+  init.width = 1695;
+  init.height = 255;
+  return init;
+}
+
+FieldInit trackInit(int n) {
+  FieldInit init{.kind = FieldKind::CheckBox, .text = "TRACKING\n\"ON\"",
+                 .back = n == 2 ? 0xFF0000 : slotColour(n), .fore = 0xFFFFFF};
+  init.value = n <= 2 ? 1 : 0;
+  init.enabled = n <= 4;
+  init.left = 6360;
+  init.top = kRowTop[n - 1];
+  init.width = 1335;
+  init.height = 375;
+  return init;
+}
+
+FieldInit letterInit(int n) {
+  static const char* const kLetterCaptions[kSlotCount] = {"A-", "B-", "C-", "D-", "E-", "F-", "G-", "H-"};
+  FieldInit init{.kind = FieldKind::Label, .text = kLetterCaptions[n - 1]};
+  init.left = 3600;
+  init.top = kRowTop[n - 1];
+  init.width = 375;
+  init.height = 435;
+  init.fontSize = 18;
+  return init;
+}
+
+}  // namespace
+
+Colour slotColour(int n) { return kSlotColours[n - 1]; }
+char slotLetter(int n) { return static_cast<char>('A' + n - 1); }
+
+StationSlot::StationSlot(MainWindowState& owner, int n)
+    : number(n),
+      letter(slotLetter(n)),
+      CallsignID(owner, numbered("CallsignID", n), [&] {
+        FieldInit init = slotText(n, 240, 1575, 420, 12, false);
+        return init;
+      }()),
+      Teamname(owner, numbered("Team", n, "name"), slotText(n, 7920, 2085, 420, 12, false)),
+      callsignlocation(owner, numbered("callsign", n, "location"), [&] {
+        FieldInit init = slotText(n, 3960, 2295, 405, 12, true);
+        init.text = "(latitude/longitude)";
+        return init;
+      }()),
+      CallIDLastHeard(owner, numbered("CallID", n, "LastHeard"), lastHeardInit(n)),
+      callsigntrack(owner, numbered("callsign", n, "track"), trackInit(n)),
+      LabelCallidLetter(owner, std::string("LabelCallidLetter") + slotLetter(n), letterInit(n)) {
+  CallsignID.setCaption(initialCallsign());
+  Teamname.setCaption("Tac" + std::to_string(n));
+}
+
+std::string StationSlot::initialCallsign() const { return "CALL ID-" + std::to_string(number); }
+
+bool StationSlot::isFree() const { return iequals(CallsignID.text(), initialCallsign()); }
+
+MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
+    : CallsignID(owner, numbered("Form2.CallsignID", n), FieldInit{.kind = FieldKind::TextField}),
+      callsignlocation(owner, numbered("Form2.callsign", n, "location"),
+                       FieldInit{.kind = FieldKind::TextField, .text = "(latitude/longitude)"}),
+      CallIDLastHeard(owner, numbered("Form2.CallID", n, "LastHeard"),
+                      FieldInit{.kind = FieldKind::Label, .text = "00/00/00 00:00:00 AM"}),
+      LabelCallidLetter(owner, std::string("Form2.LabelCallidLetter") + slotLetter(n),
+                        FieldInit{.kind = FieldKind::Label, .text = ""}) {
+  CallsignID.setCaption("CALL ID-" + std::to_string(n));
+  LabelCallidLetter.setCaption(std::string(1, slotLetter(n)) + "-");
+}
+
+}  // namespace pinplot

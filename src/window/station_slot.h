@@ -1,0 +1,59 @@
+// One of the eight unit slots, numbered 1 to 8 and lettered A to H.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "window/field.h"
+
+namespace pinplot {
+
+inline constexpr int kSlotCount = 8;
+
+// Slot colours (background of CallsignID, Team name and location), by slot number.
+Colour slotColour(int n);
+char slotLetter(int n);
+
+struct StationSlot {
+  StationSlot(MainWindowState& owner, int n);
+
+  int number;
+  char letter;
+  Field CallsignID;         // "CallsignID<n>": the station; "CALL ID-<n>" means free
+  Field Teamname;           // "Team<n>name": the tactical name
+  Field callsignlocation;   // "callsign<n>location": last position
+  Field CallIDLastHeard;    // "CallID<n>LastHeard": last-heard time, movement/overdue colour
+  Field callsigntrack;      // "callsign<n>track": written to the data files
+  Field LabelCallidLetter;  // "LabelCallidLetter<L>": the letter shown on the map
+  std::int64_t lastheard = 0;  // last-heard minute stamp, 0 for never heard
+
+  std::string initialCallsign() const;  // "CALL ID-<n>"
+  bool isFree() const;
+};
+
+// The slots of the hidden mirror window Form2, with the same field names.
+struct MirrorSlot {
+  MirrorSlot(MainWindowState& owner, int n);
+  Field CallsignID;
+  Field callsignlocation;
+  Field CallIDLastHeard;
+  Field LabelCallidLetter;
+};
+
+// slots[1] .. slots[8].
+template <class Slot>
+class SlotTable {
+ public:
+  explicit SlotTable(MainWindowState& owner) {
+    for (int n = 1; n <= kSlotCount; ++n) slots_[n - 1] = std::make_unique<Slot>(owner, n);
+  }
+  Slot& operator[](int n) { return *slots_.at(static_cast<std::size_t>(n - 1)); }
+  const Slot& operator[](int n) const { return *slots_.at(static_cast<std::size_t>(n - 1)); }
+
+ private:
+  std::array<std::unique_ptr<Slot>, kSlotCount> slots_;
+};
+
+}  // namespace pinplot

@@ -1,0 +1,79 @@
+#include "common/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+
+namespace pinplot {
+namespace {
+
+struct StrictCase {
+  const char* text;
+  double value;
+  const char* fault;
+};
+
+TEST(StrictReading, AcceptsWholeDecimalNumbersOnly) {
+  const StrictCase cases[] = {
+      {"49", 49, "plain digits"},
+      {"  16.45 ", 16.45, "blanks around the number are allowed"},
+      {"-2.5", -2.5, "a sign is part of the number"},
+      {"+7", 7, "a plus sign too"},
+      {".5", 0.5, "no digit before the point"},
+      {"1E3", 1000, "an exponent"},
+      {"09", 9, "a leading zero (ambiguity digits read as such)"},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(readStrict(c.text), c.value) << c.fault;
+}
+
+TEST(StrictReading, RejectsAnythingElseWithTypeMismatch) {
+  for (const char* text : {"", " ", "4 9", "12a", "a12", "1.2.3", "-", ".", "1E", "12,5", "\r", "N"}) {
+    try {
+      readStrict(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const PinplotError& e) {
+      EXPECT_EQ(e.number(), 13) << text;
+    }
+  }
+}
+
+TEST(LenientReading, ReadsTheLeadingNumberAndNeverFails) {
+  const StrictCase cases[] = {
+      {"60", 60, "plain"},
+      {"abc", 0, "no number reads as 0"},
+      {"", 0, "empty reads as 0"},
+      {" 1 2 ", 12, "blanks anywhere are ignored"},
+      {"45.5xyz", 45.5, "the rest after the number is ignored"},
+      {"-12.25,N", -12.25, "stops at a comma"},
+      {"3e2x", 300, "an exponent"},
+      {"1e", 1, "an exponent without digits is not part of it"},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(readLenient(c.text), c.value) << c.fault;
+}
+
+TEST(NumberText, FifteenSignificantDigitsNoTrailingZeros) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {49.0 + 16.45 / 60.0, "49.2741666666667"}, {0.5, "0.5"},   {-45.5, "-45.5"},
+      {45, "45"},                                 {0, "0"},       {-0.0, "0"},
+      {122.0 + 40.595 / 60.0, "122.676583333333"}, {-0.25, "-0.25"}, {1e20, "1E+20"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text);
+}
+
+TEST(FourDecimal, RoundsToFourPlaces) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {49.2741666666667, "49.2742"}, {0.5, "0.5000"},     {-45.5, "-45.5000"},  {0, "0.0000"},
+      {33.41725, "33.4173"},         {0.00005, "0.0001"}, {-0.00004, "0.0000"}, {9.99996, "10.0000"},
+      {112.129, "112.1290"},         {123456.78901, "123456.7890"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fourDecimal(c.value), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace pinplot

@@ -1,0 +1,124 @@
+#include "support/fakes.h"
+
+#include <ctime>
+
+namespace pinplot::testing {
+
+ClockReading readingFor(const LocalTime& utc, int offsetMinutes) {
+  std::tm tm{};
+  tm.tm_year = utc.year - 1900;
+  tm.tm_mon = utc.month - 1;
+  tm.tm_mday = utc.day;
+  tm.tm_hour = utc.hour;
+  tm.tm_min = utc.minute;
+  tm.tm_sec = utc.second;
+  ClockReading reading;
+  reading.utcSeconds = static_cast<std::int64_t>(timegm(&tm));
+  const std::time_t localSeconds = static_cast<std::time_t>(reading.utcSeconds + offsetMinutes * 60);
+  std::tm local{};
+  gmtime_r(&localSeconds, &local);
+  reading.local = LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                            local.tm_hour, local.tm_min, local.tm_sec};
+  return reading;
+}
+
+FakeClock::FakeClock() { set(LocalTime{2026, 12, 15, 14, 30, 5}); }
+
+void FakeClock::advanceSeconds(std::int64_t seconds, int offsetMinutes) {
+  const std::time_t t = static_cast<std::time_t>(reading.utcSeconds + seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  set(LocalTime{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec},
+      offsetMinutes);
+  steady += static_cast<double>(seconds);
+}
+
+MessageAnswer FakeDialogs::message(const MessageBox& box) {
+  shown.push_back(box);
+  if (answers.empty()) return defaultAnswer(box);
+  const MessageAnswer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::string FakeDialogs::input(const std::string& prompt, const std::string&, const std::string& defaultText) {
+  inputPrompts.push_back(prompt);
+  if (inputAnswers.empty()) return defaultText;
+  std::string answer = inputAnswers.front();
+  inputAnswers.pop_front();
+  return answer;
+}
+
+void FakeEventPump::yield() {
+  ++yields;
+  if (onYield) onYield();
+}
+
+void FakeEventPump::runPending() {
+  while (!posted.empty()) {
+    auto work = std::move(posted.front());
+    posted.pop_front();
+    work();
+  }
+}
+
+bool FakeSerialPort::open(int portNumber, const std::string& settings) {
+  if (failOpen) return false;
+  openedPort = portNumber;
+  openedSettings = settings;
+  isOpen_ = true;
+  return true;
+}
+
+char FakeSerialPort::readChar() {
+  if (received.empty()) throw PinplotError(kInputPastEnd);
+  const char c = received.front();
+  received.pop_front();
+  return c;
+}
+
+void FakeTelnetSocket::connect(const std::string& h, int p) {
+  host = h;
+  port = p;
+  connected_ = true;
+}
+
+char FakeTelnetSocket::readChar() {
+  const char c = received.front();
+  received.pop_front();
+  return c;
+}
+
+std::string FakeSecretProtector::protect(const std::string& secret) {
+  std::string out = "sealed:";
+  for (auto it = secret.rbegin(); it != secret.rend(); ++it) out.push_back(*it);
+  return out;
+}
+
+std::optional<std::string> FakeSecretProtector::unprotect(const std::string& stored) {
+  if (stored.rfind("sealed:", 0) != 0) return std::nullopt;
+  return std::string(stored.rbegin(), stored.rend() - 7);
+}
+
+int FakeOziApi::findOzi() {
+  calls.push_back("findOzi");
+  return fail ? 1 : 0;
+}
+int FakeOziApi::clearAllWaypoints() {
+  calls.push_back("clearAllWaypoints");
+  return 0;
+}
+int FakeOziApi::createWaypoint(const std::string& name, int, double, double, int, int) {
+  calls.push_back("createWaypoint " + name);
+  return 0;
+}
+int FakeOziApi::clearTrack(int n) {
+  calls.push_back("clearTrack " + std::to_string(n));
+  return 0;
+}
+int FakeOziApi::addTrackPoint(int n, double, double) {
+  calls.push_back("addTrackPoint " + std::to_string(n));
+  return 0;
+}
+
+}  // namespace pinplot::testing

@@ -1,0 +1,123 @@
+// Fakes of the platform ports, for tests: a fixed clock, recorded dialogs and beeps, an event
+// pump that runs posted work on demand, and serial and telnet devices fed by the test.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/ozi_api.h"
+#include "platform/secret_protector.h"
+#include "platform/serial_port.h"
+#include "platform/sound.h"
+#include "platform/telnet_socket.h"
+
+namespace pinplot::testing {
+
+// Converts a wall-clock time given as UTC into a reading; local time equals UTC unless a
+// test sets an offset (hours east of UTC).
+ClockReading readingFor(const LocalTime& utc, int offsetMinutes = 0);
+
+class FakeClock : public Clock {
+ public:
+  FakeClock();
+  ClockReading now() override { return reading; }
+  double steadySeconds() override { return steady; }
+  void set(const LocalTime& utc, int offsetMinutes = 0) { reading = readingFor(utc, offsetMinutes); }
+  void advanceSeconds(std::int64_t seconds, int offsetMinutes = 0);
+  ClockReading reading;
+  double steady = 0;
+};
+
+class FakeDialogs : public Dialogs {
+ public:
+  MessageAnswer message(const MessageBox& box) override;
+  std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+  std::vector<MessageBox> shown;
+  std::deque<MessageAnswer> answers;  // answered in order; the box's default once empty
+  std::deque<std::string> inputAnswers;
+  std::vector<std::string> inputPrompts;
+};
+
+class FakeSound : public Sound {
+ public:
+  void beep() override { ++beeps; }
+  int beeps = 0;
+};
+
+class FakeEventPump : public EventPump {
+ public:
+  void yield() override;
+  void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
+  // Runs posted work (and what it posts) until none is left.
+  void runPending();
+  int yields = 0;
+  std::function<void()> onYield;  // what "other events" do when the pump yields
+  std::deque<std::function<void()>> posted;
+};
+
+class FakeSerialPort : public SerialPort {
+ public:
+  bool open(int portNumber, const std::string& settings) override;
+  void close() override { isOpen_ = false; }
+  bool isOpen() const override { return isOpen_; }
+  std::size_t bytesWaiting() const override { return received.size(); }
+  char readChar() override;
+  void write(const std::string& text) override { written += text; }
+  void feed(const std::string& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); }
+  std::deque<char> received;
+  std::string written;
+  int openedPort = 0;
+  std::string openedSettings;
+  bool failOpen = false;
+
+ private:
+  bool isOpen_ = false;
+};
+
+class FakeTelnetSocket : public TelnetSocket {
+ public:
+  void connect(const std::string& host, int port) override;
+  void close() override { connected_ = false; }
+  bool isConnected() const override { return connected_; }
+  std::size_t bytesAvailable() const override { return received.size(); }
+  char readChar() override;
+  void send(const std::string& text) override { sent += text; }
+  void feed(const std::string& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); }
+  std::deque<char> received;
+  std::string sent;
+  std::string host;
+  int port = 0;
+
+ private:
+  bool connected_ = false;
+};
+
+// Protects by a reversible marker, so tests can see that the clear text is never stored.
+class FakeSecretProtector : public SecretProtector {
+ public:
+  std::string protect(const std::string& secret) override;
+  std::optional<std::string> unprotect(const std::string& stored) override;
+};
+
+class FakeOziApi : public OziApi {
+ public:
+  int findOzi() override;
+  int clearAllWaypoints() override;
+  int createWaypoint(const std::string& name, int symbol, double latitude, double longitude, int foreColour,
+                     int backColour) override;
+  int clearTrack(int trackNumber) override;
+  int addTrackPoint(int trackNumber, double latitude, double longitude) override;
+  std::vector<std::string> calls;
+  bool fail = false;
+};
+
+}  // namespace pinplot::testing
