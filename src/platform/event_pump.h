@@ -12,6 +12,8 @@ class EventPump {
   virtual void yield() = 0;
   // Run `work` once from the event loop, after the current handler has returned.
   virtual void post(std::function<void()> work) = 0;
+  // End the program: leave the event loop.
+  virtual void quit() = 0;
 };
 
 }  // namespace pinplot

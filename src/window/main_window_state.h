@@ -77,6 +77,12 @@ class MainWindowState {
   std::string telnetpassword;
   std::string telnetservercommand;
   std::string startmode;  // "t" for a telnet start, "NORELOAD" once acted on
+  std::string helpfile;   // the program's help file
+
+  // Intake: true while a received line is being handled; arriving data wait in the devices.
+  bool lineInProgress = false;
+  bool serialPassPending = false;
+  bool telnetPassPending = false;
 
   // Decoder inputs prepared by the classifier.
   std::string micereport;

@@ -59,6 +59,8 @@ class FakeEventPump : public EventPump {
   void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   // Runs posted work (and what it posts) until none is left.
   void runPending();
+  void quit() override { ++quits; }
+  int quits = 0;
   int yields = 0;
   std::function<void()> onYield;  // what "other events" do when the pump yields
   std::deque<std::function<void()>> posted;

@@ -1,0 +1,24 @@
+// Start and end of the program, the error file cut and the debug-log switch.
+#pragma once
+
+#include <string>
+
+namespace pinplot {
+
+struct Context;
+
+inline constexpr const char* kImportFileName = "pinplot.imp";
+inline constexpr const char* kProgramTitle = "Pinplot";
+
+// The start-up sequence, with the command-line word ("", "t" or "import").
+void Form_Load(Context& ctx, const std::string& commandLine);
+// Cuts pinplot.err to its last 1001 lines.
+void errorfileresize(Context& ctx);
+void toggledebuglog_Click(Context& ctx);
+void exitbutton_Click(Context& ctx);
+void exit_Click(Context& ctx);
+
+// The exit button, the Exit menu entry and the debug-log menu entry.
+void installStartupHandlers(Context& ctx);
+
+}  // namespace pinplot

@@ -1,0 +1,202 @@
+#include "intake/line_intake.h"
+
+#include <utility>
+
+#include "common/datetime.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "decode/line_classifier.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/serial_port.h"
+#include "platform/telnet_socket.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr Colour kTelnetLineColour = 0xFF80FF;
+constexpr Colour kSerialLineColour = 0x00FFFF;
+constexpr Colour kReadErrorColour = 0xFF0000;
+
+bool telnetLineReady(const MainWindowState& s) { return s.TelnetActiveLabel.tag() == "1"; }
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// At most one pass of each device waits in the event queue, however busy both are.
+void postSerialPass(Context& ctx) {
+  if (ctx.state.serialPassPending) return;
+  ctx.state.serialPassPending = true;
+  ctx.platform.pump.post([&ctx] {
+    ctx.state.serialPassPending = false;
+    MSComm1_OnComm(ctx, kComEvReceive);
+  });
+}
+
+void postTelnetPass(Context& ctx) {
+  if (ctx.state.telnetPassPending) return;
+  ctx.state.telnetPassPending = true;
+  ctx.platform.pump.post([&ctx] {
+    ctx.state.telnetPassPending = false;
+    Winsock1_DataArrival(ctx);
+  });
+}
+
+void resumeWaitingDevices(Context& ctx) {
+  if (ctx.platform.serial.isOpen() && ctx.platform.serial.bytesWaiting() > 0) postSerialPass(ctx);
+  if (ctx.platform.telnet.bytesAvailable() > 0) postTelnetPass(ctx);
+}
+
+// Marks a line as being handled for the lifetime of the guard; on release, data that waited
+// in the devices meanwhile are taken up by a fresh pass.
+class LineInProgress {
+ public:
+  explicit LineInProgress(Context& ctx) : ctx_(ctx) { ctx_.state.lineInProgress = true; }
+  ~LineInProgress() {
+    ctx_.state.lineInProgress = false;
+    resumeWaitingDevices(ctx_);
+  }
+  LineInProgress(const LineInProgress&) = delete;
+  LineInProgress& operator=(const LineInProgress&) = delete;
+
+ private:
+  Context& ctx_;
+};
+
+void recordReadError(Context& ctx) {
+  const std::string record = "----------\r\nCom Err62 on char #: " +
+                             std::to_string(static_cast<unsigned char>(charAt(ctx.state.inputchar, 1))) +
+                             "\r\n and dataline$: " + ctx.state.dataline + "\r\n";
+  try {
+    ctx.dir.appendText(kErrorFileName, record);
+  } catch (...) {
+    // Writing the error file is as far as error handling goes.
+  }
+  ctx.state.callsign.setBackColor(kReadErrorColour);
+}
+
+// Reads one character; a read past the end is recorded and leaves no character.
+void readOneCharacter(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  try {
+    s.inputchar.assign(1, ctx.platform.serial.readChar());
+  } catch (const PinplotError& e) {
+    if (e.number() != kInputPastEnd) throw;
+    recordReadError(ctx);
+    s.inputchar.clear();
+  }
+  s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock.now().local));
+}
+
+// Reads until the first LF or until the port is empty; the LF is not stored.
+void readSerialCharacters(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.PGMmessage.setText("DATA IN BUFFER SEEN");
+  do {
+    readOneCharacter(ctx);
+    if (s.inputchar == "\n") break;
+    s.dataline += s.inputchar;
+  } while (ctx.platform.serial.bytesWaiting() > 0);
+}
+
+void appendToDebugLog(Context& ctx) {
+  try {
+    ctx.dir.appendText(kDebugLogName, ctx.state.dataline + "\r\n");
+  } catch (...) {
+    // A debug copy that cannot be written must not cost the line itself.
+  }
+}
+
+// Steps 9 to 13 of the receive handler: show, and when complete, log and classify.
+void completeLine(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const std::string& line = s.dataline;
+  if (!line.empty() && static_cast<unsigned char>(line[0]) >= 32 && line != "\r") {
+    s.incomingdata.setText(line);
+  }
+  if (line.empty() || !isLineEnd(line.back())) return;
+  const Colour plain = s.rawgpsdata.backColor();
+  for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
+  if (s.debuglog.visible()) appendToDebugLog(ctx);
+  inspectdataline(ctx);
+  s.dataline.clear();
+}
+
+// Runs `work` on `line` in dataline, keeping a partial serial line that was being assembled.
+template <class Work>
+void withLineInDataline(Context& ctx, std::string line, Work&& work) {
+  std::string partial = std::exchange(ctx.state.dataline, std::move(line));
+  work();
+  ctx.state.dataline = std::move(partial);
+}
+
+}  // namespace
+
+bool intakeSuspended(const Context& ctx) {
+  return ctx.state.lineInProgress || iequals(ctx.state.MSComm1.tag(), "STOP COMM");
+}
+
+void MSComm1_OnComm(Context& ctx, int eventCode) {
+  MainWindowState& s = ctx.state;
+  if (intakeSuspended(ctx)) return;  // characters wait in the port for the next pass
+  LineInProgress guard(ctx);
+  try {
+    if (telnetLineReady(s)) {
+      s.incomingdata.setBackColor(kTelnetLineColour);
+    } else {
+      s.PGMmessage.setText("COMM EVENT SEEN");
+      s.PGMmessage.setBackColor(0xFFFFFF);
+      if (eventCode != kComEvReceive) return;
+      readSerialCharacters(ctx);
+      s.incomingdata.setBackColor(kSerialLineColour);
+    }
+    completeLine(ctx);
+  } catch (...) {
+    // Any other error ends this event; dataline keeps what it had.
+  }
+}
+
+void handOverTelnetLine(Context& ctx, std::string line) {
+  withLineInDataline(ctx, std::move(line), [&] {
+    ctx.state.TelnetActiveLabel.setTag("1");
+    MSComm1_OnComm(ctx, 0);
+    ctx.state.TelnetActiveLabel.setTag("0");
+  });
+}
+
+void Winsock1_DataArrival(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  // A line still being handled, or intake paused: the data stay in the socket, in order.
+  if (telnetLineReady(s) || intakeSuspended(ctx)) return;
+  TelnetSocket& socket = ctx.platform.telnet;
+  while (socket.bytesAvailable() > 0) {
+    const char c = socket.readChar();
+    if (c != '\n') {
+      s.telnetbuffer += c;
+      continue;
+    }
+    // One line a pass; what follows the LF is taken by the next pass (posted on release).
+    handOverTelnetLine(ctx, std::exchange(s.telnetbuffer, std::string()));
+    return;
+  }
+}
+
+void incomingdata_DblClick(Context& ctx) {
+  if (ctx.state.lineInProgress) return;
+  LineInProgress guard(ctx);
+  withLineInDataline(ctx, ctx.state.incomingdata.text(), [&] {
+    inspectdataline(ctx);
+  });
+}
+
+void installIntakeHandlers(Context& ctx) {
+  ctx.state.incomingdata.on(Event::DblClick, [&ctx] { incomingdata_DblClick(ctx); });
+  // When the pause mark is lifted, data that waited meanwhile are taken up.
+  ctx.state.observe([&ctx](const Field& field, Attr attr) {
+    if (attr != Attr::Tag || &field != &ctx.state.MSComm1 || intakeSuspended(ctx)) return;
+    resumeWaitingDevices(ctx);
+  });
+}
+
+}  // namespace pinplot

@@ -1,0 +1,22 @@
+#include "window/program.h"
+
+#include "config/startup.h"
+#include "intake/line_intake.h"
+#include "tracking/tracking.h"
+
+namespace pinplot {
+
+Program::Program(Platform& platform, std::filesystem::path workdir)
+    : dir(std::move(workdir)), errors(dir, platform.clock), ctx{state, platform, dir, errors} {
+  installIntakeHandlers(ctx);
+  installTrackingHandlers(ctx);
+  installStartupHandlers(ctx);
+}
+
+void Program::start(const std::string& commandLine) { Form_Load(ctx, commandLine); }
+
+void Program::serialEvent(int eventCode) { MSComm1_OnComm(ctx, eventCode); }
+
+void Program::telnetData() { Winsock1_DataArrival(ctx); }
+
+}  // namespace pinplot
