@@ -76,17 +76,21 @@ void recordReadError(Context& ctx) {
   ctx.state.callsign.setBackColor(kReadErrorColour);
 }
 
-// Reads one character; a read past the end is recorded and leaves no character.
-void readOneCharacter(Context& ctx) {
+// Reads one character; a read past the end is recorded, leaves no character and ends the pass
+// (a port that reports characters it cannot deliver must not hold the handler forever).
+bool readOneCharacter(Context& ctx) {
   MainWindowState& s = ctx.state;
+  bool read = true;
   try {
     s.inputchar.assign(1, ctx.platform.serial.readChar());
   } catch (const PinplotError& e) {
     if (e.number() != kInputPastEnd) throw;
     recordReadError(ctx);
     s.inputchar.clear();
+    read = false;
   }
   s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock.now().local));
+  return read;
 }
 
 // Reads until the first LF or until the port is empty; the LF is not stored.
@@ -94,8 +98,7 @@ void readSerialCharacters(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("DATA IN BUFFER SEEN");
   do {
-    readOneCharacter(ctx);
-    if (s.inputchar == "\n") break;
+    if (!readOneCharacter(ctx) || s.inputchar == "\n") break;
     s.dataline += s.inputchar;
   } while (ctx.platform.serial.bytesWaiting() > 0);
 }
@@ -149,6 +152,7 @@ void MSComm1_OnComm(Context& ctx, int eventCode) {
       s.PGMmessage.setBackColor(0xFFFFFF);
       if (eventCode != kComEvReceive) return;
       readSerialCharacters(ctx);
+      ctx.platform.pump.yield();
       s.incomingdata.setBackColor(kSerialLineColour);
     }
     completeLine(ctx);

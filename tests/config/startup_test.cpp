@@ -1,0 +1,132 @@
+#include "config/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "intake/line_intake.h"
+#include "support/test_world.h"
+
+namespace pinplot {
+namespace {
+
+using testing::WorldTest;
+
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(WorldTest, ErrorFileIsCutToItsLast1001Lines) {
+  const struct {
+    int lines;
+    int firstKept;
+  } cases[] = {{1500, 500}, {1002, 2}, {1001, 1}, {3, 1}};
+  for (const auto& c : cases) {
+    world.writeFile("pinplot.err", numberedLines(c.lines));
+    errorfileresize(ctx);
+    const std::string kept = world.file("pinplot.err");
+    EXPECT_EQ(kept.rfind("line " + std::to_string(c.firstKept) + "\r\n", 0), 0u) << c.lines;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), std::min(c.lines, 1001)) << c.lines;
+    EXPECT_FALSE(world.hasFile("pinplot.rrr"));
+  }
+}
+
+TEST_F(WorldTest, MissingErrorFileIsCreatedHoldingTheRecordOfTheFailedRead) {
+  errorfileresize(ctx);
+  EXPECT_EQ(world.file("pinplot.err"),
+            "\r\nERROR  53File not found in SUB ERRORFILERESIZE 12/15/2026 2:30:05 PM\r\n");
+}
+
+TEST_F(WorldTest, StartWithoutSettingsKeepsTheInitialStateAndNamesTheDefaultImportFiles) {
+  Form_Load(ctx, "");
+  const std::string root = world.root.string();
+  EXPECT_EQ(state.importpathmaptech, root + "/pinplot.mxf");
+  EXPECT_EQ(state.importpathstreetatlas, root + "/pinplotSA5now.txt");
+  EXPECT_EQ(state.importpathnatgeotopo, root + "/pinplotNGTOPO.txt");
+  for (int n = 5; n <= 8; ++n) EXPECT_TRUE(state.slots[n].callsigntrack.enabled()) << n;
+  EXPECT_EQ(state.overdue.text(), "60");
+  EXPECT_FALSE(state.exportarchive.visible());
+  EXPECT_TRUE(world.dialogs.shown.empty());
+}
+
+TEST_F(WorldTest, ArchiveButtonIsShownWhenMapTechDataExist) {
+  world.writeFile("PINPLOT.MXF", "x\r\n");
+  Form_Load(ctx, "");
+  EXPECT_TRUE(state.exportarchive.visible()) << "the file is found whatever its letter case";
+}
+
+TEST_F(WorldTest, TelnetStartMarkShowsTheTelnetStatusOnce) {
+  Form_Load(ctx, "T");
+  EXPECT_EQ(state.PGMmessage.text(), "TelnetConnecting");
+  EXPECT_TRUE(state.TelnetActiveLabel.visible());
+  EXPECT_EQ(state.startmode, "NORELOAD");
+}
+
+TEST_F(WorldTest, ImportReplaysEveryLineAsTelnetLinesThenSaysSoOnce) {
+  installIntakeHandlers(ctx);
+  state.debuglog.setVisible(true);  // shows exactly what reached the classifier
+  world.writeFile("pinplot.imp", "N0CALL>APRS:>one\r\nKB7XYZ>APRS:>two\nlast-without-line-end");
+  Form_Load(ctx, "import");
+  EXPECT_EQ(world.file("pinplot.log"), "N0CALL>APRS:>one\n\r\nKB7XYZ>APRS:>two\n\r\nlast-without-line-end\n\r\n");
+  EXPECT_EQ(state.callsign.text(), "KB7XYZ");
+  EXPECT_EQ(state.incomingdata.backColor(), 0xFF80FFu);
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, "Pinplot has completed the import of the PINPLOT.IMP file.");
+  EXPECT_EQ(world.dialogs.shown[0].title, "PINPLOT IMPORT NOTICE");
+}
+
+TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
+  installIntakeHandlers(ctx);
+  state.debuglog.setVisible(true);
+  world.writeFile("pinplot.imp", "A>B:>one\r\nA>B:>two\r\n");
+  int pausedYields = 0;
+  world.pump.onYield = [&] {
+    // Posting to the map pauses intake for a while during the replay.
+    if (state.MSComm1.tag() == "STOP COMM" && ++pausedYields == 3) state.MSComm1.setTag("START COMM");
+    if (pausedYields == 0 && !world.file("pinplot.log").empty()) state.MSComm1.setTag("STOP COMM");
+  };
+  Form_Load(ctx, "import");
+  EXPECT_EQ(world.file("pinplot.log"), "A>B:>one\n\r\nA>B:>two\n\r\n");
+}
+
+TEST_F(WorldTest, ImportWithoutItsFileRecordsOneErrorAndStillSaysItIsComplete) {
+  Form_Load(ctx, "import");
+  const std::string errors = world.file("pinplot.err");
+  EXPECT_NE(errors.find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
+  EXPECT_EQ(world.dialogs.shown.size(), 1u);
+}
+
+TEST_F(WorldTest, DebugLogSwitchTurnsOnWithANoticeAndOffSilently) {
+  installStartupHandlers(ctx);
+  state.toggledebuglog.userClick();
+  EXPECT_TRUE(state.debuglog.visible());
+  EXPECT_TRUE(state.toggledebuglog.checked());
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt,
+            "Turning on the DEBUG LOG will store info in the pinplot.log file for assistance to the programmer "
+            "when needed. ");
+  EXPECT_EQ(world.dialogs.shown[0].icon, MessageIcon::Information);
+  state.toggledebuglog.userClick();
+  EXPECT_FALSE(state.debuglog.visible());
+  EXPECT_FALSE(state.toggledebuglog.checked());
+  EXPECT_EQ(world.dialogs.shown.size(), 1u);
+}
+
+TEST_F(WorldTest, ExitButtonAsksAndTheMenuEntryDoesNot) {
+  installStartupHandlers(ctx);
+  world.telnet.connect("rotate.aprs2.net", 14580);
+  world.dialogs.answers.push_back(MessageAnswer::Cancel);
+  state.exitbutton.userClick();
+  EXPECT_EQ(world.pump.quits, 0);
+  EXPECT_TRUE(world.telnet.isConnected());
+  state.exitbutton.userClick();  // default answer: OK
+  EXPECT_EQ(world.pump.quits, 1);
+  EXPECT_FALSE(world.telnet.isConnected());
+  EXPECT_EQ(world.dialogs.shown[0].prompt, "Are you sure you want to EXIT THE PINPLOT PROGRAM?");
+  state.exit.userClick();
+  EXPECT_EQ(world.pump.quits, 2);
+  EXPECT_EQ(world.dialogs.shown.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pinplot

@@ -1,0 +1,106 @@
+#include "window/main_window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pinplot {
+namespace {
+
+struct Heard {
+  std::vector<std::string> events;
+  void listen(Field& f, Event e, const char* label) {
+    f.on(e, [this, label] { events.push_back(label); });
+  }
+};
+
+TEST(WindowState, LogicSettersRaiseTheSameEventsAsAPersonsActs) {
+  MainWindowState s;
+  Heard heard;
+  heard.listen(s.slots[3].CallsignID, Event::Change, "change");
+  heard.listen(s.soundon, Event::Click, "sound");
+  heard.listen(s.Option1ImportSA, Event::Click, "sa");
+  heard.listen(s.Option2ImportMapTech, Event::Click, "maptech");
+  heard.listen(s.preventdupes, Event::Click, "dupes");
+
+  s.slots[3].CallsignID.setText("N0CALL");   // differs: change
+  s.slots[3].CallsignID.setText("N0CALL");   // same text: nothing
+  s.slots[3].CallsignID.userEdit("N0CALL-9");  // a person's edit: change
+  s.soundon.setValue(1);                      // already checked: nothing
+  s.soundon.setValue(0);                      // differs: click
+  s.soundon.userClick();                      // a person's click toggles back: click
+  s.Option1ImportSA.setValue(1);              // set: click
+  s.Option2ImportMapTech.userClick();         // clears the other option of its group
+  s.preventdupes.setChecked(false);           // menu check mark: nothing
+
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"change", "change", "sound", "sound", "sa", "maptech"}));
+  EXPECT_EQ(s.Option1ImportSA.value(), 0);
+  EXPECT_EQ(s.Option2ImportMapTech.value(), 1);
+  EXPECT_EQ(s.soundon.value(), 1);
+}
+
+TEST(WindowState, InitialValuesOfTheSlotTable) {
+  MainWindowState s;
+  const struct {
+    int n;
+    const char* callsign;
+    Colour colour;
+    int tracked;
+    bool enabled;
+  } rows[] = {{1, "CALL ID-1", 0x0000FF, 1, true}, {2, "CALL ID-2", 0xC00000, 1, true},
+              {3, "CALL ID-3", 0x008000, 0, true}, {5, "CALL ID-5", 0x000000, 0, false},
+              {8, "CALL ID-8", 0xFF00FF, 0, false}};
+  for (const auto& r : rows) {
+    const StationSlot& slot = s.slots[r.n];
+    EXPECT_EQ(slot.CallsignID.text(), r.callsign);
+    EXPECT_TRUE(slot.isFree());
+    EXPECT_EQ(slot.CallsignID.backColor(), r.colour);
+    EXPECT_EQ(slot.callsigntrack.value(), r.tracked);
+    EXPECT_EQ(slot.callsigntrack.enabled(), r.enabled);
+    EXPECT_EQ(slot.lastheard, 0);
+  }
+  EXPECT_EQ(s.slots[2].callsigntrack.backColor(), 0xFF0000u);
+  EXPECT_EQ(s.slots[1].CallIDLastHeard.backColor(), 0xC0C0C0u);
+  EXPECT_EQ(s.slots[4].LabelCallidLetter.caption(), "D-");
+  s.slots[3].CallsignID.setText("CALL ID-4");
+  EXPECT_FALSE(s.slots[3].isFree()) << "another slot's initial text is a callsign here";
+}
+
+TEST(WindowState, EveryFieldCanBeFoundByItsName) {
+  MainWindowState s;
+  EXPECT_EQ(&s.field("CallsignID3"), &s.slots[3].CallsignID);
+  EXPECT_EQ(&s.field("menucreatemaptechfiles"), &s.menucreatemaptechfiles);
+  EXPECT_EQ(&s.field("labelcallidletterh"), &s.slots[8].LabelCallidLetter);
+  EXPECT_EQ(&s.field("Form2.CallsignID1"), &s.form2slots[1].CallsignID);
+  EXPECT_EQ(s.find("nosuchfield"), nullptr);
+  EXPECT_EQ(s.Timer2.interval(), 60000);
+  EXPECT_TRUE(s.Timer2.enabled());
+  EXPECT_FALSE(s.Timer1.enabled());
+  EXPECT_EQ(s.overdue.text(), "60");
+  EXPECT_EQ(s.detect3rdparty.value(), 1);
+  EXPECT_FALSE(s.detect3rdparty.enabled());
+}
+
+TEST(WindowState, ObserversHearEveryAttributeChange) {
+  MainWindowState s;
+  std::vector<std::pair<std::string, Attr>> seen;
+  const int id = s.observe([&](const Field& f, Attr a) { seen.emplace_back(f.name(), a); });
+  s.PGMmessage.setBackColor(0xFFFFFF);
+  s.miclabel.setVisible(true);
+  s.MSComm1.setTag("STOP COMM");
+  s.miclabel.setVisible(true);  // unchanged: nothing to tell
+  s.unobserve(id);
+  s.PGMmessage.setText("gone");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(std::string("PGMmessage"), Attr::BackColor));
+  EXPECT_EQ(seen[2], std::make_pair(std::string("MSComm1"), Attr::Tag));
+}
+
+TEST(WindowState, TextFieldKeepsItsMaximumLength) {
+  MainWindowState s;
+  s.overdue.setText("12345");
+  EXPECT_EQ(s.overdue.text(), "123");
+}
+
+}  // namespace
+}  // namespace pinplot
