@@ -89,11 +89,12 @@ bool readOneCharacter(Context& ctx) {
     s.inputchar.clear();
     read = false;
   }
-  s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock.now().local));
   return read;
 }
 
-// Reads until the first LF or until the port is empty; the LF is not stored.
+// Reads until the first LF or until the port is empty; the LF is not stored. The status line
+// names the time of the last read; nothing can look at it between two reads of one pass, so
+// it is written once.
 void readSerialCharacters(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("DATA IN BUFFER SEEN");
@@ -101,6 +102,7 @@ void readSerialCharacters(Context& ctx) {
     if (!readOneCharacter(ctx) || s.inputchar == "\n") break;
     s.dataline += s.inputchar;
   } while (ctx.platform.serial.bytesWaiting() > 0);
+  s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock.now().local));
 }
 
 void appendToDebugLog(Context& ctx) {

@@ -1,0 +1,26 @@
+// Any bytes from the radio or the server: fed in chunks through the serial and the telnet
+// paths, every complete line classified and decoded. Nothing may crash, hang or read outside
+// its text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "intake/line_intake.h"
+#include "support/test_world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pinplot::testing::TestWorld world;
+  pinplot::installIntakeHandlers(world.ctx);
+  world.serial.open(1, "9600,n,8,1");
+  // The first byte chooses the chunk size, so lines are split at every place in some run.
+  const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
+  for (std::size_t at = 1; at < size; at += chunk) {
+    const std::string bytes(reinterpret_cast<const char*>(data + at), std::min(chunk, size - at));
+    world.serial.feed(bytes);
+    pinplot::MSComm1_OnComm(world.ctx, pinplot::kComEvReceive);
+    world.telnet.feed(bytes);
+    pinplot::Winsock1_DataArrival(world.ctx);
+    world.pump.runPending();
+  }
+  return 0;
+}
