@@ -267,3 +267,21 @@
     .enabled = false)                                                                                       \
   /* menus: POST to Map */                                                                                  \
   X(importmenu, PP_MN, .text = "&POST to Map")
+
+// Fields of the secondary windows that the logic touches: the speed dialog Form3 and the
+// reply window Form5Message. Registered as "<window>.<field>".
+#define PP_BAUD 3
+#define PINPLOT_SECONDARY_FIELDS(X)                                                                        \
+  X(Form3_Command_OK, "Form3.Command_OK", PP_BT, .text = "OK")                                             \
+  X(Form3_Command_CANCEL, "Form3.Command_CANCEL", PP_BT, .text = "CANCEL")                                 \
+  X(Form3_Option1_0, "Form3.Option1(0)", PP_OB, .text = "1200, 8, N, 1", .group = PP_BAUD)                 \
+  X(Form3_Option1_1, "Form3.Option1(1)", PP_OB, .text = "2400, 8, N, 1", .group = PP_BAUD)                 \
+  X(Form3_Option1_2, "Form3.Option1(2)", PP_OB, .text = "4800, 8, N, 1", .group = PP_BAUD)                 \
+  X(Form3_Option1_3, "Form3.Option1(3)", PP_OB, .text = "9600, 8, N, 1", .group = PP_BAUD)                 \
+  X(Form5_LabelMsgReply, "Form5Message.LabelMsgReply", PP_LB, .text = "REPLY", .fontSize = 12, .bold = true) \
+  X(Form5_TextMsgSend, "Form5Message.TextMsgSend", PP_TF, .maxLength = 39, .fontSize = 13.8)               \
+  X(Form5_TextMsgFrom, "Form5Message.TextMsgFrom", PP_TF, .text = "PINPLOT", .maxLength = 10,              \
+    .fontSize = 13.8)                                                                                      \
+  X(Form5_LabelReplySentString, "Form5Message.LabelReplySentString", PP_LB,                                \
+    .text = "Reply string sent to radio will show here.", .fontSize = 9.6)                                 \
+  X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND")

@@ -11,6 +11,9 @@ MainWindowState::MainWindowState() {
 #define PINPLOT_REGISTER_FIELD(name, ...) add(name);
   PINPLOT_FIELDS(PINPLOT_REGISTER_FIELD)
 #undef PINPLOT_REGISTER_FIELD
+#define PINPLOT_REGISTER_SECONDARY(member, ...) add(member);
+  PINPLOT_SECONDARY_FIELDS(PINPLOT_REGISTER_SECONDARY)
+#undef PINPLOT_REGISTER_SECONDARY
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = slots[n];
     for (Field* f : {&slot.CallsignID, &slot.Teamname, &slot.callsignlocation, &slot.CallIDLastHeard,

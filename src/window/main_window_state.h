@@ -51,6 +51,9 @@ class MainWindowState {
 #define PINPLOT_DECLARE_FIELD(name, ...) Field name{*this, #name, FieldInit{__VA_ARGS__}};
   PINPLOT_FIELDS(PINPLOT_DECLARE_FIELD)
 #undef PINPLOT_DECLARE_FIELD
+#define PINPLOT_DECLARE_SECONDARY(member, name, ...) Field member{*this, name, FieldInit{__VA_ARGS__}};
+  PINPLOT_SECONDARY_FIELDS(PINPLOT_DECLARE_SECONDARY)
+#undef PINPLOT_DECLARE_SECONDARY
 
   SlotTable<StationSlot> slots{*this};
   SlotTable<MirrorSlot> form2slots{*this};
@@ -60,6 +63,7 @@ class MainWindowState {
   std::string inputchar;     // the character last read from the serial port
   std::string telnetbuffer;  // telnet characters not yet forming a line
   int comportnumber = 0;     // configured serial port, 0 for none
+  std::string comportsettings = "9600,n,8,1";  // speed, parity, data bits, stop bits
   std::string packetheader;  // header of the current line, then its station
   std::string slotmatched = "NO";
   std::string slotcolorcode;

@@ -72,6 +72,8 @@ TEST(WindowState, EveryFieldCanBeFoundByItsName) {
   EXPECT_EQ(&s.field("menucreatemaptechfiles"), &s.menucreatemaptechfiles);
   EXPECT_EQ(&s.field("labelcallidletterh"), &s.slots[8].LabelCallidLetter);
   EXPECT_EQ(&s.field("Form2.CallsignID1"), &s.form2slots[1].CallsignID);
+  EXPECT_EQ(&s.field("Form3.Option1(3)"), &s.Form3_Option1_3);
+  EXPECT_EQ(s.field("Form5Message.TextMsgFrom").text(), "PINPLOT");
   EXPECT_EQ(s.find("nosuchfield"), nullptr);
   EXPECT_EQ(s.Timer2.interval(), 60000);
   EXPECT_TRUE(s.Timer2.enabled());
