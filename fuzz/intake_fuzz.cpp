@@ -3,24 +3,31 @@
 // its text.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "intake/line_intake.h"
 #include "support/test_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pinplot::testing::TestWorld world;
-  pinplot::installIntakeHandlers(world.ctx);
+  // One working directory for the whole run; a fresh window state for every input.
+  static pinplot::testing::TestWorld world;
+  auto state = std::make_unique<pinplot::MainWindowState>();
+  pinplot::Context ctx{*state, world.platform, world.dir, world.errors};
+  pinplot::installIntakeHandlers(ctx);
+  world.serial.received.clear();
+  world.telnet.received.clear();
   world.serial.open(1, "9600,n,8,1");
   // The first byte chooses the chunk size, so lines are split at every place in some run.
   const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
   for (std::size_t at = 1; at < size; at += chunk) {
     const std::string bytes(reinterpret_cast<const char*>(data + at), std::min(chunk, size - at));
     world.serial.feed(bytes);
-    pinplot::MSComm1_OnComm(world.ctx, pinplot::kComEvReceive);
+    pinplot::MSComm1_OnComm(ctx, pinplot::kComEvReceive);
     world.telnet.feed(bytes);
-    pinplot::Winsock1_DataArrival(world.ctx);
+    pinplot::Winsock1_DataArrival(ctx);
     world.pump.runPending();
   }
+  world.pump.posted.clear();
   return 0;
 }

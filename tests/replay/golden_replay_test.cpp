@@ -1,0 +1,166 @@
+// Golden replays: every capture in tests/data/replay/*.imp is replayed through the start-up
+// replay of pinplot.imp (the path `pinplot --headless import` takes) with a fixed clock that
+// advances 20 seconds a line. Beside each capture, <name>.expected/ holds every file the replay
+// wrote plus trace.txt, which puts each input line beside what it produced.
+//
+// After a change that alters the output on purpose, regenerate and review the diff:
+//   PINPLOT_REGENERATE=1 build/bin/pinplot_tests --gtest_filter='GoldenReplay*'
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "window/program.h"
+
+namespace pinplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kReplayDir = fs::path(PINPLOT_TEST_DATA) / "replay";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string slotLine(const StationSlot& slot) {
+  char colour[16];
+  std::snprintf(colour, sizeof colour, "#%06X", slot.CallIDLastHeard.backColor());
+  return std::string("  ") + slot.letter + " " + slot.CallsignID.text() + " | " + slot.Teamname.text() + " | " +
+         slot.callsignlocation.text() + " | " + slot.CallIDLastHeard.caption() + " " + colour +
+         (slot.callsigntrack.value() ? " tracked" : "");
+}
+
+// What one line produced: the current report and every slot whose row changed.
+class Tracer {
+ public:
+  explicit Tracer(MainWindowState& s) : s_(s), previous_(kSlotCount + 1) {}
+  void line(const std::string& input) {
+    out_ << "> " << input << "\n";
+    out_ << "  station=" << s_.callsign.text() << " type=" << (s_.miclabel.visible() ? s_.miclabel.caption() : "")
+         << " lat=" << s_.latitude.text() << s_.northsouth.text() << " lon=" << s_.longitude.text()
+         << s_.eastwest.text() << " matched=" << s_.slotmatched << "\n";
+    for (int n = 1; n <= kSlotCount; ++n) {
+      const std::string now = slotLine(s_.slots[n]);
+      if (now != previous_[n]) out_ << now << "\n";
+      previous_[n] = now;
+    }
+  }
+  std::string text() const { return out_.str(); }
+
+ private:
+  MainWindowState& s_;
+  std::vector<std::string> previous_;
+  std::ostringstream out_;
+};
+
+std::vector<std::string> captureLines(const fs::path& capture) {
+  std::vector<std::string> lines;
+  std::istringstream in(readFile(capture));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Replays `capture` in a fresh working directory; returns the directory.
+fs::path replay(const fs::path& capture, std::string& trace) {
+  const fs::path workdir = fs::temp_directory_path() / ("pinplot-replay-" + capture.stem().string());
+  fs::remove_all(workdir);
+  fs::create_directories(workdir);
+  fs::copy_file(capture, workdir / "pinplot.imp");
+  testing::FakeClock clock;
+  testing::FakeDialogs dialogs;
+  testing::FakeSound sound;
+  testing::FakeEventPump pump;
+  testing::FakeSerialPort serial;
+  testing::FakeTelnetSocket telnet;
+  testing::FakeSecretProtector secrets;
+  testing::FakeOziApi ozi;
+  Platform platform{clock, dialogs, sound, pump, serial, telnet, secrets, ozi};
+  Program program(platform, workdir);
+  Tracer tracer(program.state);
+  const std::vector<std::string> lines = captureLines(capture);
+  std::size_t next = 0;
+  // Each replayed line is handed over with the telnet flag, which drops back to "0" when the
+  // line has been handled: that is where the trace is taken.
+  program.state.observe([&](const Field& field, Attr attr) {
+    if (&field != &program.state.TelnetActiveLabel || attr != Attr::Tag || field.tag() != "0") return;
+    if (next < lines.size()) tracer.line(lines[next++]);
+    clock.advanceSeconds(20);
+  });
+  program.start("import");
+  trace = tracer.text();
+  return workdir;
+}
+
+std::vector<fs::path> captures() {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(kReplayDir)) {
+    if (entry.path().extension() == ".imp") found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  if (!fs::exists(dir)) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void regenerate(const fs::path& expected, const fs::path& workdir, const std::string& trace) {
+  fs::remove_all(expected);
+  fs::create_directories(expected);
+  for (const std::string& name : filesIn(workdir)) {
+    if (name == "pinplot.imp") continue;
+    fs::create_directories((expected / name).parent_path());
+    fs::copy_file(workdir / name, expected / name);
+  }
+  writeFile(expected / "trace.txt", trace);
+}
+
+TEST(GoldenReplay, EveryCaptureGivesItsExpectedFiles) {
+  const auto all = captures();
+  ASSERT_FALSE(all.empty()) << "no captures in " << kReplayDir;
+  const bool regenerating = std::getenv("PINPLOT_REGENERATE") != nullptr;
+  for (const fs::path& capture : all) {
+    SCOPED_TRACE(capture.filename().string());
+    std::string trace;
+    const fs::path workdir = replay(capture, trace);
+    fs::path expected = capture;
+    expected.replace_extension(".expected");
+    if (regenerating) regenerate(expected, workdir, trace);
+    EXPECT_EQ(trace, readFile(expected / "trace.txt"));
+    std::vector<std::string> written = filesIn(workdir);
+    std::erase(written, "pinplot.imp");
+    std::vector<std::string> wanted = filesIn(expected);
+    std::erase(wanted, "trace.txt");
+    EXPECT_EQ(written, wanted) << "the replay wrote other files than expected";
+    for (const std::string& name : written) {
+      EXPECT_EQ(readFile(workdir / name), readFile(expected / name)) << name;
+    }
+    fs::remove_all(workdir);
+  }
+}
+
+}  // namespace
+}  // namespace pinplot
