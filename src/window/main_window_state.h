@@ -90,6 +90,16 @@ class MainWindowState {
   std::string ngtoponowcallstring;
   std::string oltstring;
   std::string ozicolor;
+
+  // Station tracking.
+  int capturecounter = 0;  // capture-all rotation position, 0 to 8
+
+  // Configuration: properties of the serial port and telnet socket devices that the
+  // configuration file keeps.
+  int commport = 1;                          // the serial port's port number
+  std::string commsettings = "9600,n,8,1";   // its line settings
+  std::string telnetremotehost = "rotate.aprs2.net";
+  int telnetremoteport = 14580;
 };
 
 }  // namespace pinplot
