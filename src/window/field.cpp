@@ -108,6 +108,7 @@ PINPLOT_SETTER(setWindowState, windowState_, Attr::WindowState)
     changed(attr);                              \
   }
 PINPLOT_TEXT_SETTER(setTag, tag_, Attr::Tag)
+PINPLOT_TEXT_SETTER(setToolTip, toolTip_, Attr::ToolTip)
 PINPLOT_TEXT_SETTER(setPath, path_, Attr::Path)
 PINPLOT_TEXT_SETTER(setFileName, fileName_, Attr::FileName)
 PINPLOT_TEXT_SETTER(setPattern, pattern_, Attr::Pattern)

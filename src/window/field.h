@@ -28,7 +28,7 @@ enum class FieldKind {
 
 enum class Attr {
   Text, BackColor, ForeColor, Visible, Enabled, Locked, Tag, Value, Checked, Interval, Geometry,
-  Font, Path, FileName, Pattern, WindowState
+  Font, Path, FileName, Pattern, WindowState, ToolTip
 };
 
 enum class Event { Change, Click, DblClick, Timer };
@@ -89,6 +89,9 @@ class Field {
   void setLocked(bool locked);
   const std::string& tag() const { return tag_; }
   void setTag(std::string_view tag);
+  // The text shown when the pointer rests on the field.
+  const std::string& toolTip() const { return toolTip_; }
+  void setToolTip(std::string_view text);
   int interval() const { return interval_; }
   void setInterval(int milliseconds);
 
@@ -145,6 +148,7 @@ class Field {
   double fontSize_;
   bool bold_;
   std::string tag_;
+  std::string toolTip_;
   std::string path_, fileName_, pattern_;
   int windowState_ = 0;
   std::function<void()> handlers_[kEventCount];

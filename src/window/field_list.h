@@ -31,7 +31,7 @@
   X(Form5Message, PP_FM, .text = "Form5Message", .visible = false)                                          \
   /* devices */                                                                                             \
   X(MSComm1, PP_DV, .tag = "START COMM")                                                                    \
-  X(Winsock1, PP_DV)                                                                                        \
+  X(Winsock1, PP_DV, .tag = "none")                                                                         \
   /* timers */                                                                                              \
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                     \
   X(Timer2, PP_TM, .enabled = true, .interval = 60000)                                                      \

@@ -63,7 +63,6 @@ class MainWindowState {
   std::string inputchar;     // the character last read from the serial port
   std::string telnetbuffer;  // telnet characters not yet forming a line
   int comportnumber = 0;     // configured serial port, 0 for none
-  std::string comportsettings = "9600,n,8,1";  // speed, parity, data bits, stop bits
   std::string packetheader;  // header of the current line, then its station
   std::string slotmatched = "NO";
   std::string slotcolorcode;
@@ -100,6 +99,16 @@ class MainWindowState {
   std::string ngtoponowcallstring;
   std::string oltstring;
   std::string ozicolor;
+
+  // Station tracking.
+  int capturecounter = 0;  // capture-all rotation position, 0 to 8
+
+  // Configuration: properties of the serial port and telnet socket devices that the
+  // configuration file keeps.
+  int commport = 1;                          // the serial port's port number
+  std::string commsettings = "9600,n,8,1";   // its line settings
+  std::string telnetremotehost = "rotate.aprs2.net";
+  int telnetremoteport = 14580;
 };
 
 }  // namespace pinplot

@@ -87,7 +87,9 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
 
 std::string StationSlot::initialCallsign() const { return "CALL ID-" + std::to_string(number); }
 
-bool StationSlot::isFree() const { return iequals(CallsignID.text(), initialCallsign()); }
+bool StationSlot::isFree() const {
+  return CallsignID.text().empty() || iequals(CallsignID.text(), initialCallsign());
+}
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
     : CallsignID(owner, numbered("Form2.CallsignID", n), FieldInit{.kind = FieldKind::TextField}),

@@ -21,7 +21,7 @@ struct StationSlot {
 
   int number;
   char letter;
-  Field CallsignID;         // "CallsignID<n>": the station; "CALL ID-<n>" means free
+  Field CallsignID;         // "CallsignID<n>": the station; empty or "CALL ID-<n>" means free
   Field Teamname;           // "Team<n>name": the tactical name
   Field callsignlocation;   // "callsign<n>location": last position
   Field CallIDLastHeard;    // "CallID<n>LastHeard": last-heard time, movement/overdue colour

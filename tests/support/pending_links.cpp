@@ -1,8 +1,8 @@
-// Temporary: definitions of procedures of subsystems not merged into this tree yet, so the
-// intake and classifier tests link. Deleted when those subsystems land.
+// Temporary stand-ins for procedures of subsystems not merged into this tree yet, so the tests
+// link. makestrings and savefiles leave the first mark the real procedures leave (a txfstring
+// record, the first status text of the writer). Deleted when those subsystems land.
 #include "decode/decoders.h"
-#include "decode/post_decode.h"
-#include "tracking/tracking.h"
+#include "mapfiles/mapfiles.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -13,11 +13,10 @@ void APRSfixed(Context&) {}
 void gprmc(Context&) {}
 void gpwgt(Context&) {}
 void gpwpl(Context&) {}
-void postdecodepipeline(Context&) {}
-void notdecodedpath(Context& ctx) {
-  ctx.state.dataline.clear();
-  ctx.state.packetheader.clear();
-  ctx.state.rawreport.clear();
+
+void makestrings(Context& ctx) {
+  ctx.state.txfstring.setText("txf record of " + ctx.state.callsign.text() + " at " + ctx.state.latitude.text());
 }
-void installTrackingHandlers(Context&) {}
+
+void savefiles(Context& ctx) { ctx.state.PGMmessage.setText("Saving Files - Dupe string check"); }
 }  // namespace pinplot

@@ -1,0 +1,77 @@
+// The layout of pinplot.cfg, in one place for the writer and the reader.
+//
+// Single-byte text, every line ended by CR LF. Lines 1 to 15 are positional; line 16 is the
+// marker; then one key/value record a line, in the order of configRecords():
+//
+//   PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!   1 header
+//   2.0                                                     2 format version
+//   1                                                       3 serial port number as entered
+//   C:\pinplot\pinplot.txf                                  4 MapTech import file
+//   KD7ABC-9                                                5..8 callsigns A..D, upper case
+//    1                                                      9..12 tracking A..D (" 0 "/" 1 ")
+//    1                                                      13 auto-assign (" 0 "/" 1 ")
+//   60                                                      14 overdue minutes, as typed
+//   Stdimport                                               15 MapTech import style
+//   NEW_CONFIG_FORMAT_BELOW                                 16 marker
+//   "PPVERSION",22100                                       number
+//   "MAPTYPE","streetatlas50"                               text, no escaping
+//   "DESIGNATEDNGTOPOMAP",                                  none: never set
+//   "CREATEMAPFILEMAPTECH",#TRUE#                           flag
+//   `---- key ----------'`-- value
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace pinplot {
+
+struct Context;
+
+inline constexpr const char* kConfigHeaderLine =
+    "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!";
+inline constexpr const char* kConfigFormatVersion = "2.0";
+inline constexpr const char* kConfigRecordsMarker = "NEW_CONFIG_FORMAT_BELOW";
+
+// The four value forms of a record.
+enum class ValueForm { Text, Number, Flag, TextOrNone };
+
+struct NoValue {};
+// A record's value: none, text, number or flag.
+using ConfigValue = std::variant<NoValue, std::string, std::int64_t, bool>;
+
+// One line of the positional section: what it holds and how it is written from the state.
+struct PositionalLine {
+  int line;  // 1..15
+  const char* what;
+  std::string (*text)(Context& ctx);
+};
+
+// One record of the key/value section. `value` gives nothing when the record is left out.
+struct ConfigRecord {
+  std::string key;
+  ValueForm form;
+  std::optional<ConfigValue> (*value)(Context& ctx, int slot);
+  int slot = 0;  // slot number for the per-slot records, 0 otherwise
+};
+
+const std::vector<PositionalLine>& positionalLines();
+const std::vector<ConfigRecord>& configRecords();  // the 40 records, in file order
+
+// A check box value as the positional section writes it: " 0 " or " 1 ".
+std::string checkBoxText(int value);
+// The value as it follows the comma: "text" in quotes, digits, #TRUE#/#FALSE#, or nothing.
+std::string formatConfigValue(const ConfigValue& value);
+// "KEY",value
+std::string configRecordLine(std::string_view key, const ConfigValue& value);
+// A value written on one line: line breaks inside it become blanks.
+std::string oneLine(std::string_view text);
+
+// The running version as one number: major * 10000 + minor * 100 + revision, in signed 16-bit
+// arithmetic ("2.21.0" gives 22100; a result past 32767 is an overflow, error 6).
+std::int64_t versionNumber(std::string_view version);
+
+}  // namespace pinplot

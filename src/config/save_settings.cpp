@@ -1,0 +1,114 @@
+// Writing pinplot.cfg (layout in config_layout.h): the positional section, then the marker and
+// the key/value records, every value taken from the window state.
+//
+// Each line is one step. A failing step is recorded and the file counts as closed, so the lines
+// after it fail in turn until the key/value section opens the file again; error 54 ends the
+// save at once. The file is assembled in memory as those steps leave it and then replaces the
+// old one in a single rename, so nobody ever reads a half-written file and a file that cannot
+// be written leaves the old one in place.
+#include "config/settings.h"
+
+#include "common/error.h"
+#include "common/text.h"
+#include "config/config_layout.h"
+#include "platform/event_pump.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kSaveMarker = " in SUB SAVESETTINGS ";
+constexpr const char* kLoadingMark = "GETTING CONFIG";
+
+// The configuration file as the save's steps have written it so far.
+class ConfigFileImage {
+ public:
+  void create() {
+    content_.clear();
+    created_ = open_ = true;
+  }
+  void openForAppend() { open_ = true; }
+  void close() { open_ = false; }
+  void writeLine(std::string_view line) {
+    if (!open_) throw PinplotError(kBadFileName);
+    content_ += line;
+    content_ += "\r\n";
+  }
+  bool created() const { return created_; }
+  const std::string& content() const { return content_; }
+
+ private:
+  std::string content_;
+  bool open_ = false;
+  bool created_ = false;
+};
+
+class SettingsSave {
+ public:
+  explicit SettingsSave(Context& ctx) : ctx_(ctx) {}
+
+  void run() {
+    step([&] {
+      ctx_.state.PGMmessage.setText("SavingChanges");
+      ctx_.platform.pump.yield();
+    });
+    // Files are opened and closed within one step everywhere, so none is open to close here.
+    writePositionalSection();
+    writeRecordSection();
+    replaceFile();
+  }
+
+ private:
+  template <class Work>
+  void step(Work&& work) {
+    if (ended_) return;
+    const bool done = ctx_.errors.step(kSaveMarker, [&] {
+      try {
+        work();
+      } catch (const PinplotError& e) {
+        if (e.number() == kBadFileMode) ended_ = true;
+        throw;
+      }
+    });
+    if (!done) file_.close();
+  }
+
+  void writePositionalSection() {
+    step([&] { file_.create(); });
+    for (const PositionalLine& line : positionalLines()) {
+      step([&] { file_.writeLine(oneLine(line.text(ctx_))); });
+    }
+    step([&] { file_.close(); });
+  }
+
+  void writeRecordSection() {
+    step([&] { file_.openForAppend(); });
+    step([&] { file_.writeLine(kConfigRecordsMarker); });
+    for (const ConfigRecord& record : configRecords()) {
+      step([&] {
+        const std::optional<ConfigValue> value = record.value(ctx_, record.slot);
+        if (value) file_.writeLine(configRecordLine(record.key, *value));
+      });
+    }
+    step([&] { file_.close(); });
+  }
+
+  void replaceFile() {
+    if (!file_.created()) return;
+    ctx_.errors.step(kSaveMarker, [&] { ctx_.dir.replaceAtomically(kConfigFileName, file_.content()); });
+  }
+
+  Context& ctx_;
+  ConfigFileImage file_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+void savesettings(Context& ctx) {
+  if (iequals(ctx.state.Form1.tag(), kLoadingMark)) return;
+  SettingsSave(ctx).run();
+}
+
+}  // namespace pinplot

@@ -1,0 +1,102 @@
+// The end of a classified line. After a decoder has filled the current report: drop a failed
+// report, sign the coordinates, run the tracking and record steps in their fixed order and
+// decide whether the data files are written. A line that was not decoded ends on a short path
+// that keeps compressed APRS reports the program cannot decode.
+//
+// pinplotAPRScompressed.txt, one captured report a line (CR LF), appended, never read back:
+//   /092345z/5L!!<*e7>7P[
+//   | `----' ||`----------- compressed position and symbol
+//   | |      |`- symbol table "/"
+//   | |      `- "z": day-hour-minute time stamp in UTC
+//   | `- day, hour, minute
+//   `- "/" report with a time stamp
+#include "decode/post_decode.h"
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "mapfiles/mapfiles.h"
+#include "platform/sound.h"
+#include "tracking/tracking.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kInspectMarker = " in SUB INSPECTDATALINE ";
+constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
+constexpr const char* kMovingMark = "TrackMOVINGstation";
+
+bool decoderFailed(const MainWindowState& state) { return istartsWith(state.rawgpsdata.text(), "ERROR"); }
+
+// A southern latitude or western longitude becomes negative: 45.5 and "S" give -45.5.
+void applyHemisphereSigns(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  ctx.errors.step(kInspectMarker, [&] {
+    if (iequals(state.northsouth.text(), "S")) state.latitude.setText(numberText(readStrict(state.latitude.text()) * -1));
+  });
+  ctx.errors.step(kInspectMarker, [&] {
+    if (iequals(state.eastwest.text(), "W")) state.longitude.setText(numberText(readStrict(state.longitude.text()) * -1));
+  });
+}
+
+void runTrackingSteps(Context& ctx) {
+  for (void (*procedure)(Context&) : {autoassign, assigncolor, assigntime, makestrings, assigncoords}) {
+    ctx.errors.step(kInspectMarker, [&] { procedure(ctx); });
+  }
+}
+
+// With "track only moving" on, one "moving" mark lets exactly one report through.
+void writeSlottedReport(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  const bool matched = state.slotmatched == "YES";
+  if (iequals(state.CheckTrackOnlyMoving.tag(), kMovingMark) && matched) {
+    savefiles(ctx);
+    state.CheckTrackOnlyMoving.setTag("");
+  } else if (state.CheckTrackOnlyMoving.value() == 0 && matched) {
+    savefiles(ctx);
+  }
+}
+
+bool stationHoldsASlot(const MainWindowState& state) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (iequals(state.callsign.text(), state.slots[n].CallsignID.text())) return true;
+  }
+  return false;
+}
+
+// "/" + day-hour-minute + "z" + symbol table "/": a compressed report with a time stamp.
+bool isTimedCompressedReport(const std::string& report) {
+  return istartsWith(report, "/") && iequals(mid(report, 8, 2), "z/");
+}
+
+}  // namespace
+
+void postdecodepipeline(Context& ctx) {
+  if (decoderFailed(ctx.state)) {
+    notdecodedpath(ctx);
+    return;
+  }
+  applyHemisphereSigns(ctx);
+  runTrackingSteps(ctx);
+  ctx.errors.step(kInspectMarker, [&] {
+    if (stationHoldsASlot(ctx.state)) writeSlottedReport(ctx);
+    else ctx.beepIfSoundOn();
+  });
+}
+
+void notdecodedpath(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  ctx.errors.step(kInspectMarker, [&] {
+    state.dataline.clear();
+    state.packetheader.clear();
+  });
+  ctx.errors.step(kInspectMarker, [&] {
+    if (!isTimedCompressedReport(state.rawreport)) return;
+    ctx.dir.appendLines(kCompressedCaptureFile, {state.rawreport});
+    ctx.platform.sound.beep();
+  });
+  ctx.errors.step(kInspectMarker, [&] { state.rawreport.clear(); });
+}
+
+}  // namespace pinplot

@@ -1,0 +1,73 @@
+// Last heard and overdue: every report stamps its slot with the time, and the one-minute
+// monitor (Timer2) greys the labels of units heard earlier and turns tracked units yellow once
+// they have been silent for the minutes in `overdue`.
+//
+// The minute stamp counts real elapsed minutes since 1970-01-01 00:00 UTC, so the silence of a
+// unit is measured correctly across month ends, year ends and daylight-saving changes. A slot
+// never heard keeps the stamp 0 and so counts as overdue from the first tick on.
+//
+// Label colour cycle of a tracked unit:
+//   report            -> white (then green when moved or new, red when at the same position)
+//   next tick         -> white turns grey (button face); green and red stay
+//   silent >= limit   -> yellow after every tick, until the next report
+#include "common/datetime.h"
+#include "common/numbers.h"
+#include "platform/clock.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kAssigntimeMarker = " in SUB ASSIGNTIME ";
+
+void ageLastHeardColours(MainWindowState& state) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    Field& label = state.slots[n].CallIDLastHeard;
+    if (label.backColor() != kMovingColour && label.backColor() != kSamePositionColour) {
+      label.setBackColor(kButtonFaceColour);
+    }
+  }
+}
+
+void markOverdueSlots(MainWindowState& state, std::int64_t now) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    StationSlot& slot = state.slots[n];
+    // The limit is read again for every slot; letters or an empty text read as 0.
+    const double limit = readLenient(state.overdue.text());
+    if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
+      slot.CallIDLastHeard.setBackColor(kOverdueColour);
+    }
+  }
+}
+
+}  // namespace
+
+std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock.now().utcSeconds); }
+
+void Timer2_Timer(Context& ctx) {
+  ageLastHeardColours(ctx.state);
+  markOverdueSlots(ctx.state, minuteStamp(ctx));
+}
+
+void assigntime(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  ctx.errors.step(kAssigntimeMarker, [&] { Timer2_Timer(ctx); });
+  int n = 0;
+  ctx.errors.step(kAssigntimeMarker, [&] { n = slotOfStation(state, state.callsign.text()); });
+  if (n == 0) return;
+  StationSlot& slot = state.slots[n];
+  ctx.errors.step(kAssigntimeMarker, [&] {
+    slot.CallIDLastHeard.setCaption(generalDateTime(ctx.platform.clock.now().local));
+  });
+  ctx.errors.step(kAssigntimeMarker, [&] { slot.CallIDLastHeard.setBackColor(kHeardNowColour); });
+  ctx.errors.step(kAssigntimeMarker, [&] { slot.lastheard = minuteStamp(ctx); });
+}
+
+void installOverdueMonitor(Context& ctx) {
+  ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
+}
+
+}  // namespace pinplot

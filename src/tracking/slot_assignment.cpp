@@ -1,0 +1,101 @@
+// Slot assignment: a new station goes into the first free slot (autoassign), and the report's
+// station is matched against the tracked slots for the output records (assigncolor).
+//
+// Colour codes carried by the output records, one per slot, in blue-green-red byte order
+// written as lower-case hexadecimal without leading zeros:
+//   slot    1        2     3       4        5    6         7     8
+//   letter  A        B     C       D        E    F         G     H
+//   code    ff0000   ff    8000    800080   0    800000    80    ff00ff
+//           blue     red   green   purple   blk  navy      maroon magenta
+// Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
+#include <array>
+
+#include "common/text.h"
+#include "platform/sound.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kAutoassignMarker = " in SUB AUTOASSIGN ";
+constexpr const char* kAssigncolorMarker = " in SUB ASSIGNCOLOR ";
+
+constexpr std::array<const char*, kSlotCount> kSlotColourCodes = {"ff0000", "ff",  "8000", "800080",
+                                                                  "0",      "800000", "80", "ff00ff"};
+// The system colour constant of the window background, in decimal: no slot matched.
+constexpr const char* kNoSlotColourCode = "-2147483643";
+constexpr const char* kSlotMarkerCode = "40";
+
+bool stationHasSlot(const MainWindowState& state, std::string_view station) {
+  return slotOfStation(state, station) != 0;
+}
+
+// The first tracked slot holding `station`; 0 when none.
+int trackedSlotOf(const MainWindowState& state, std::string_view station) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const StationSlot& slot = state.slots[n];
+    if (iequals(slot.CallsignID.text(), station) && slot.callsigntrack.value() == 1) return n;
+  }
+  return 0;
+}
+
+void paintMatchColour(MainWindowState& state, Colour colour) {
+  for (Field* field : {&state.trackname, &state.txfstring, &state.rxfstring, &state.mxfstring}) {
+    field->setBackColor(colour);
+  }
+}
+
+}  // namespace
+
+int slotOfStation(const MainWindowState& state, std::string_view station) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (iequals(state.slots[n].CallsignID.text(), station)) return n;
+  }
+  return 0;
+}
+
+void autoassign(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  bool done = false;
+  auto step = [&](auto&& work) {
+    if (!done) ctx.errors.step(kAutoassignMarker, work);
+  };
+  step([&] { state.PGMmessage.setText("AssigningCALLID"); });
+  step([&] { done = state.packetheader.empty(); });
+  // Every report with a station identifier names its track, assigned or not.
+  step([&] { state.trackname.setText(state.packetheader); });
+  step([&] { done = state.autoassigncheckbox.value() != 1; });
+  step([&] { done = stationHasSlot(state, state.trackname.text()); });
+  step([&] { ctx.beepIfSoundOn(); });
+  step([&] {
+    for (int n = 1; n <= kSlotCount; ++n) {
+      if (!state.slots[n].isFree()) continue;
+      // The change handling of the box resets the slot and saves the settings.
+      state.slots[n].CallsignID.setText(state.trackname.text());
+      return;
+    }
+  });
+}
+
+void assigncolor(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  Colour matchColour = kNoMatchColour;
+  ctx.errors.step(kAssigncolorMarker, [&] {
+    state.slotmatched = "NO";
+    state.slotcolorcode = kNoSlotColourCode;
+  });
+  ctx.errors.step(kAssigncolorMarker, [&] {
+    const int n = trackedSlotOf(state, state.trackname.text());
+    if (n == 0) return;
+    state.slotmatched = "YES";
+    state.slotcolorcode = kSlotColourCodes[static_cast<std::size_t>(n - 1)];
+    state.slotmarkercode = kSlotMarkerCode;
+    matchColour = state.slots[n].CallsignID.backColor();
+  });
+  ctx.errors.step(kAssigncolorMarker, [&] { paintMatchColour(state, matchColour); });
+}
+
+}  // namespace pinplot

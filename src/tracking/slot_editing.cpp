@@ -1,0 +1,68 @@
+// The slot controls: callsign and tactical name boxes, tracking switches, the letter labels and
+// the Stations menu's clear commands. The same handlers run for a person's edit and for a
+// change made by the logic (automatic assignment, capture-all rotation, settings loading).
+#include "config/settings.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+// A new callsign starts without a position or a last-heard time; its colour and minute stamp
+// stay until the next report or tick.
+void CallsignID_Change(Context& ctx, int n) {
+  MainWindowState& state = ctx.state;
+  state.slots[n].CallIDLastHeard.setCaption("0");
+  state.slots[n].callsignlocation.setText(kNoLocation);
+  if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
+  if (!state.captureallON.checked()) savesettings(ctx);
+}
+
+void clearTacticalName(Context& ctx, int n) { ctx.state.slots[n].Teamname.setText(""); }
+
+void clearAllTacticalNames(Context& ctx) {
+  for (int n = 1; n <= kSlotCount; ++n) clearTacticalName(ctx, n);
+}
+
+// The raw line of the slot's last report, recalled into the incoming-data box.
+void LabelCallidLetter_DblClick(Context& ctx, int n) {
+  ctx.state.incomingdata.setText(ctx.state.slots[n].LabelCallidLetter.toolTip());
+}
+
+void installSlotHandlers(Context& ctx, int n) {
+  StationSlot& slot = ctx.state.slots[n];
+  slot.CallsignID.on(Event::Change, [&ctx, n] { CallsignID_Change(ctx, n); });
+  slot.CallsignID.on(Event::DblClick, [&ctx, n] { clearSlot(ctx, n); });
+  slot.Teamname.on(Event::Change, [&ctx] { savesettings(ctx); });
+  slot.Teamname.on(Event::DblClick, [&ctx, n] { clearTacticalName(ctx, n); });
+  slot.callsigntrack.on(Event::Click, [&ctx] { savesettings(ctx); });
+  slot.LabelCallidLetter.on(Event::DblClick, [&ctx, n] { LabelCallidLetter_DblClick(ctx, n); });
+}
+
+}  // namespace
+
+void clearSlot(Context& ctx, int n) { ctx.state.slots[n].CallsignID.setText(""); }
+
+void clearAllCallsigns(Context& ctx) {
+  ctx.state.PGMmessage.setText("Clearing all Callsigns");
+  for (int n = 1; n <= kSlotCount; ++n) clearSlot(ctx, n);
+}
+
+void installSlotEditingHandlers(Context& ctx) {
+  MainWindowState& state = ctx.state;
+  for (int n = 1; n <= kSlotCount; ++n) installSlotHandlers(ctx, n);
+  state.callsign.on(Event::DblClick, [&ctx] { clearAllCallsigns(ctx); });
+  state.clearstationsmenu.on(Event::Click, [&ctx] { clearAllCallsigns(ctx); });
+  state.cleartacticalsmenu.on(Event::Click, [&ctx] { clearAllTacticalNames(ctx); });
+  state.autoassigncheckbox.on(Event::Click, [&ctx] { savesettings(ctx); });
+}
+
+void installTrackingHandlers(Context& ctx) {
+  installSlotEditingHandlers(ctx);
+  installCaptureAllHandlers(ctx);
+  installOverdueMonitor(ctx);
+}
+
+}  // namespace pinplot

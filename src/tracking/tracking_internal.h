@@ -1,0 +1,53 @@
+// What the station tracking files share: the unit-state colours, the slot lookup and the steps
+// that one file calls in another.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "window/field.h"
+
+namespace pinplot {
+
+struct Context;
+class MainWindowState;
+
+// Background of CallID<n>LastHeard: the unit's state.
+inline constexpr Colour kHeardNowColour = 0xFFFFFF;       // heard just now, not moved
+inline constexpr Colour kMovingColour = 0x80FF80;         // new, or moved by the threshold
+inline constexpr Colour kSamePositionColour = 0xFF0000;   // heard at the same position text
+inline constexpr Colour kOverdueColour = 0xFFFF00;        // tracked and silent past the limit
+// Background of trackname and the record fields when the report matched no tracked slot.
+inline constexpr Colour kNoMatchColour = 0x000000;
+
+// callsign<n>location before any position of the slot's present station.
+inline constexpr std::string_view kNoLocation = "(latitude/longitude)";
+
+// The first slot (1..8) whose callsign equals `station`, letter case ignored; 0 when none.
+int slotOfStation(const MainWindowState& state, std::string_view station);
+
+// The stored position text: first 7 characters of the latitude, ", ", first 9 of the longitude.
+std::string locationText(std::string_view latitude, std::string_view longitude);
+
+// Sets `moving` to "YES" when the unit is new (stored "0") or has moved at least 0.001 degree
+// in latitude or longitude from `locationVAR`; otherwise leaves it. Never fails.
+void checkmovement(Context& ctx, const std::string& locationVAR, const std::string& newcoordinates,
+                   std::string& moving);
+
+// Real elapsed minutes since a fixed epoch in UTC; slots never heard keep the stamp 0.
+std::int64_t minuteStamp(Context& ctx);
+
+// The overdue monitor: ages the last-heard colours and marks silent tracked slots yellow.
+void Timer2_Timer(Context& ctx);
+
+// The double-click action of CallsignID<n>: the slot is freed.
+void clearSlot(Context& ctx, int n);
+// The double-click action of callsign: every slot is freed, 1 to 8.
+void clearAllCallsigns(Context& ctx);
+
+void installSlotEditingHandlers(Context& ctx);
+void installCaptureAllHandlers(Context& ctx);
+void installOverdueMonitor(Context& ctx);
+
+}  // namespace pinplot

@@ -1,0 +1,210 @@
+#include "config/settings.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "config/config_layout.h"
+#include "config/password.h"
+#include "support/test_world.h"
+
+namespace pinplot {
+namespace {
+
+using testing::WorldTest;
+
+std::string expectedFile(const std::string& name) {
+  WorkDir data(std::filesystem::path(PINPLOT_TEST_DATA) / "config");
+  return data.readAll(name);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(WorldTest, TheInitialStateIsSavedInTheExactLayout) {
+  savesettings(ctx);
+  EXPECT_EQ(world.file(kConfigFileName), expectedFile("initial_settings.cfg"));
+  EXPECT_EQ(state.PGMmessage.text(), "SavingChanges");
+  EXPECT_EQ(world.pump.yields, 1);
+  EXPECT_FALSE(world.hasFile("pinplot.err"));
+}
+
+TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
+  state.comportnumber = 3;
+  state.importpathmaptech = "C:\\maps\\pinplot.txf";
+  state.slots[1].CallsignID.setText("kd7abc-9");  // saved in upper case
+  state.slots[3].CallsignID.setText("");
+  state.slots[4].CallsignID.setText("w1aw");
+  state.slots[2].callsigntrack.setValue(0);
+  state.slots[3].callsigntrack.setValue(1);
+  state.autoassigncheckbox.setValue(0);
+  state.overdue.setText("15");
+  state.importstyle = "Stdimport";
+  state.maptype = "maptechSTD";
+  state.soundon.setValue(0);
+  state.commport = 3;
+  state.commsettings = "4800,N,8,1";
+  state.telnetremotehost = "aprs.example.net";
+  state.telnetremoteport = 10152;
+  state.Winsock1.setTag("n0call");  // the login name, as typed
+  state.telnetpassword = "hunter2";
+  state.telnetservercommand = "#filter r/45.5/-122.6/50";
+  state.importpathstreetatlas = "C:\\maps\\pinplot.sa5.txt";
+  state.designatedngtopomap = "Oregon North";
+  state.ODFcheckbox.setValue(1);
+  state.menucreatenatgeotopoNowCallfile.setChecked(true);
+  state.menucreatestreetatlasfiles.setChecked(false);
+  state.OptionMapPostbyTRACKwLines.setValue(1);
+  state.slots[6].CallsignID.setText("n7xyz-7");
+  state.slots[6].callsigntrack.setValue(1);
+  state.CheckTrackOnlyMoving.setValue(1);
+  state.slots[1].Teamname.setText("Engine 3");
+  state.slots[3].Teamname.setText("");
+  state.slots[6].Teamname.setText("medic one");  // tactical names keep their case
+  state.CheckMapTacticalNames.setValue(1);
+  state.Option7LivePostOzi.setValue(1);
+
+  savesettings(ctx);
+
+  EXPECT_EQ(world.file(kConfigFileName), expectedFile("changed_settings.cfg"));
+}
+
+TEST_F(WorldTest, ThePasswordNeverAppearsInTheFile) {
+  state.telnetpassword = "s3cret-pa55";
+  savesettings(ctx);
+  const std::string file = world.file(kConfigFileName);
+  EXPECT_EQ(file.find("s3cret-pa55"), std::string::npos);
+  const auto lines = splitLines(file);
+  const std::string prefix = "\"TELNETLOGINPASSWORD\",\"";
+  std::string stored;
+  for (const auto& line : lines) {
+    if (line.rfind(prefix, 0) == 0) stored = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+  }
+  EXPECT_EQ(passwordFromStored(ctx, stored), "s3cret-pa55");
+}
+
+TEST_F(WorldTest, AStoredValueThatDoesNotUnprotectIsThePasswordItself) {
+  EXPECT_EQ(passwordFromStored(ctx, "hunter2"), "hunter2");
+  EXPECT_EQ(passwordFromStored(ctx, ""), "");
+  EXPECT_EQ(passwordFromStored(ctx, world.secrets.protect("hunter2")), "hunter2");
+}
+
+TEST_F(WorldTest, NothingIsWrittenWhileSettingsAreBeingLoaded) {
+  state.Form1.setTag("getting config");
+  state.PGMmessage.setText("LoadingConfiguration");
+  savesettings(ctx);
+  EXPECT_FALSE(world.hasFile(kConfigFileName));
+  EXPECT_EQ(state.PGMmessage.text(), "LoadingConfiguration");
+  EXPECT_EQ(world.pump.yields, 0);
+}
+
+TEST_F(WorldTest, ASaveReplacesTheWholeFile) {
+  world.writeFile(kConfigFileName, std::string(5000, 'x'));
+  savesettings(ctx);
+  EXPECT_EQ(world.file(kConfigFileName), expectedFile("initial_settings.cfg"));
+}
+
+TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
+  bool nested = false;
+  world.pump.onYield = [&] {
+    if (nested) return;
+    nested = true;
+    state.overdue.setText("30");
+    savesettings(ctx);
+  };
+  savesettings(ctx);
+  const auto lines = splitLines(world.file(kConfigFileName));
+  ASSERT_EQ(lines.size(), 55u);
+  EXPECT_EQ(lines[13], "30");
+}
+
+TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
+  state.slots[2].CallsignID.setText("AB\r\nCD");
+  state.slots[3].Teamname.setText("x\ny");
+  savesettings(ctx);
+  const auto lines = splitLines(world.file(kConfigFileName));
+  ASSERT_EQ(lines.size(), 55u);
+  EXPECT_EQ(lines[5], "AB  CD");
+  EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
+  EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
+}
+
+// A protector that fails with a chosen error number.
+class FailingProtector : public SecretProtector {
+ public:
+  explicit FailingProtector(int number) : number_(number) {}
+  std::string protect(const std::string&) override { throw PinplotError(number_); }
+  std::optional<std::string> unprotect(const std::string&) override { return std::nullopt; }
+
+ private:
+  int number_;
+};
+
+class SaveErrorTest : public WorldTest {
+ protected:
+  void saveWithFailingProtector(int number) {
+    FailingProtector failing(number);
+    Platform platform{world.clock, world.dialogs, world.sound, world.pump,
+                      world.serial, world.telnet, failing,      world.ozi};
+    Context failingCtx{state, platform, world.dir, world.errors};
+    state.telnetpassword = "hunter2";
+    savesettings(failingCtx);
+  }
+  // The expected file up to and including the record before the password.
+  static std::string upToLoginName() {
+    const std::string all = expectedFile("initial_settings.cfg");
+    const std::string last = "\"TELNETLOGINNAME\",\"none\"\r\n";
+    return all.substr(0, all.find(last) + last.size());
+  }
+};
+
+TEST_F(SaveErrorTest, BadFileModeEndsTheSaveAtOnce) {
+  saveWithFailingProtector(kBadFileMode);
+  EXPECT_EQ(world.file(kConfigFileName), upToLoginName());
+  EXPECT_EQ(world.file("pinplot.err"), "\r\nERROR  54Bad file mode in SUB SAVESETTINGS 12/15/2026 2:30:05 PM\r\n");
+}
+
+TEST_F(SaveErrorTest, AnyOtherErrorClosesTheFileSoTheLaterRecordsFailInTurn) {
+  saveWithFailingProtector(kPermissionDenied);
+  EXPECT_EQ(world.file(kConfigFileName), upToLoginName());
+  const std::string errors = world.file("pinplot.err");
+  EXPECT_EQ(occurrences(errors, "ERROR  70Permission denied in SUB SAVESETTINGS "), 1u);
+  // Records 10 to 40, less MAPDATAFORMAT, which is left out when no display format is selected.
+  EXPECT_EQ(occurrences(errors, "ERROR  52Bad file name or number in SUB SAVESETTINGS "), 30u);
+}
+
+TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
+  world.writeFile(kConfigFileName, "old settings\r\n");
+  std::filesystem::create_directory(world.root / "pinplot.cfg.partial");
+  savesettings(ctx);
+  EXPECT_EQ(world.file(kConfigFileName), "old settings\r\n");
+  EXPECT_NE(world.file("pinplot.err").find(" in SUB SAVESETTINGS "), std::string::npos);
+}
+
+TEST(ConfigLayout, VersionNumberIsComputedInSigned16BitArithmetic) {
+  EXPECT_EQ(versionNumber("2.21.0"), 22100);
+  EXPECT_EQ(versionNumber("1.0.7"), 10007);
+  EXPECT_EQ(versionNumber("3.27.67"), 32767);
+  EXPECT_THROW(versionNumber("3.27.68"), PinplotError);
+  EXPECT_THROW(versionNumber("4.0.0"), PinplotError);
+  EXPECT_EQ(versionNumber(PINPLOT_VERSION), 22100);
+}
+
+TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
+  EXPECT_EQ(configRecordLine("MAPTYPE", ConfigValue(std::string("streetatlas50"))), "\"MAPTYPE\",\"streetatlas50\"");
+  EXPECT_EQ(configRecordLine("TELNETPORT", ConfigValue(std::int64_t{-14580})), "\"TELNETPORT\",-14580");
+  EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(true)), "\"CREATEMAPFILEOZI\",#TRUE#");
+  EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
+  EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
+  EXPECT_EQ(checkBoxText(0), " 0 ");
+  EXPECT_EQ(configRecords().size(), 40u);
+  EXPECT_EQ(positionalLines().size(), 15u);
+}
+
+}  // namespace
+}  // namespace pinplot
