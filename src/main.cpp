@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
@@ -160,6 +161,9 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::TimerDriver timers(program.state);
   pinplot::MainWindowView view(program.state);
   dialogs.setParent(&view);
+  // The window opens maximised; the screen's size is given too for a desktop with no window
+  // manager to do it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
   view.showMaximized();
   QTimer::singleShot(0, &app, [&] { program.start(line.word); });
   app.exec();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,10 @@
 namespace pinplot {
 
 namespace {
+
+constexpr Colour kDisabledTextColour = 0x808080;
+constexpr int kIndicatorPixels = 24;
+constexpr int kButtonMarginPixels = 8;
 
 // Layout details the field list does not carry.
 bool centred(const std::string& name) {
@@ -73,7 +78,29 @@ void colour(QWidget* widget, QPalette::ColorRole back, QPalette::ColorRole fore,
   palette.setColor(back, qtColour(field.backColor()));
   palette.setColor(QPalette::Active, fore, qtColour(field.foreColor()));
   palette.setColor(QPalette::Inactive, fore, qtColour(field.foreColor()));
+  palette.setColor(QPalette::Disabled, fore, qtColour(kDisabledTextColour));
   if (palette != widget->palette()) widget->setPalette(palette);
+}
+
+// Button captions wrap at blanks to the button's width, as the layout expects; Qt's buttons
+// would cut them. `reserved` is what the button's own drawing takes (a check box's box).
+QString wrapped(const std::string& caption, const QWidget* widget, int reserved) {
+  const QString text = toQt(caption);
+  const QFontMetrics metrics(widget->font());
+  const int width = widget->width() - reserved;
+  const bool twoLinesFit = widget->height() >= 2 * metrics.lineSpacing();
+  if (!twoLinesFit || text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) <= width) return text;
+  QString result, line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      result += line + QLatin1Char('\n');
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  return result + line;
 }
 
 // A received line keeps its CR in the state; a one-line field shows it without line breaks.
@@ -98,7 +125,11 @@ QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& bi
     edit->setReadOnly(field.locked());
     if (field.maxLength() > 0) edit->setMaxLength(field.maxLength());
     const QString shown = shownLine(field.text());
-    if (edit->text() != shown) edit->setText(shown);
+    if (edit->text() != shown) {
+      edit->setText(shown);
+      // Show the beginning, as a field that is not being typed in does.
+      if (!edit->hasFocus()) edit->setCursorPosition(0);
+    }
   });
   return edit;
 }
@@ -134,12 +165,13 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
                              : button<QRadioButton>(field, parent, binder);
   // The state keeps one option of a group set; the widgets only show it.
   box->setAutoExclusive(false);
+  box->setBackgroundRole(QPalette::Window);
   box->setAutoFillBackground(true);
   binder.bind(field, [box, &field, origin] {
     const QSignalBlocker block(box);
     place(box, field, origin);
     colour(box, QPalette::Window, QPalette::WindowText, field);
-    box->setText(toQt(field.caption()));
+    box->setText(wrapped(field.caption(), box, kIndicatorPixels));
     box->setChecked(field.value() != 0);
   });
   return box;
@@ -152,7 +184,7 @@ QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder
   binder.bind(field, [push, &field, origin] {
     const QSignalBlocker block(push);
     place(push, field, origin);
-    push->setText(toQt(field.caption()));
+    push->setText(wrapped(field.caption(), push, kButtonMarginPixels));
   });
   return push;
 }

@@ -28,6 +28,7 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   auto* area = new QScrollArea(this);
   area->setFrameShape(QFrame::NoFrame);
   form_ = buildForm(state, binder_, area);
+  form_->setFont(layoutFace());
   area->setWidget(form_);
   setCentralWidget(area);
   buildMenuBar(menuBar(), state, binder_);

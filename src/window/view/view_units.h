@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 
 #include "window/field.h"
@@ -21,6 +22,15 @@ inline QRect pixelRect(int left, int top, int width, int height) {
 
 inline QColor qtColour(Colour colour) {
   return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+// The layout was drawn for a narrow sans-serif face; these have its widths, near enough.
+inline QFont layoutFace() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+  font.setStyleHint(QFont::SansSerif);
+  return font;
 }
 
 // Point sizes are kept in step with the layout: a point is 96/72 pixels.
