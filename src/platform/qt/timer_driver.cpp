@@ -9,7 +9,7 @@ TimerDriver::TimerDriver(MainWindowState& state) : state_(state) {
     if (field->kind() != FieldKind::Timer) continue;
     auto driven = std::make_unique<Driven>(Driven{field, std::make_unique<QTimer>()});
     Driven* raw = driven.get();
-    QObject::connect(raw->timer.get(), &QTimer::timeout, raw->timer.get(), [this, raw] { tick(*raw); });
+    QObject::connect(raw->timer.get(), &QTimer::timeout, raw->timer.get(), [raw] { tick(*raw->field); });
     follow(*raw);
     timers_.push_back(std::move(driven));
   }
@@ -40,15 +40,12 @@ void TimerDriver::follow(Driven& driven) {
   }
 }
 
-void TimerDriver::tick(Driven& driven) {
-  if (driven.ticking) return;
-  driven.ticking = true;
+void TimerDriver::tick(Field& field) {
   try {
-    driven.field->tick();
+    field.tick();
   } catch (...) {
     // A handler's own steps record their errors; nothing may leave the event loop.
   }
-  driven.ticking = false;
 }
 
 }  // namespace pinplot

@@ -1,7 +1,7 @@
 // Runs one QTimer for each timer field of the window state (Timer1, Timer2, Timer3). Each
 // timer follows its field's enabled and interval attributes and ticks the field on timeout.
-// A tick that comes due while the same timer's handler is still running (the handlers let
-// events run) is skipped rather than nested.
+// (Qt does not deliver a timer's timeout again while its handler, letting events run, is still
+// busy with the last one.)
 #pragma once
 
 #include <QTimer>
@@ -27,10 +27,9 @@ class TimerDriver {
   struct Driven {
     Field* field;
     std::unique_ptr<QTimer> timer;
-    bool ticking = false;
   };
   void follow(Driven& driven);
-  void tick(Driven& driven);
+  static void tick(Field& field);
 
   MainWindowState& state_;
   std::vector<std::unique_ptr<Driven>> timers_;
