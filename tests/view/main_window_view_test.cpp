@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -50,6 +51,19 @@ class MainWindowViewTest : public ::testing::Test {
  private:
   std::vector<std::shared_ptr<int>> counters_;
 };
+
+// A double-click as the window system delivers it: press, release, then the second press comes
+// as a double-click, and its release.
+void doubleClick(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  QMouseEvent second(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &second);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
 
 struct RepaintCase {
   const char* what;
@@ -181,10 +195,13 @@ TEST_F(MainWindowViewTest, ADisabledFieldIgnoresClicks) {
 
 TEST_F(MainWindowViewTest, DoubleClicksReachLabelsAndTextFields) {
   const int letter = countOf(state.slots[2].LabelCallidLetter, Event::DblClick);
+  const int letterClicks = countOf(state.slots[2].LabelCallidLetter, Event::Click);
   const int line = countOf(state.incomingdata, Event::DblClick);
-  QTest::mouseDClick(widget<QLabel>("LabelCallidLetterB"), Qt::LeftButton);
-  QTest::mouseDClick(widget<QLineEdit>("incomingdata"), Qt::LeftButton);
+  doubleClick(widget<QLabel>("LabelCallidLetterB"));
+  doubleClick(widget<QLineEdit>("incomingdata"));
   ASSERT_TRUE(serveEventsUntil([&] { return count(letter) == 1 && count(line) == 1; }));
+  // The double-click is a click and a double-click, not two clicks.
+  EXPECT_EQ(count(letterClicks), 1);
 }
 
 TEST_F(MainWindowViewTest, FieldsSitAtTheirPlaces) {

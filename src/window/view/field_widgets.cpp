@@ -43,11 +43,14 @@ class MouseActs : public QObject {
     widget->installEventFilter(this);
   }
 
+  // A double-click is a click then a double-click: the release that ends it is no new click.
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonDblClick) {
+      inDoubleClick_ = true;
       later([](Field& f) { f.userDblClick(); });
-    } else if (clicks_ && event->type() == QEvent::MouseButtonRelease) {
-      later([](Field& f) { f.userClick(); });
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      if (clicks_ && !inDoubleClick_) later([](Field& f) { f.userClick(); });
+      inDoubleClick_ = false;
     }
     return false;
   }
@@ -61,6 +64,7 @@ class MouseActs : public QObject {
   Field& field_;
   FieldBinder& binder_;
   bool clicks_;
+  bool inDoubleClick_ = false;
 };
 
 void place(QWidget* widget, const Field& field, QPoint origin) {
