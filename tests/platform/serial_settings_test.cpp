@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "common/error.h"
-#include "platform/receive_buffer.h"
 #include "platform/serial_settings.h"
 
 namespace pinplot {
@@ -50,23 +48,6 @@ TEST(SerialDevice, PortNumbersCountFromTheFirstDeviceUnlessADeviceIsGiven) {
   EXPECT_EQ(serialDevicePath(4, ""), "/dev/ttyS3");
   EXPECT_EQ(serialDevicePath(0, ""), "");
   EXPECT_EQ(serialDevicePath(3, "/dev/ttyUSB0"), "/dev/ttyUSB0");
-}
-
-TEST(ReceiveBuffer, GivesBytesInArrivalOrderAcrossArrivals) {
-  ReceiveBuffer buffer;
-  buffer.append("AB");
-  EXPECT_EQ(buffer.take(), 'A');
-  buffer.append(std::string("C\0D", 3));
-  ASSERT_EQ(buffer.waiting(), 4u);
-  std::string taken;
-  while (buffer.waiting() > 0) taken += buffer.take();
-  EXPECT_EQ(taken, std::string("BC\0D", 4));
-  try {
-    buffer.take();
-    FAIL() << "a read of an empty buffer must fail";
-  } catch (const PinplotError& e) {
-    EXPECT_EQ(e.number(), kInputPastEnd);
-  }
 }
 
 }  // namespace

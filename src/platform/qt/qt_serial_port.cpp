@@ -1,5 +1,6 @@
 #include "platform/qt/qt_serial_port.h"
 
+#include "common/error.h"
 #include "platform/qt/qt_text.h"
 #include "platform/serial_settings.h"
 
@@ -36,7 +37,9 @@ bool applySettings(QSerialPort& port, const SerialSettings& s) {
 }  // namespace
 
 QtSerialPort::QtSerialPort(std::string devicePath) : devicePath_(std::move(devicePath)) {
-  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { takeArrivals(); });
+  QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+    if (onReceive) onReceive();
+  });
   // A device that goes away (a USB adapter pulled out) closes the port.
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
     if (error == QSerialPort::ResourceError && port_.isOpen()) port_.close();
@@ -61,24 +64,22 @@ bool QtSerialPort::open(int portNumber, const std::string& settings) {
 void QtSerialPort::close() {
   if (port_.isOpen()) port_.close();
   openedDevice_.clear();
-  received_.clear();
 }
 
 bool QtSerialPort::isOpen() const { return port_.isOpen(); }
 
-std::size_t QtSerialPort::bytesWaiting() const { return received_.waiting(); }
+std::size_t QtSerialPort::bytesWaiting() const { return static_cast<std::size_t>(port_.bytesAvailable()); }
 
-char QtSerialPort::readChar() { return received_.take(); }
+char QtSerialPort::readChar() {
+  char c = 0;
+  if (!port_.getChar(&c)) throw PinplotError(kInputPastEnd);
+  return c;
+}
 
 void QtSerialPort::write(const std::string& text) {
   if (!port_.isOpen()) return;
   port_.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-void QtSerialPort::takeArrivals() {
-  const QByteArray bytes = port_.readAll();
-  received_.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (bytesWaiting() > 0 && onReceive) onReceive();
-}
 
 }  // namespace pinplot

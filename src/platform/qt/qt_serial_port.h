@@ -1,12 +1,13 @@
-// The TNC's serial port over QSerialPort. Received bytes are kept in order in a buffer of our
-// own; each arrival is announced through `onReceive` (the program runs its receive event).
+// The TNC's serial port over QSerialPort. Received bytes wait, in order, in the port's read
+// buffer; each arrival is announced through `onReceive` (the program runs its receive event).
+// Qt announces nothing while an announcement is being handled (the handler lets events run);
+// what arrives meanwhile is in the buffer all the same and counted by bytesWaiting().
 #pragma once
 
 #include <QSerialPort>
 #include <functional>
 #include <string>
 
-#include "platform/receive_buffer.h"
 #include "platform/serial_port.h"
 
 namespace pinplot {
@@ -27,12 +28,9 @@ class QtSerialPort : public SerialPort {
   const std::string& openedDevice() const { return openedDevice_; }
 
  private:
-  void takeArrivals();
-
   QSerialPort port_;
   std::string devicePath_;
   std::string openedDevice_;
-  ReceiveBuffer received_;
 };
 
 }  // namespace pinplot

@@ -1,11 +1,14 @@
 #include "platform/qt/qt_telnet_socket.h"
 
+#include "common/error.h"
 #include "platform/qt/qt_text.h"
 
 namespace pinplot {
 
 QtTelnetSocket::QtTelnetSocket() {
-  QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { takeArrivals(); });
+  QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] {
+    if (onDataArrival) onDataArrival();
+  });
   QObject::connect(&socket_, &QTcpSocket::connected, &socket_, [this] {
     if (onConnected) onConnected();
   });
@@ -23,7 +26,6 @@ void QtTelnetSocket::connect(const std::string& host, int port) {
   closing_ = true;
   socket_.abort();
   closing_ = false;
-  received_.clear();
   socket_.connectToHost(toQt(host), static_cast<quint16>(port));
 }
 
@@ -35,19 +37,18 @@ void QtTelnetSocket::close() {
 
 bool QtTelnetSocket::isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
-std::size_t QtTelnetSocket::bytesAvailable() const { return received_.waiting(); }
+std::size_t QtTelnetSocket::bytesAvailable() const { return static_cast<std::size_t>(socket_.bytesAvailable()); }
 
-char QtTelnetSocket::readChar() { return received_.take(); }
+char QtTelnetSocket::readChar() {
+  char c = 0;
+  if (!socket_.getChar(&c)) throw PinplotError(kInputPastEnd);
+  return c;
+}
 
 void QtTelnetSocket::send(const std::string& text) {
   if (socket_.state() != QAbstractSocket::ConnectedState) return;
   socket_.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-void QtTelnetSocket::takeArrivals() {
-  const QByteArray bytes = socket_.readAll();
-  received_.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (bytesAvailable() > 0 && onDataArrival) onDataArrival();
-}
 
 }  // namespace pinplot

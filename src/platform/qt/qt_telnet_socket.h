@@ -1,13 +1,14 @@
-// The APRS-IS connection over QTcpSocket. Received bytes are kept in order in a buffer of our
-// own; the program is told of arrivals, of the connection being made and of its end through
-// the callbacks.
+// The APRS-IS connection over QTcpSocket. Received bytes wait, in order, in the socket's read
+// buffer; the program is told of arrivals, of the connection being made and of its end through
+// the callbacks. Qt announces nothing while an announcement is being handled (the handler
+// lets events run); what arrives meanwhile is in the buffer all the same and counted by
+// bytesAvailable().
 #pragma once
 
 #include <QTcpSocket>
 #include <functional>
 #include <string>
 
-#include "platform/receive_buffer.h"
 #include "platform/telnet_socket.h"
 
 namespace pinplot {
@@ -29,10 +30,7 @@ class QtTelnetSocket : public TelnetSocket {
   std::function<void(const std::string& description)> onError;
 
  private:
-  void takeArrivals();
-
   QTcpSocket socket_;
-  ReceiveBuffer received_;
   bool closing_ = false;
 };
 

@@ -87,6 +87,24 @@ TEST_F(QtSerialPortTest, ReceivedBytesWaitInOrderAndEachArrivalIsAnnounced) {
   EXPECT_EQ(readAll(), "N0CALL>APRS:!4916.45N/12311.12W>\r\n" + std::string("\x01\xff\0end\n", 6));
 }
 
+// The receive handler lets events run while it classifies a line. What the TNC sends meanwhile
+// is announced by no new event (Qt does not announce while an announcement is being handled),
+// so it must be counted and readable when the handler looks again.
+TEST_F(QtSerialPortTest, DataArrivingWhileTheHandlerRunsAreCountedAndKeptInOrder) {
+  int arrivals = 0;
+  bool counted = false;
+  port.onReceive = [&] {
+    if (arrivals++ > 0) return;
+    terminal.send("second\n");
+    counted = serveEventsUntil([&] { return port.bytesWaiting() == 14; });
+  };
+  ASSERT_TRUE(port.open(1, "9600,n,8,1"));
+  terminal.send("first\r\n");
+  ASSERT_TRUE(serveEventsUntil([&] { return arrivals > 0; }));
+  EXPECT_TRUE(counted);
+  EXPECT_EQ(readAll(), "first\r\nsecond\n");
+}
+
 TEST_F(QtSerialPortTest, AReadOfAnEmptyPortFailsWithInputPastEnd) {
   ASSERT_TRUE(port.open(1, "9600,n,8,1"));
   try {

@@ -59,6 +59,24 @@ TEST_F(QtTelnetSocketTest, ServerLinesArriveInOrderAndAreAnnounced) {
   EXPECT_EQ(readAll(), lines);
 }
 
+// The program's data handler lets events run while it classifies a line. What the server sends
+// meanwhile is announced by no new event (Qt does not announce while an announcement is being
+// handled), so it must be counted and readable when the handler looks again.
+TEST_F(QtTelnetSocketTest, DataArrivingWhileTheHandlerRunsAreCountedAndKeptInOrder) {
+  QTcpSocket* peer = connectToServer();
+  ASSERT_NE(peer, nullptr);
+  bool counted = false;
+  socket.onDataArrival = [&] {
+    if (arrivals++ > 0) return;
+    peer->write("second\n");
+    counted = serveEventsUntil([&] { return socket.bytesAvailable() == 14; });
+  };
+  peer->write("first\r\n");
+  ASSERT_TRUE(serveEventsUntil([&] { return arrivals > 0; }));
+  EXPECT_TRUE(counted);
+  EXPECT_EQ(readAll(), "first\r\nsecond\n");
+}
+
 TEST_F(QtTelnetSocketTest, SentTextReachesTheServer) {
   QTcpSocket* peer = connectToServer();
   ASSERT_NE(peer, nullptr);
