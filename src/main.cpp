@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "config/command_line.h"
 #include "intake/line_intake.h"
 #include "platform/headless_dialogs.h"
@@ -113,8 +114,6 @@ bool quitOnEndSignals(QCoreApplication& app) {
   return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
-bool isImport(const std::string& word) { return QString::fromStdString(word).compare("import", Qt::CaseInsensitive) == 0; }
-
 int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
   QCoreApplication app(argc, argv);
   if (!quitOnEndSignals(app)) std::cerr << "pinplot: cannot watch for end signals\n";
@@ -128,7 +127,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   QTimer::singleShot(0, &app, [&] {
     program.start(line.word);
-    if (isImport(line.word)) QCoreApplication::exit(0);
+    if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(0);
   });
   app.exec();
   return 0;
