@@ -1,0 +1,80 @@
+#include "config/command_line.h"
+
+#include <cstddef>
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kWorkdirOption = "--workdir";
+
+CommandLine refused(std::string problem) {
+  CommandLine line;
+  line.action = CommandLine::Action::Refuse;
+  line.problem = std::move(problem);
+  return line;
+}
+
+bool isOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+void addWord(CommandLine& line, const std::string& word) {
+  if (!line.word.empty()) line.word += ' ';
+  line.word += word;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  bool optionsEnded = false;
+  bool sawWorkdir = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || !isOption(arg)) {
+      addWord(line, arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Action::Help;
+      return line;
+    } else if (arg == "--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
+    } else if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == kWorkdirOption) {
+      if (i + 1 >= args.size()) return refused("--workdir needs a directory");
+      line.workdir = args[++i];
+      sawWorkdir = true;
+    } else if (arg.starts_with(std::string(kWorkdirOption) + "=")) {
+      line.workdir = arg.substr(std::string(kWorkdirOption).size() + 1);
+      sawWorkdir = true;
+    } else {
+      return refused("unknown option " + arg);
+    }
+  }
+  if (sawWorkdir && line.workdir.empty()) return refused("--workdir needs a directory");
+  return line;
+}
+
+std::string usageText() {
+  return "Usage: pinplot [--headless] [--workdir DIR] [t|import]\n"
+         "       pinplot --help | --version\n"
+         "\n"
+         "Follows up to eight radio units by their position reports and writes the data files\n"
+         "that map programs import. All files are kept in the working directory.\n"
+         "\n"
+         "  t              start with the telnet (APRS-IS) status shown\n"
+         "  import         replay the lines of pinplot.imp from the working directory\n"
+         "  --headless     run with no window: message boxes are printed on standard error and\n"
+         "                 answered with their default button; with \"import\" the program ends\n"
+         "                 after the replay, otherwise it runs until interrupted\n"
+         "  --workdir DIR  working directory (default: the current directory)\n"
+         "  --help         show this text\n"
+         "  --version      show the version\n"
+         "\n"
+         "Environment: PINPLOT_SERIAL_DEVICE names the serial device to use for any port number\n"
+         "(otherwise port n is /dev/ttyS<n-1>).\n";
+}
+
+}  // namespace pinplot

@@ -1,0 +1,27 @@
+// The program's command line:
+//   pinplot [--headless] [--workdir DIR] [t|import]
+//   pinplot --help | --version
+// The options are read off first; what remains is the command-line word the start-up sequence
+// compares with "t" and "import" (letter case ignored there).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pinplot {
+
+inline constexpr const char* kVersionText = "pinplot " PINPLOT_VERSION;
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Refuse };
+  Action action = Action::Run;
+  bool headless = false;
+  std::string workdir;  // "" for the current directory
+  std::string word;     // the remaining words, joined by one blank
+  std::string problem;  // why the line was refused
+};
+
+CommandLine readCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace pinplot

@@ -1,0 +1,190 @@
+// The pinplot program: reads its command line, chooses its working directory, and runs the
+// core either in its window or headless (no window, no display; message boxes are printed on
+// standard error and answered with their default button).
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "config/command_line.h"
+#include "intake/line_intake.h"
+#include "platform/headless_dialogs.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_sound.h"
+#include "platform/qt/qt_telnet_socket.h"
+#include "platform/qt/timer_driver.h"
+#include "platform/silent_sound.h"
+#include "platform/unavailable_ports.h"
+#include "window/program.h"
+#include "window/view/main_window_view.h"
+
+namespace {
+
+using pinplot::CommandLine;
+namespace fs = std::filesystem;
+
+constexpr int kBadCommandLine = 2;
+constexpr int kCannotStart = 1;
+
+std::string serialDeviceFromEnvironment() {
+  const char* device = std::getenv("PINPLOT_SERIAL_DEVICE");
+  return device ? device : "";
+}
+
+// The devices and services both modes share.
+struct Devices {
+  pinplot::QtClock clock;
+  pinplot::QtEventPump pump;
+  pinplot::QtSerialPort serial{serialDeviceFromEnvironment()};
+  pinplot::QtTelnetSocket telnet;
+  pinplot::UnavailableSecretProtector secrets;
+  pinplot::UnavailableOziApi ozi;
+
+  pinplot::Platform platform(pinplot::Dialogs& dialogs, pinplot::Sound& sound) {
+    return {clock, dialogs, sound, pump, serial, telnet, secrets, ozi};
+  }
+};
+
+// Device events reach the program as its receive and data events.
+void connectDevices(Devices& devices, pinplot::Program& program) {
+  devices.serial.onReceive = [&program] { program.serialEvent(pinplot::kComEvReceive); };
+  devices.telnet.onDataArrival = [&program] { program.telnetData(); };
+}
+
+// The working directory, made current; nothing when it cannot be used.
+std::optional<fs::path> workingDirectory(const std::string& given) {
+  std::error_code error;
+  const fs::path dir = given.empty() ? fs::current_path(error) : fs::absolute(given, error);
+  const std::string shown = given.empty() ? dir.string() : given;
+  if (error || !fs::is_directory(dir, error)) {
+    std::cerr << "pinplot: the working directory " << shown << " does not exist or is not a directory\n";
+    return std::nullopt;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    std::cerr << "pinplot: cannot write in the working directory " << shown << '\n';
+    return std::nullopt;
+  }
+  fs::current_path(dir, error);
+  if (error) {
+    std::cerr << "pinplot: cannot enter the working directory " << shown << ": " << error.message() << '\n';
+    return std::nullopt;
+  }
+  return dir;
+}
+
+// SIGINT and SIGTERM end the event loop: the handler only writes a byte to a pipe, which the
+// event loop watches.
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+bool quitOnEndSignals(QCoreApplication& app) {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char bytes[16];
+    while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    QCoreApplication::quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = onEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
+  QCoreApplication app(argc, argv);
+  if (!quitOnEndSignals(app)) std::cerr << "pinplot: cannot watch for end signals\n";
+  Devices devices;
+  pinplot::HeadlessDialogs dialogs(std::cerr);
+  pinplot::SilentSound sound;
+  pinplot::Platform platform = devices.platform(dialogs, sound);
+  pinplot::Program program(platform, workdir);
+  connectDevices(devices, program);
+  pinplot::TimerDriver timers(program.state);
+  // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
+  QTimer::singleShot(0, &app, [&] {
+    program.start(line.word);
+    if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(0);
+  });
+  app.exec();
+  return 0;
+}
+
+bool displayAvailable() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
+  if (!displayAvailable()) {
+    std::cerr << "pinplot: no display to open the window on (DISPLAY is not set); "
+                 "use --headless to run without a window\n";
+    return kCannotStart;
+  }
+  QApplication app(argc, argv);
+  // A style that draws the colours the window state gives its fields.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  quitOnEndSignals(app);
+  Devices devices;
+  pinplot::QtDialogs dialogs;
+  pinplot::QtSound sound;
+  pinplot::Platform platform = devices.platform(dialogs, sound);
+  pinplot::Program program(platform, workdir);
+  connectDevices(devices, program);
+  pinplot::TimerDriver timers(program.state);
+  pinplot::MainWindowView view(program.state);
+  dialogs.setParent(&view);
+  // The window opens maximised; the screen's size is given too for a desktop with no window
+  // manager to do it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
+  view.showMaximized();
+  QTimer::singleShot(0, &app, [&] { program.start(line.word); });
+  app.exec();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = pinplot::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::Help: std::cout << pinplot::usageText(); return 0;
+    case CommandLine::Action::Version: std::cout << pinplot::kVersionText << '\n'; return 0;
+    case CommandLine::Action::Refuse:
+      std::cerr << "pinplot: " << line.problem << "\nTry 'pinplot --help'.\n";
+      return kBadCommandLine;
+    case CommandLine::Action::Run: break;
+  }
+  const std::optional<fs::path> workdir = workingDirectory(line.workdir);
+  if (!workdir) return kCannotStart;
+  // Qt reads its own options from the command line; ours are read already, so it gets only
+  // the program's name.
+  int qtArgc = 1;
+  return line.headless ? runHeadless(qtArgc, argv, line, *workdir) : runWindowed(qtArgc, argv, line, *workdir);
+}

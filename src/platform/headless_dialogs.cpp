@@ -1,0 +1,66 @@
+#include "platform/headless_dialogs.h"
+
+#include "config/startup.h"
+
+namespace pinplot {
+
+namespace {
+
+std::string titleOf(const std::string& title) { return title.empty() ? kProgramTitle : title; }
+
+}  // namespace
+
+std::string oneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      line += " | ";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+const char* answerName(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::Ok: return "OK";
+    case MessageAnswer::Cancel: return "Cancel";
+    case MessageAnswer::Yes: return "Yes";
+    case MessageAnswer::No: return "No";
+    case MessageAnswer::Retry: return "Retry";
+  }
+  return "OK";
+}
+
+const char* buttonsName(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok: return "OK";
+    case MessageButtons::OkCancel: return "OK/Cancel";
+    case MessageButtons::YesNo: return "Yes/No";
+    case MessageButtons::YesNoCancel: return "Yes/No/Cancel";
+    case MessageButtons::RetryCancel: return "Retry/Cancel";
+  }
+  return "OK";
+}
+
+MessageAnswer HeadlessDialogs::message(const MessageBox& box) {
+  const MessageAnswer answer = defaultAnswer(box);
+  out_ << "pinplot: message \"" << oneLine(titleOf(box.title)) << "\": " << oneLine(box.prompt) << " ["
+       << buttonsName(box.buttons) << "] -> " << answerName(answer) << '\n'
+       << std::flush;
+  return answer;
+}
+
+std::string HeadlessDialogs::input(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) {
+  out_ << "pinplot: input \"" << oneLine(titleOf(title)) << "\": " << oneLine(prompt) << " [default \""
+       << oneLine(defaultText) << "\"] -> \"" << oneLine(defaultText) << "\"\n"
+       << std::flush;
+  return defaultText;
+}
+
+}  // namespace pinplot

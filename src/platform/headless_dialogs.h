@@ -1,0 +1,30 @@
+// Message and input boxes for a run with no window: each box is written as one line on the
+// error stream and answered as nobody pressing a key would answer it, with its default.
+//
+//   pinplot: message "PINPLOT IMPORT NOTICE": Pinplot has completed the import ... [OK] -> OK
+//   pinplot: input "Pinplot": Enter the port number [default "1"] -> "1"
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace pinplot {
+
+class HeadlessDialogs : public Dialogs {
+ public:
+  explicit HeadlessDialogs(std::ostream& out) : out_(out) {}
+  MessageAnswer message(const MessageBox& box) override;
+  std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+
+ private:
+  std::ostream& out_;
+};
+
+// The box's text on one line: every line break (CR LF, LF or a lone CR) becomes " | ".
+std::string oneLine(const std::string& text);
+const char* answerName(MessageAnswer answer);
+const char* buttonsName(MessageButtons buttons);
+
+}  // namespace pinplot

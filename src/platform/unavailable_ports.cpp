@@ -1,0 +1,22 @@
+#include "platform/unavailable_ports.h"
+
+#include "common/error.h"
+
+namespace pinplot {
+
+namespace {
+
+[[noreturn]] void libraryMissing() { throw PinplotError(kFileNotFound); }
+
+}  // namespace
+
+int UnavailableOziApi::findOzi() { libraryMissing(); }
+int UnavailableOziApi::clearAllWaypoints() { libraryMissing(); }
+int UnavailableOziApi::createWaypoint(const std::string&, int, double, double, int, int) { libraryMissing(); }
+int UnavailableOziApi::clearTrack(int) { libraryMissing(); }
+int UnavailableOziApi::addTrackPoint(int, double, double) { libraryMissing(); }
+
+std::string UnavailableSecretProtector::protect(const std::string&) { return {}; }
+std::optional<std::string> UnavailableSecretProtector::unprotect(const std::string&) { return std::nullopt; }
+
+}  // namespace pinplot

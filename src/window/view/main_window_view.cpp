@@ -1,0 +1,82 @@
+#include "window/view/main_window_view.h"
+
+#include <QMenuBar>
+#include <QScrollArea>
+
+#include "platform/qt/qt_text.h"
+#include "window/main_window_state.h"
+#include "window/view/form_view.h"
+#include "window/view/menu_bar.h"
+#include "window/view/view_units.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr int kMaximised = 2;
+
+void fillWith(QWidget* widget, Colour colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, qtColour(colour));
+  if (palette != widget->palette()) widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(state) {
+  auto* area = new QScrollArea(this);
+  area->setFrameShape(QFrame::NoFrame);
+  form_ = buildForm(state, binder_, area);
+  form_->setFont(layoutFace());
+  area->setWidget(form_);
+  setCentralWidget(area);
+  buildMenuBar(menuBar(), state, binder_);
+  bindOuterWindow(state.pinplotMDIForm1);
+  bindForm(state.Form1);
+}
+
+// The outer window: its caption and colour, and its place when the logic changes it (it
+// opens maximised, as the program starts).
+void MainWindowView::bindOuterWindow(Field& outer) {
+  struct Place {
+    int windowState, left, top, width, height;
+    bool operator==(const Place&) const = default;
+  };
+  auto placeOf = [&outer] {
+    return Place{outer.windowState(), outer.left(), outer.top(), outer.width(), outer.height()};
+  };
+  binder_.bind(outer, [this, &outer, placeOf, painted = placeOf()]() mutable {
+    setWindowTitle(toQt(outer.caption()));
+    fillWith(centralWidget(), outer.backColor());
+    const Place place = placeOf();
+    if (place == painted) return;
+    painted = place;
+    if (place.windowState == kMaximised) {
+      showMaximized();
+      return;
+    }
+    showNormal();
+    const QRect rect = pixelRect(place.left, place.top, place.width, place.height);
+    setGeometry(rect.x(), rect.y(), rect.width() > 0 ? rect.width() : width(),
+                rect.height() > 0 ? rect.height() : height());
+  });
+}
+
+void MainWindowView::bindForm(Field& form) {
+  binder_.bind(form, [this, &form] {
+    fillWith(form_, form.backColor());
+    form_->setFixedSize(pixels(form.width()), pixels(form.height()));
+    form_->setVisible(form.visible());
+  });
+}
+
+QWidget* MainWindowView::widgetOf(std::string_view fieldName) const {
+  return form_->findChild<QWidget*>(toQt(fieldName));
+}
+
+QAction* MainWindowView::actionOf(std::string_view fieldName) const {
+  return menuBar()->findChild<QAction*>(toQt(fieldName));
+}
+
+}  // namespace pinplot

@@ -1,0 +1,44 @@
+// Units of the window's layout: places and sizes in twips (15 to a pixel at 96 dots per inch),
+// font sizes in points, colours as 0xRRGGBB.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+
+#include "window/field.h"
+
+namespace pinplot {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+inline int pixels(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
+
+inline QRect pixelRect(int left, int top, int width, int height) {
+  return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+inline QColor qtColour(Colour colour) {
+  return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+}
+
+// The layout was drawn for a narrow sans-serif face; these have its widths, near enough.
+inline QFont layoutFace() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+// Point sizes are kept in step with the layout: a point is 96/72 pixels.
+inline QFont layoutFont(QFont font, double points, bool bold, bool italic = false) {
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+}  // namespace pinplot

@@ -1,0 +1,128 @@
+// The windowed message and input boxes: a timer plays the person at the screen, looks at the
+// box that is open and presses one of its buttons.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_test_app.h"
+
+namespace pinplot {
+namespace {
+
+using testing::qtTestApp;
+
+// Calls `act` on the first modal dialog of type T that opens.
+template <class T>
+void whenOpen(std::function<void(T*)> act) {
+  auto* poll = new QTimer(&qtTestApp());
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      act(dialog);
+    }
+  });
+  poll->start(5);
+}
+
+struct BoxCase {
+  const char* what;
+  MessageBox box;
+  QMessageBox::StandardButton press;
+  MessageAnswer answer;
+  QString title;
+  QMessageBox::StandardButton defaultButton;
+  QMessageBox::Icon icon;
+};
+
+class QtMessageBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(QtMessageBox, ShowsTheBoxAndReturnsThePressedButton) {
+  const BoxCase& c = GetParam();
+  qtTestApp();
+  QString title, text;
+  QAbstractButton* defaultButton = nullptr;
+  QAbstractButton* expectedDefault = nullptr;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  whenOpen<QMessageBox>([&](QMessageBox* box) {
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    defaultButton = box->defaultButton();
+    expectedDefault = box->button(c.defaultButton);
+    box->button(c.press)->click();
+  });
+  QtDialogs dialogs;
+  EXPECT_EQ(dialogs.message(c.box), c.answer) << c.what;
+  EXPECT_EQ(title, c.title) << c.what;
+  EXPECT_EQ(text.toStdString(), "first line\nsecond line") << c.what;
+  EXPECT_EQ(icon, c.icon) << c.what;
+  ASSERT_NE(expectedDefault, nullptr) << c.what;
+  EXPECT_EQ(defaultButton, expectedDefault) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, QtMessageBox,
+    ::testing::Values(
+        BoxCase{"no title of its own: the program's title",
+                {.prompt = "first line\r\nsecond line", .buttons = MessageButtons::OkCancel},
+                QMessageBox::Cancel, MessageAnswer::Cancel, "Pinplot", QMessageBox::Ok, QMessageBox::NoIcon},
+        BoxCase{"second button as default, information icon",
+                {.prompt = "first line\r\nsecond line", .buttons = MessageButtons::YesNoCancel,
+                 .icon = MessageIcon::Information, .title = "PINPLOT NOTICE", .defaultButton = 2},
+                QMessageBox::Yes, MessageAnswer::Yes, "PINPLOT NOTICE", QMessageBox::No, QMessageBox::Information},
+        BoxCase{"retry",
+                {.prompt = "first line\nsecond line", .buttons = MessageButtons::RetryCancel,
+                 .icon = MessageIcon::Critical, .title = "T"},
+                QMessageBox::Retry, MessageAnswer::Retry, "T", QMessageBox::Retry, QMessageBox::Critical}));
+
+TEST(QtInputBox, ReturnsTheTypedTextOrNothingWhenCancelled) {
+  qtTestApp();
+  QtDialogs dialogs;
+  QString title, shownDefault;
+  whenOpen<QInputDialog>([&](QInputDialog* box) {
+    title = box->windowTitle();
+    shownDefault = box->textValue();
+    box->setTextValue(QStringLiteral("W6YX-9"));
+    box->accept();
+  });
+  EXPECT_EQ(dialogs.input("Callsign", "", "N0CALL"), "W6YX-9");
+  EXPECT_EQ(title, "Pinplot");
+  EXPECT_EQ(shownDefault, "N0CALL");
+  whenOpen<QInputDialog>([](QInputDialog* box) { box->reject(); });
+  EXPECT_EQ(dialogs.input("Callsign", "Setup", "N0CALL"), "");
+}
+
+TEST(QtEventPumpTest, PostedWorkRunsInOrderOnlyWhenEventsRun) {
+  qtTestApp();
+  QtEventPump pump;
+  std::string order;
+  pump.post([&] { order += 'a'; });
+  pump.post([&] {
+    order += 'b';
+    pump.post([&] { order += 'c'; });  // queued behind what is already waiting
+  });
+  EXPECT_EQ(order, "");
+  pump.yield();
+  EXPECT_EQ(order.substr(0, 2), "ab");
+  pump.yield();
+  EXPECT_EQ(order, "abc");
+}
+
+TEST(QtEventPumpTest, QuitEndsTheEventLoop) {
+  QApplication& app = qtTestApp();
+  QtEventPump pump;
+  QTimer::singleShot(0, &app, [&] { pump.quit(); });
+  EXPECT_EQ(app.exec(), 0);
+  EXPECT_TRUE(pump.quitRequested());
+}
+
+}  // namespace
+}  // namespace pinplot

@@ -1,0 +1,159 @@
+// The real pinplot program, run as a person or a script runs it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pinplot-binary-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "work");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Starts the program with its output going to files; `whileRunning` gets its process id.
+  Outcome run(const std::vector<std::string>& args, const std::function<void(pid_t)>& whileRunning = {}) {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::freopen(out.c_str(), "w", stdout);
+      std::freopen(err.c_str(), "w", stderr);
+      std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      // No display: a windowed start must not find one by accident.
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      ::unsetenv("QT_QPA_PLATFORM");
+      ::execv(kProgram.c_str(), argv.data());
+      std::_Exit(127);
+    }
+    if (whileRunning) whileRunning(child);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    Outcome result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.out = slurp(out);
+    result.err = slurp(err);
+    return result;
+  }
+
+  void writeImportFile(const std::string& content) {
+    std::ofstream(dir / "work" / "pinplot.imp", std::ios::binary) << content;
+  }
+  std::string workFile(const std::string& name) { return slurp(dir / "work" / name); }
+
+  fs::path dir;
+};
+
+TEST_F(ProgramRun, HeadlessImportReplaysTheFileAndEndsAfterTheNotice) {
+  writeImportFile(
+      "N0CALL-9>S32U6T,WIDE1-1,WIDE2-1:`(_fn\"Oj/]\"4T}=\r\n"
+      "# logresp N0CALL unverified, server T2TEXAS\r\n"
+      "W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot has completed the import of the "
+                       "PINPLOT.IMP file. [OK] -> OK\n"),
+            std::string::npos)
+      << r.err;
+  // The start-up ran in that directory: it cut (and so created) the error file there.
+  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.err"));
+}
+
+TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
+  writeImportFile("N0CALL>APRS:>status\r\n");
+  const Outcome r = run({"ImPoRt", "--workdir", (dir / "work").string(), "--headless"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("PINPLOT IMPORT NOTICE"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramRun, AMissingImportFileIsRecordedAndTheNoticeStillShown) {
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("PINPLOT IMPORT NOTICE"), std::string::npos) << r.err;
+  EXPECT_NE(workFile("pinplot.err").find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
+}
+
+TEST_F(ProgramRun, VersionAndHelp) {
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "pinplot 2.21.0\n");
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("pinplot [--headless] [--workdir DIR] [t|import]"), std::string::npos);
+}
+
+TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string aFile = (dir / "afile").string();
+  std::ofstream(aFile) << "x";
+  const Case cases[] = {
+      {"unknown option", {"--headles", "import"}, "unknown option --headles"},
+      {"--workdir without a directory", {"--headless", "--workdir"}, "--workdir needs a directory"},
+      {"missing working directory", {"--headless", "--workdir", "/nonexistent/pinplot"}, "does not exist"},
+      {"a file as working directory", {"--headless", "--workdir", aFile}, "not a directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+TEST_F(ProgramRun, AWindowedStartWithNoDisplaySaysSoInsteadOfCrashing) {
+  const Outcome r = run({"--workdir", (dir / "work").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+// Headless without "import" keeps running until told to end, then ends cleanly.
+TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const Outcome r = run({"--headless", "--workdir", (dir / "work").string()}, [&](pid_t child) {
+      // Running: it has created the error file at start-up and has not ended by itself.
+      const fs::path errorFile = dir / "work" / "pinplot.err";
+      for (int i = 0; i < 2000 && !fs::exists(errorFile); ++i) ::usleep(5000);
+      EXPECT_TRUE(fs::exists(errorFile)) << "the program did not start";
+      EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+      ::kill(child, signal);
+    });
+    EXPECT_EQ(r.status, 0) << "signal " << signal << ": " << r.err;
+    fs::remove(dir / "work" / "pinplot.err");
+  }
+}
+
+}  // namespace
