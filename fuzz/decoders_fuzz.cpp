@@ -88,15 +88,27 @@ void checkRejected(const Decoder& d, const MainWindowState& s, const std::string
   if (note != (record.rfind("ERROR  13", 0) == 0)) broken(d, "note lines without a type mismatch, or missing");
 }
 
+// The error file's text, removed afterwards so that each run starts without one. Plain stdio:
+// the fuzzer runs this thousands of times a second.
+std::string takeErrorFile(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  std::remove(path.c_str());
+  return text;
+}
+
 void runOne(pinplot::testing::TestWorld& world, const Decoder& d, const std::string& input) {
   MainWindowState& s = world.state;
-  std::filesystem::remove(world.root / "pinplot.err");
   for (auto* field : {&s.latitude, &s.northsouth, &s.longitude, &s.eastwest, &s.PGMmessage}) field->setText("");
   s.incomingdata.setText(input);
   s.rawgpsdata.setText(input);
   if (d.input) s.*d.input = input;
   d.run(world.ctx);
-  const std::string errors = world.file("pinplot.err");
+  const std::string errors = takeErrorFile(world.root / "pinplot.err");
   if (s.rawgpsdata.text() == input) {
     checkAccepted(d, s, errors);
   } else if (s.rawgpsdata.text() == "ERROR " + input) {

@@ -17,11 +17,17 @@
 //
 // Real packets (APRS-IS, February 2014), information field after the header's ":":
 //   IR0AAC>APRX28,WIDE2-1,qAR,IR0AAD:!4259.17NI01228.94E#PHG27302/APRX 2.08 - CISAR Assisi
-//                                    !dd mm.mm N  ddd mm.mm E  -> 42.9862 N, 12.4823333333333 E
+//                                    type    N/S       E/W
+//                                     lat      lon
+//   -> 42.9862 N, 12.4823333333333 E
 //   DB0HML>APU25N,TCPIP*,qAC,THIRD:=5207.23N/00921.62ErINTERMAR Echolink ReLay 432.850 Mhz
-//                                  =dd mm.mm N  ddd mm.mm E  -> 52.1205 N, 9.36033333333333 E
+//                                  type    N/S       E/W
+//                                   lat      lon
+//   -> 52.1205 N, 9.36033333333333 E
 //   YE0EEE-13>APRX20,TCPIP*,qAC,T2JKTP:!0614.36SI10644.65E& aprxv2.0 Linux Igate TPlink WR1043ND
-//                                      !dd mm.mm S  ddd mm.mm E  -> 6.2393 S, 106.744166666667 E
+//                                      type    N/S       E/W
+//                                       lat      lon
+//   -> 6.2393 S, 106.744166666667 E
 #include "common/text.h"
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"

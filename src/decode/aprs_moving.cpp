@@ -15,11 +15,17 @@
 //
 // Real packets (APRS-IS, February 2014), information field after the header's ":":
 //   DL3SL-6>APU25N,TCPIP*,qAC,DB0ANF-S2:@051340z4911.30N/00926.79E_045/000g000t041r000P000p000h78b09995/
-//                                       @ddhhmmz dd mm.mm N  ddd mm.mm E  -> 49.1883 N, 9.4465 E
+//                                       type    lat    N/S       E/W
+//                                        time            lon
+//   -> 49.1883 N, 9.4465 E
 //   N8VKX-10>APRX26,TCPIP*,qAC,THIRD:/134028h3951.44NI08432.96W#WIDE1 digiGate 10W omni
-//                                    /hhmmssh dd mm.mm N  ddd mm.mm W  -> 39.8573 N, 84.5493333333333 W
+//                                    type    lat    N/S       E/W
+//                                     time            lon
+//   -> 39.8573 N, 84.5493333333333 W
 //   AB9FX>APMI01,TCPIP*,qAC,T2POLAND:@051340z4157.95N/08750.67W_000/011g022t023r000p000P000h93b10202L049*Chicago
-//                                    @ddhhmmz dd mm.mm N  ddd mm.mm W  -> 41.9658 N, 87.8445 W
+//                                    type    lat    N/S       E/W
+//                                     time            lon
+//   -> 41.9658 N, 87.8445 W
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
 

@@ -15,11 +15,17 @@
 //
 // Published receiver output:
 //   $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
-//          time   dd mm.mmm N ddd mm.mmm E  -> 48.1173 N, 11.5166666666667 E
+//          time   latitude N/S         E/W
+//                            longitude
+//          -> 48.1173 N, 11.5166666666667 E (three decimals)
 //   $GPGGA,092725.00,4717.11399,N,00833.91590,E,1,08,1.01,499.6,M,48.0,M,,*5B
-//          time      dd mm.mmmmm N ddd mm.mmmmm E  -> minutes cut to 17.1139 and 33.9159
+//          time      latitude   N/S           E/W
+//                                 longitude
+//          -> 47.2852 N, 8.565265 E (minutes cut to 17.1139 and 33.9159)
 //   $GPGGA,002153.000,3342.6618,N,11751.3858,W,1,10,1.2,27.0,M,-34.2,M,,0000*5E
-//          time       dd mm.mmmm N ddd mm.mmmm W  -> 33.7110 N, 117.85643 W
+//          time       latitude  N/S          E/W
+//                                 longitude
+//          -> 33.7110 N, 117.85643 W
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
 

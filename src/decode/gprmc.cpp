@@ -15,11 +15,17 @@
 //
 // Published receiver output:
 //   $GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*68
-//          time   s dd mm.mm N ddd mm.mm W  -> 49.2742 N, 123.185333333333 W
+//          time   status    N/S        E/W
+//                   latitude  longitude
+//          -> 49.2742 N, 123.185333333333 W
 //   $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
-//          time   s dd mm.mmm N ddd mm.mmm E  -> 48.1173 N, 11.5166666666667 E
+//          time   status     N/S         E/W
+//                   latitude   longitude
+//          -> 48.1173 N, 11.5166666666667 E
 //   $GPRMC,161229.487,A,3723.2475,N,12158.3416,W,0.13,309.62,120598,,*10
-//          time       s dd mm.mmmm N ddd mm.mmmm W  -> 37.3875 N, 121.97236 W
+//          time       status      N/S          E/W
+//                       latitude    longitude
+//          -> 37.3875 N, 121.97236 W
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
 

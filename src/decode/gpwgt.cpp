@@ -11,9 +11,13 @@
 //
 // Examples of the layout:
 //   $GPWGT,1,47.6205,N,122.3493,W,0,0,0,TEAM7*00
-//          2 3       4 5        6 7 8 9 10       -> 47.6205 N, 122.3493 W, station TEAM7
+//   1        latitude  longitude        station
+//                    N/S        E/W
+//          -> 47.6205 N, 122.3493 W, station TEAM7
 //   N7ABC-9>APRS,WIDE1-1:$GPWGT,1,45.5231,N,122.6765,W,0,0,0,N7ABC-9*00
-//   `-- header and path --' 2 3       4 5        6        -> 45.5231 N, 122.6765 W
+//   header and path      1        latitude  longitude        station
+//                                         N/S        E/W
+//          -> 45.5231 N, 122.6765 W
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
 

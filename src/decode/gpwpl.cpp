@@ -13,12 +13,19 @@
 //   hemisphere field 5, kept as written
 // Field 6 (the name) is the classifier's business. A successful decode writes no record.
 //
-//   $GPWPL,4807.038,N,01131.000,E,WPTNME*5C                       published receiver output
-//          dd mm.mmm N ddd mm.mmm E name    -> 48.1173 N, 11.5166666666667 E
+// Published receiver output, the worked example, and the same in a digipeated packet:
+//   $GPWPL,4807.038,N,01131.000,E,WPTNME*5C
+//   1      latitude N/S         E/W
+//                     longitude   name
+//          -> 48.1173 N, 11.5166666666667 E
 //   $GPWPL,4807.04,N,01131.00,E,TEAM7*5C
-//          dd mm.mm N ddd mm.mm E name      -> 48.1173 N, 11.5166666666667 E, station TEAM7
+//   1      latitude  longitude  name
+//                  N/S        E/W
+//          -> 48.1173 N, 11.5166666666667 E, station TEAM7
 //   KB7XYZ>APRS,WIDE1-1,WIDE2-1:$GPWPL,4916.45,N,12311.12,W,TEAM7*4C
-//   `-- header and path, not fields -'  2       3 4        5 6   -> 49.2742 N, 123.185333333333 W
+//   header and path, no fields  1      latitude  longitude  name
+//                                              N/S        E/W
+//          -> 49.2742 N, 123.185333333333 W
 #include "common/text.h"
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"

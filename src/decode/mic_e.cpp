@@ -19,14 +19,16 @@
 //
 // Real packet (APRS-IS, February 2014):
 //   N2PYI-3>T2RY4Q,qAo,WA8LMF-13:`h3\l &/"7Q}
-//           ||||||               `LMH
-//           4 2 2 9 4 1          h=104-28=76  3=51-28=23  \=92-28=64
-//           42 29.41, "Y": N; "4": no offset; "Q": W  -> 42.4902 N, 76.394 W
+//           422941               `LMH
+//           digits 42 29.41; "Y": N; "4": no offset; "Q": W
+//           L: h=104-28=76  M: 3=51-28=23  H: \=92-28=64          -> 42.4902 N, 76.394 W
 // The same position with custom-message bits in the first three characters:
-//   N2PYI-3>E2CY4Q,qAo,WA8LMF-13:`h3\l &/"7Q}       "E" = 4, "C" = 2  -> 42.4902 N, 76.394 W
+//   N2PYI-3>E2CY4Q,qAo,WA8LMF-13:`h3\l &/"7Q}
+//           422941                                             -> 42.4902 N, 76.394 W
 // A documented example, whose offset character "P" adds 100 degrees:
 //   TEST-1>S32UPT,WIDE2-2:'(_fn}Oj/
-//          3 3 2 5 0 4    (=40-28+100=112  _=95-28-60=7  f=102-28=74  -> 33.4173 N, 112.129 W
+//          332504         'LMH
+//          L: (=40-28+100=112  M: _=95-28-60=7  H: f=102-28=74  -> 33.4173 N, 112.129 W
 #include <string>
 #include <string_view>
 
