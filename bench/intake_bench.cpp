@@ -1,6 +1,6 @@
 // Lines per second through intake and classification (and, once linked, decoding and the
 // steps after it) over the demo mix, fed as the server sends it: blocks of bytes.
-//   build/bin/intake_bench --benchmark_min_time=2
+//   build/bin/pinplot_intake_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 
 #include <fstream>

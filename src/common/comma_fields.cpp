@@ -38,7 +38,9 @@ std::vector<std::string> readCommaFields(std::string_view text) {
     } else {
       const std::size_t start = i;
       while (i < text.size() && text[i] != ',' && !isLineEnd(text[i])) ++i;
-      field.assign(text.substr(start, i - start));
+      std::size_t end = i;
+      while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+      field.assign(text.substr(start, end - start));
     }
     fields.push_back(std::move(field));
     const bool lineEnd = skipDelimiter(text, i);

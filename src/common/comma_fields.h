@@ -2,8 +2,8 @@
 //   $GPWPL,4807.038,N,01131.000,E,TEAM7*5C
 //   `----' `------' ` `-------' ` `-------'
 //     1       2     3     4     5     6
-// A field ends at a comma or a line end; blanks before a field are dropped; a field enclosed in
-// double quotes is taken without its quotes (a comma inside the quotes is part of it).
+// A field ends at a comma or a line end; blanks before and after a field are dropped; a field
+// enclosed in double quotes is taken without its quotes (a comma inside the quotes is part of it).
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "common/error.h"
@@ -38,10 +39,17 @@ std::size_t numberPrefixLength(std::string_view s) {
   return end;
 }
 
-double parsePrefix(std::string number) {
+// Reads a text that numberPrefixLength accepted whole. from_chars gives the correctly rounded
+// value as strtod does, without the locale and at a fraction of the cost; the rare texts it
+// declines (a "+" sign, a value out of range) go to strtod, whose overflow gives infinity.
+double parsePrefix(std::string_view text) {
+  std::string number(text.substr(text.size() > 0 && text[0] == '+' ? 1 : 0));
   for (char& c : number) {
     if (c == 'd' || c == 'D') c = 'E';
   }
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc() && end == number.data() + number.size()) return value;
   return std::strtod(number.c_str(), nullptr);
 }
 
@@ -54,7 +62,7 @@ double readStrict(std::string_view text) {
   const std::string_view core = text.substr(b, e - b);
   const std::size_t length = numberPrefixLength(core);
   if (length == 0 || length != core.size()) throw PinplotError(kTypeMismatch);
-  const double value = parsePrefix(std::string(core));
+  const double value = parsePrefix(core);
   if (std::isinf(value)) throw PinplotError(kOverflow);
   return value;
 }
@@ -67,15 +75,19 @@ double readLenient(std::string_view text) {
   }
   const std::size_t length = numberPrefixLength(compact);
   if (length == 0) return 0.0;
-  const double value = parsePrefix(compact.substr(0, length));
+  const double value = parsePrefix(std::string_view(compact).substr(0, length));
   return std::isfinite(value) ? value : 0.0;
 }
 
 std::string numberText(double value) {
   if (value == 0.0 || !std::isfinite(value)) return "0";
+  // The same text as printf's "%.15G", without its cost.
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text(buffer);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, written.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
   const auto exponent = text.find('E');
   std::string mantissa = text.substr(0, exponent);
   if (mantissa.find('.') != std::string::npos) {
@@ -90,7 +102,9 @@ std::string fourDecimal(double value) {
   if (!std::isfinite(value)) return "0.0000";
   // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
   char digits[64];
-  std::snprintf(digits, sizeof digits, "%.14e", std::fabs(value));
+  const auto written = std::to_chars(digits, digits + sizeof digits - 1, std::fabs(value),
+                                     std::chars_format::scientific, 14);  // as printf's "%.14e"
+  *written.ptr = '\0';
   // digits: d.dddddddddddddde±XX
   std::string mantissa;
   mantissa.push_back(digits[0]);

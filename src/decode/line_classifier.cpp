@@ -20,6 +20,7 @@
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "decode/decoder_support.h"
 #include "decode/report_dispatch.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
@@ -103,12 +104,6 @@ void setStation(Context& ctx, const std::string& station, const char* message) {
   s.callsign.setText(station);
   s.packetheader = s.callsign.text();
   s.PGMmessage.setText(message);
-}
-
-// The fields of a marker sentence, counted from the sentence's own "$" so that a packet
-// header with a digipeater path before it does not shift them.
-std::vector<std::string> sentenceFields(const std::string& line, const char* marker) {
-  return readCommaFields(mid(line, instr(line, marker)));
 }
 
 // The station of a sentence: field `n`; a sentence with fewer fields gives the empty text

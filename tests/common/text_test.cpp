@@ -37,6 +37,8 @@ TEST(CommaFields, ReadsFieldsAsTheSentenceReaderDoes) {
   EXPECT_EQ(quoted[2], "");
   EXPECT_EQ(fieldAt(quoted, 9), "");
   EXPECT_THROW(requireFields(quoted, 5), PinplotError);
+  EXPECT_EQ(readCommaFields(" N ,x")[0], "N") << "blanks after an unquoted field are dropped too";
+  EXPECT_EQ(readCommaFields("\" N \",x")[0], " N ") << "a quoted field keeps its blanks";
 }
 
 TEST(Lines, SplitAtEveryKindOfLineEnd) {

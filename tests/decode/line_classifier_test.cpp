@@ -156,7 +156,7 @@ TEST_F(ClassifierTest, PreparesEachDecodersInput) {
   classify("N0CALL>APRS:" + longPayload + "\r");
   EXPECT_EQ(state.aprsmovingreport, longPayload.substr(0, 80));
   classify("N0CALL>APRS:$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r");
-  EXPECT_EQ(state.gpggareport, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r");
+  EXPECT_EQ(state.rawgpsdata.text(), "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r");
 }
 
 // A line reaches its decoder and the steps after it only when its detection switches are on;

@@ -1,0 +1,128 @@
+// Arbitrary bytes through every position decoder, handed over as the classifier hands a line
+// over, on a fake platform in a temporary working directory. Beyond the sanitizers' findings it
+// checks the decoders' contract after each run:
+//   - rawgpsdata is the input unchanged (accepted) or "ERROR " and the input (rejected);
+//   - an accepted report wrote no record, and its fields are what later steps rely on
+//     (hemisphere letters, the latitude in four-decimal form);
+//   - a rejected report left a record naming its decoder (with the note lines only after a
+//     type mismatch), or a status message that says why, or it was the quiet compressed beacon.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/text.h"
+#include "decode/decoders.h"
+#include "support/test_world.h"
+
+namespace {
+
+using pinplot::Context;
+using pinplot::MainWindowState;
+
+enum class Checks { PositionAndHemispheres, MicE, CopiedFields };
+
+struct Decoder {
+  const char* name;
+  const char* marker;
+  std::string MainWindowState::*input;  // the classifier's variable for it, or nullptr for rawgpsdata
+  void (*run)(Context&);
+  Checks checks;
+};
+
+const Decoder kDecoders[] = {
+    {"gpgga", " in SUB GPGGA ", &MainWindowState::gpggareport, pinplot::gpgga, Checks::PositionAndHemispheres},
+    {"gprmc", " in SUB GPRMC ", nullptr, pinplot::gprmc, Checks::PositionAndHemispheres},
+    {"APRSfixed", " in SUB APRSfixed ", nullptr, pinplot::APRSfixed, Checks::PositionAndHemispheres},
+    {"APRSmoving", " in SUB APRSmoving", &MainWindowState::aprsmovingreport, pinplot::APRSmoving,
+     Checks::PositionAndHemispheres},
+    {"micencoded", " in SUB MICENCODED ", &MainWindowState::micereport, pinplot::micencoded, Checks::MicE},
+    {"gpwpl", " in SUB GPWPL ", nullptr, pinplot::gpwpl, Checks::PositionAndHemispheres},
+    {"gpwgt", " in SUB GPWGT ", &MainWindowState::gpwgtreport, pinplot::gpwgt, Checks::CopiedFields},
+};
+
+[[noreturn]] void broken(const Decoder& d, const char* what) {
+  std::fprintf(stderr, "%s broke its contract: %s\n", d.name, what);
+  std::abort();
+}
+
+bool isFourDecimal(const std::string& t) {
+  std::size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
+  const std::size_t digitsStart = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == digitsStart || i + 5 != t.size() || t[i] != '.') return false;
+  for (++i; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+bool isOneOf(const std::string& t, const char* a, const char* b) { return pinplot::iequals(t, a) || pinplot::iequals(t, b); }
+
+void checkAccepted(const Decoder& d, const MainWindowState& s, const std::string& errors) {
+  if (!errors.empty()) broken(d, "accepted a report but wrote to the error file");
+  if (d.checks == Checks::CopiedFields) return;
+  if (!isFourDecimal(s.latitude.text())) broken(d, "latitude not in four-decimal form");
+  if (!isOneOf(s.eastwest.text(), "E", "W")) broken(d, "accepted a bad longitude hemisphere");
+  if (d.checks == Checks::PositionAndHemispheres && !isOneOf(s.northsouth.text(), "N", "S")) {
+    broken(d, "accepted a bad latitude hemisphere");
+  }
+}
+
+void checkRejected(const Decoder& d, const MainWindowState& s, const std::string& input, const std::string& errors) {
+  if (errors.empty()) {
+    const std::string& why = s.PGMmessage.text();
+    const bool explained = why == "Blank GPS String" || why == "BAD GPS DATA LINE (Lat)... skipping" ||
+                           why == "BAD GPS DATA LINE (Long.)... skipping";
+    const bool quietBeacon = d.run == pinplot::APRSfixed && pinplot::istartsWith(input, "=b4\\'");
+    if (!explained && !quietBeacon) broken(d, "rejected a report without a record or a message");
+    return;
+  }
+  if (errors.rfind("\r\nERROR  ", 0) != 0) broken(d, "error file does not start with a record");
+  const std::size_t lineEnd = errors.find("\r\n", 2);
+  const std::string record = errors.substr(2, lineEnd - 2);
+  if (record.find(d.marker) == std::string::npos) broken(d, "record without the decoder's marker text");
+  const bool note = errors.find("Non-Critical Pinplot error 13 in rawgpsdata string below...") != std::string::npos;
+  if (note != (record.rfind("ERROR  13", 0) == 0)) broken(d, "note lines without a type mismatch, or missing");
+}
+
+// The error file's text, removed afterwards so that each run starts without one. Plain stdio:
+// the fuzzer runs this thousands of times a second.
+std::string takeErrorFile(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  std::remove(path.c_str());
+  return text;
+}
+
+void runOne(pinplot::testing::TestWorld& world, const Decoder& d, const std::string& input) {
+  MainWindowState& s = world.state;
+  for (auto* field : {&s.latitude, &s.northsouth, &s.longitude, &s.eastwest, &s.PGMmessage}) field->setText("");
+  s.incomingdata.setText(input);
+  s.rawgpsdata.setText(input);
+  if (d.input) s.*d.input = input;
+  d.run(world.ctx);
+  const std::string errors = takeErrorFile(world.root / "pinplot.err");
+  if (s.rawgpsdata.text() == input) {
+    checkAccepted(d, s, errors);
+  } else if (s.rawgpsdata.text() == "ERROR " + input) {
+    checkRejected(d, s, input, errors);
+  } else {
+    broken(d, "rawgpsdata is neither the input nor the input with the failure mark");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static pinplot::testing::TestWorld world;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  for (const Decoder& d : kDecoders) runOne(world, d, input);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// APRS position without time stamp: the information field of a "!" or "=" report, as the
+// classifier puts it into rawgpsdata (at most 80 characters).
+//
+//   !DDMM.hhN/DDDMM.hhW$comment...      ("=" for a station that takes messages)
+//   | |  |   | |  |    |
+//   1 2  4   9 11 14   19               positions counted from 1
+// Pieces, read at fixed positions:
+//   latitude degrees     2 characters at 2      latitude minutes   5 characters at 4
+//   latitude hemisphere  character 9
+//   longitude degrees    3 characters at 11     longitude minutes  5 characters at 14
+//   longitude hemisphere character 19
+// Symbol table (10), symbol (20) and whatever follows are not read. Position ambiguity (blanks
+// in place of the last digits) is read by the strict reading: trailing blanks are dropped, so
+// "03.  " reads as 3 minutes, while a blank between digits rejects the report. Compressed
+// positions fail the reading and are rejected; one station family's compressed beacon, which
+// begins "=b4\'", is rejected without any error record.
+//
+// Real packets (APRS-IS, February 2014), information field after the header's ":":
+//   IR0AAC>APRX28,WIDE2-1,qAR,IR0AAD:!4259.17NI01228.94E#PHG27302/APRX 2.08 - CISAR Assisi
+//                                    type    N/S       E/W
+//                                     lat      lon
+//   -> 42.9862 N, 12.4823333333333 E
+//   DB0HML>APU25N,TCPIP*,qAC,THIRD:=5207.23N/00921.62ErINTERMAR Echolink ReLay 432.850 Mhz
+//                                  type    N/S       E/W
+//                                   lat      lon
+//   -> 52.1205 N, 9.36033333333333 E
+//   YE0EEE-13>APRX20,TCPIP*,qAC,T2JKTP:!0614.36SI10644.65E& aprxv2.0 Linux Igate TPlink WR1043ND
+//                                      type    N/S       E/W
+//                                       lat      lon
+//   -> 6.2393 S, 106.744166666667 E
+#include "common/text.h"
+#include "decode/decoder_support.h"
+#include "decode/decoders.h"
+
+namespace pinplot {
+
+namespace {
+
+// The beacon whose failure is not worth a record (compared without regard to case).
+constexpr std::string_view kQuietCompressedBeacon = "=b4\\'";
+
+}  // namespace
+
+void APRSfixed(Context& ctx) {
+  const bool quiet = istartsWith(ctx.state.rawgpsdata.text(), kQuietCompressedBeacon);
+  decodeAprsPosition(ctx, kAprsFixedMarker, 0, quiet ? FailureRecords::Skip : FailureRecords::Write);
+}
+
+}  // namespace pinplot

@@ -1,0 +1,113 @@
+// What the position decoders share: the failure mark, the way a failing step is recorded, the
+// degrees-and-minutes conversion, the hemisphere checks, and the two field layouts that more
+// than one decoder reads (the NMEA fix sentences and the plain APRS position).
+//
+// A failing decoder step leaves this in pinplot.err (each line ended by CR LF):
+//   <empty line>
+//   ERROR  13Type mismatch in SUB GPGGA 12/15/2026 2:30:05 PM            <- the error record
+//   Non-Critical Pinplot error 13 in rawgpsdata string below...12/15/2026 2:30:05 PM
+//   N0CALL>APRS:$GPGGA,123519,4807.0a8,N,...                             <- incomingdata
+// The last two lines follow a type mismatch (error 13) only. Then rawgpsdata gets the failure
+// mark "ERROR " in front, and the steps after the decoder skip the report.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+// Marker texts of the decoders' error records, exactly as the error file shows them.
+inline constexpr std::string_view kGpggaMarker = " in SUB GPGGA ";
+inline constexpr std::string_view kGprmcMarker = " in SUB GPRMC ";
+inline constexpr std::string_view kAprsFixedMarker = " in SUB APRSfixed ";
+inline constexpr std::string_view kAprsMovingMarker = " in SUB APRSmoving";  // no trailing blank
+inline constexpr std::string_view kMicEMarker = " in SUB MICENCODED ";
+inline constexpr std::string_view kGpwplMarker = " in SUB GPWPL ";
+inline constexpr std::string_view kGpwgtMarker = " in SUB GPWGT ";
+
+inline constexpr std::string_view kFailureMark = "ERROR ";
+inline constexpr std::string_view kTypeMismatchNote = "Non-Critical Pinplot error 13 in rawgpsdata string below...";
+
+// Puts the failure mark in front of rawgpsdata.
+void markFailed(Context& ctx);
+
+// The two lines that follow the record of a type mismatch: the note with the date and time, and
+// the received line as incomingdata shows it.
+void appendTypeMismatchNote(Context& ctx);
+
+enum class FailureRecords { Write, Skip };
+
+// After a failed step: the note lines for a type mismatch (unless records are skipped), then
+// the failure mark.
+void rejectReport(Context& ctx, int errorNumber, FailureRecords records);
+
+// Runs a decoder's steps through the error file's step mechanism: a step that throws stops the
+// decoder, leaves its record under `marker` (unless `records` is Skip) and rejects the report.
+// Returns whether the steps completed.
+template <class Steps>
+bool runDecoderSteps(Context& ctx, std::string_view marker, Steps&& steps,
+                     FailureRecords records = FailureRecords::Write) {
+  int failure = 0;
+  ctx.errors.step(marker, [&] {
+    try {
+      std::forward<Steps>(steps)();
+    } catch (const std::exception& e) {
+      failure = asPinplotError(e).number();
+      if (records == FailureRecords::Write) throw;
+    } catch (...) {
+      failure = kInvalidCall;
+      if (records == FailureRecords::Write) throw;
+    }
+  });
+  if (failure != 0) rejectReport(ctx, failure, records);
+  return failure == 0;
+}
+
+// minutes ÷ 60 + degrees, each piece by the strict reading (the minutes first).
+double degreesAndMinutes(std::string_view degrees, std::string_view minutes);
+
+// The six pieces of a position as a sentence or report carries them.
+struct PositionPieces {
+  std::string latitudeDegrees;
+  std::string latitudeMinutes;
+  std::string northsouth;
+  std::string longitudeDegrees;
+  std::string longitudeMinutes;
+  std::string eastwest;
+};
+
+// Writes latitude, northsouth, longitude and eastwest from the pieces, checks the hemisphere
+// letters (a bad one sets its status message and the failure mark) and puts the latitude in
+// four-decimal form. Throws when a piece fails the strict reading; the fields written before
+// keep their new values.
+void decodePosition(Context& ctx, const PositionPieces& pieces);
+
+// Rewrites `latitude` in four-decimal form.
+void finishLatitude(Context& ctx);
+
+// The NMEA fix sentences ($GPGGA, $GPRMC): pieces at the comma positions, the latitude field
+// following comma `latitudeComma`. Decodes rawgpsdata; see gpgga.cpp for the layout.
+void decodeNmeaFix(Context& ctx, std::string_view marker, std::size_t latitudeComma);
+
+// Position (from 1) of the k-th comma for k = 1..count: each search starts after the previous
+// comma; a search that finds none gives 0, and the search after it starts again at position 1.
+std::vector<std::size_t> commaPositions(std::string_view text, std::size_t count);
+
+// The plain APRS position at its fixed character positions, `shift` characters after those of
+// the "!" form (7 for the time-stamped "@" form). Decodes rawgpsdata; see aprs_fixed.cpp.
+void decodeAprsPosition(Context& ctx, std::string_view marker, std::size_t shift, FailureRecords records);
+
+// The comma-separated fields of a marker sentence ("$GPWPL", "$GPWGT"), counted from the
+// sentence's own "$" so that the packet header before it (whose digipeater path holds commas)
+// does not shift them; the whole text when it holds no such sentence.
+std::vector<std::string> sentenceFields(std::string_view line, std::string_view sentence);
+// The same, throwing error 62 when the sentence has fewer than `count` fields.
+std::vector<std::string> sentenceFields(std::string_view line, std::string_view sentence, std::size_t count);
+
+}  // namespace pinplot

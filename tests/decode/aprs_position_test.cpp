@@ -1,0 +1,134 @@
+// APRSfixed ("!", "=") and APRSmoving ("@", "/"): the worked examples, ambiguity, real packets
+// from APRS-IS, and the rejections with what they leave in pinplot.err.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "decode/decoder_checks.h"
+#include "decode/decoders.h"
+
+namespace pinplot {
+namespace {
+
+using testing::expectedErrorFile;
+using testing::Position;
+using testing::Records;
+using testing::TestWorld;
+
+// Hands the information field over as the classifier does (its first 80 characters) and runs the
+// decoder its data type character names.
+void decode(TestWorld& world, const std::string& line) {
+  const auto colon = line.find(':');
+  const std::string info = line.substr(colon == std::string::npos ? 0 : colon + 1, 80);
+  world.state.incomingdata.setText(line);
+  if (info[0] == '@' || info[0] == '/') {
+    world.state.aprsmovingreport = info;
+    APRSmoving(world.ctx);
+  } else {
+    world.state.rawgpsdata.setText(info);
+    APRSfixed(world.ctx);
+  }
+}
+
+struct DecodeCase {
+  const char* line;
+  Position position;
+  const char* fault;
+};
+
+TEST(AprsPositionDecoders, DecodeBothFormsAndRealPackets) {
+  const DecodeCase cases[] = {
+      {"!4903.50N/07201.75W-Test", {"49.0583", "N", "72.0291666666667", "W"}, "the ! form"},
+      {"=4903.50N/07201.75W-", {"49.0583", "N", "72.0291666666667", "W"}, "the = form"},
+      {"@092345z4903.50N/07201.75W>088/036", {"49.0583", "N", "72.0291666666667", "W"}, "the time-stamped form"},
+      {"/092345z4903.50N/07201.75W>", {"49.0583", "N", "72.0291666666667", "W"}, "the / form"},
+      {"@092345z4903.50S/07201.75E>", {"49.0583", "S", "72.0291666666667", "E"}, "southern, eastern"},
+      {"!4903.50n/07201.75w-", {"49.0583", "n", "72.0291666666667", "w"}, "lower-case letters kept"},
+      {"!4903.  N/07201.75W-", {"49.0500", "N", "72.0291666666667", "W"}, "two ambiguity blanks read as 3 minutes"},
+      {"!4903.50N/07201.75W", {"49.0583", "N", "72.0291666666667", "W"}, "nothing after the hemisphere"},
+      // Real packets, APRS-IS, February 2014.
+      {"IR0AAC>APRX28,WIDE2-1,qAR,IR0AAD:!4259.17NI01228.94E#PHG27302/APRX 2.08 - CISAR Assisi",
+       {"42.9862", "N", "12.4823333333333", "E"}, "real ! packet, overlay symbol table"},
+      {"DB0HML>APU25N,TCPIP*,qAC,THIRD:=5207.23N/00921.62ErINTERMAR Echolink ReLay 432.850 Mhz",
+       {"52.1205", "N", "9.36033333333333", "E"}, "real = packet"},
+      {"YE0EEE-13>APRX20,TCPIP*,qAC,T2JKTP:!0614.36SI10644.65E& aprxv2.0 Linux Igate TPlink WR1043ND",
+       {"6.2393", "S", "106.744166666667", "E"}, "real southern packet"},
+      {"KB0VWG>APU25N,TCPIP*,qAC,T2SWEDEN:=2624.37N/09745.51W-KB0VWG IGATE {UIV32N}",
+       {"26.4062", "N", "97.7585", "W"}, "real western packet"},
+      {"DL3SL-6>APU25N,TCPIP*,qAC,DB0ANF-S2:@051340z4911.30N/00926.79E_045/000g000t041r000P000p000h78b09995/ "
+       "1.APRS WX-Station in Hohenlohe  HF>IGATE {UIV32N}",
+       {"49.1883", "N", "9.4465", "E"}, "real @ weather report, longer than 80 characters"},
+      {"N8VKX-10>APRX26,TCPIP*,qAC,THIRD:/134028h3951.44NI08432.96W#WIDE1 digiGate 10W omni",
+       {"39.8573", "N", "84.5493333333333", "W"}, "real / packet, HHMMSSh time stamp"},
+      {"AB9FX>APMI01,TCPIP*,qAC,T2POLAND:@051340z4157.95N/08750.67W_000/011g022t023r000p000P000h93b10202L049*Chicago",
+       {"41.9658", "N", "87.8445", "W"}, "real @ weather report"},
+  };
+  for (const auto& c : cases) {
+    TestWorld world;
+    decode(world, c.line);
+    testing::expectPosition(world.state, c.position, c.fault);
+    EXPECT_NE(world.state.rawgpsdata.text().substr(0, 6), "ERROR ") << c.fault;
+    EXPECT_FALSE(world.hasFile("pinplot.err")) << c.fault;
+  }
+}
+
+struct RejectCase {
+  const char* info;
+  const char* message;  // status line afterwards, nullptr when the failure sets none
+  Records records;
+  const char* fault;
+};
+
+TEST(AprsPositionDecoders, RejectWhatTheyCannotReadWithTheMarkAndTheirRecords) {
+  const RejectCase cases[] = {
+      {"=/5L!!<*e7>7P[", nullptr, Records::TypeMismatch, "compressed position"},
+      {"!/5L!!<*e7>7P[>", nullptr, Records::TypeMismatch, "compressed position, ! form"},
+      {"@092345z/5L!!<*e7>{?!", nullptr, Records::TypeMismatch, "compressed position, @ form"},
+      {"=b4\\'Xp>S_#  B", nullptr, Records::None, "the quiet compressed beacon leaves no record"},
+      {"=B4\\'Xp>S_#  B", nullptr, Records::None, "the quiet beacon compared without regard to case"},
+      {"=b4'Xp>S_#  B", nullptr, Records::TypeMismatch, "without its backslash the beacon is an ordinary failure"},
+      {"!490 .  N/07201.75W-", nullptr, Records::TypeMismatch, "three ambiguity blanks: blank between digits"},
+      {"!4903.50N/072", nullptr, Records::TypeMismatch, "cut inside the longitude"},
+      {"!", nullptr, Records::TypeMismatch, "nothing but the type character"},
+      {"@092345z", nullptr, Records::TypeMismatch, "nothing but the time stamp"},
+      {"!4903.50X/07201.75W-", "BAD GPS DATA LINE (Lat)... skipping", Records::None, "hemisphere X"},
+      {"@092345z4903.50N/07201.75X>", "BAD GPS DATA LINE (Long.)... skipping", Records::None, "hemisphere X"},
+      {"!4903.50N/07201.75", "BAD GPS DATA LINE (Long.)... skipping", Records::None, "no longitude letter"},
+  };
+  for (const auto& c : cases) {
+    TestWorld world;
+    const std::string line = std::string("N0CALL>APRS,WIDE1-1:") + c.info;
+    decode(world, line);
+    EXPECT_EQ(world.state.rawgpsdata.text(), std::string("ERROR ") + c.info) << c.fault;
+    if (c.message) {
+      EXPECT_EQ(world.state.PGMmessage.text(), c.message) << c.fault;
+    }
+    const bool moving = c.info[0] == '@';
+    const std::string marker = moving ? " in SUB APRSmoving" : " in SUB APRSfixed ";
+    EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(c.records, marker, line)) << c.fault;
+  }
+}
+
+TEST(AprsPositionDecoders, MarkerTextsAreExact) {
+  TestWorld world;
+  decode(world, "N0CALL>APRS:@092345z4903.5xN/07201.75W>");
+  decode(world, "N0CALL>APRS:!4903.5xN/07201.75W>");
+  EXPECT_EQ(world.file("pinplot.err"),
+            "\r\nERROR  13Type mismatch in SUB APRSmoving12/15/2026 2:30:05 PM\r\n"
+            "Non-Critical Pinplot error 13 in rawgpsdata string below...12/15/2026 2:30:05 PM\r\n"
+            "N0CALL>APRS:@092345z4903.5xN/07201.75W>\r\n"
+            "\r\nERROR  13Type mismatch in SUB APRSfixed 12/15/2026 2:30:05 PM\r\n"
+            "Non-Critical Pinplot error 13 in rawgpsdata string below...12/15/2026 2:30:05 PM\r\n"
+            "N0CALL>APRS:!4903.5xN/07201.75W>\r\n");
+}
+
+TEST(AprsPositionDecoders, FailingLongitudeKeepsTheLatitudeAlreadyWritten) {
+  TestWorld world;
+  world.state.longitude.setText("12.5");
+  world.state.eastwest.setText("E");
+  decode(world, "N0CALL>APRS:!4903.50N/0720x.75W-");
+  testing::expectPosition(world.state, {"49.0583333333333", "N", "12.5", "E"}, "stopped at the longitude");
+}
+
+}  // namespace
+}  // namespace pinplot
