@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "decode/line_classifier.h"
 #include "intake/line_intake.h"
 #include "support/test_world.h"
 
@@ -56,6 +57,31 @@ void BM_SerialIntakeAndClassification(benchmark::State& state) { classifyDemoMix
 
 BENCHMARK(BM_TelnetIntakeAndClassification)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialIntakeAndClassification)->Unit(benchmark::kMillisecond);
+
+// One report kind at a time through classification, decoding and the tracking steps, for a
+// station that holds no slot (so no data file is written: that is the writer's benchmark).
+void classifyAndDecode(benchmark::State& state, const char* line) {
+  pinplot::testing::TestWorld world;
+  world.state.autoassigncheckbox.setValue(0);
+  world.state.soundon.setValue(0);
+  for (auto _ : state) {
+    world.state.dataline = line;
+    pinplot::inspectdataline(world.ctx);
+    world.state.dataline.clear();
+  }
+  state.counters["reports/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(classifyAndDecode, fixed, "KB7XYZ-9>APRS,K7RPT-3*,WIDE2-1,qAR,K7IGT:!4531.20N/12240.80W>Team 1\r");
+BENCHMARK_CAPTURE(classifyAndDecode, moving, "KG7BUS-9>APRS,WIDE1-1,qAR,K7IGT:@151431z4530.60N/12240.20W>Bus\r");
+BENCHMARK_CAPTURE(classifyAndDecode, mic_e, "KF7XYZ-7>TUSPSP,K7RPT-3*,WIDE2-1,qAR,K7IGT:`2C^\\l!!>/]\"4T}=\r");
+BENCHMARK_CAPTURE(classifyAndDecode, gpgga,
+                  "W7GPS-1>GPSLK,WIDE1-1:$GPGGA,143105,4529.400,N,12242.000,W,1,08,0.9,52.0,M,-19.6,M,,*4E\r");
+BENCHMARK_CAPTURE(classifyAndDecode, gprmc,
+                  "W7GPS-1>GPSLK,WIDE1-1:$GPRMC,143205,A,4529.460,N,12242.024,W,003.1,084.4,151226,015.6,E*67\r");
+BENCHMARK_CAPTURE(classifyAndDecode, gpwpl, "$GPWPL,4531.800,N,12239.600,W,TEAM7*75\r");
+BENCHMARK_CAPTURE(classifyAndDecode, gpwgt, "$GPWGT,1,2,3,4531.800,N,12239.600,W,8,UNIT4\r");
 
 }  // namespace
 

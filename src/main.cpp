@@ -31,6 +31,7 @@
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
+#include "platform/sodium/sodium_secret_protector.h"
 #include "platform/unavailable_ports.h"
 #include "window/program.h"
 #include "window/view/main_window_view.h"
@@ -54,7 +55,7 @@ struct Devices {
   pinplot::QtEventPump pump;
   pinplot::QtSerialPort serial{serialDeviceFromEnvironment()};
   pinplot::QtTelnetSocket telnet;
-  pinplot::UnavailableSecretProtector secrets;
+  pinplot::SodiumSecretProtector secrets;
   pinplot::UnavailableOziApi ozi;
 
   pinplot::Platform platform(pinplot::Dialogs& dialogs, pinplot::Sound& sound) {

@@ -16,7 +16,5 @@ int UnavailableOziApi::createWaypoint(const std::string&, int, double, double, i
 int UnavailableOziApi::clearTrack(int) { libraryMissing(); }
 int UnavailableOziApi::addTrackPoint(int, double, double) { libraryMissing(); }
 
-std::string UnavailableSecretProtector::protect(const std::string&) { return {}; }
-std::optional<std::string> UnavailableSecretProtector::unprotect(const std::string&) { return std::nullopt; }
 
 }  // namespace pinplot
