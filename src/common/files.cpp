@@ -77,6 +77,8 @@ fs::path WorkDir::pathOf(std::string_view name) const {
 
 bool WorkDir::exists(std::string_view name) const {
   std::error_code ec;
+  // One look-up when the name is spelt as on disk; the directory scan only otherwise.
+  if (fs::exists(root_ / fs::path(std::string(name)), ec)) return true;
   return fs::exists(pathOf(name), ec);
 }
 
@@ -133,7 +135,23 @@ void WorkDir::remove(std::string_view name) const {
   std::error_code ec;
   const fs::path path = pathOf(name);
   if (!fs::exists(path, ec)) throw PinplotError(kFileNotFound);
+  // A directory of that name is not a file to delete, even an empty one.
+  if (fs::is_directory(path, ec)) throw PinplotError(kPathFileAccessError);
   if (!fs::remove(path, ec) || ec) throwForErrno(ec.value());
+}
+
+void WorkDir::preserveAs(std::string_view name, std::string_view copyName) const {
+  const fs::path from = pathOf(name);
+  const fs::path to = root_ / fs::path(std::string(copyName));
+  std::error_code ec;
+  if (fs::is_directory(from, ec)) throw PinplotError(kPathFileAccessError);
+  fs::create_hard_link(from, to, ec);
+  if (!ec) return;
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::file_exists) throwForErrno(ec.value());
+  // A file system without hard links gets a copy instead.
+  ec.clear();
+  fs::copy_file(from, to, fs::copy_options::none, ec);
+  if (ec) throwForErrno(ec.value());
 }
 
 std::optional<std::uintmax_t> WorkDir::sizeOf(std::string_view name) const {

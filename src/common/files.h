@@ -39,7 +39,11 @@ class WorkDir {
   void writeLines(std::string_view name, const std::vector<std::string>& lines) const;
   // Replace the file's content without a moment where it is missing or half-written.
   void replaceAtomically(std::string_view name, std::string_view content) const;
-  void remove(std::string_view name) const;  // throws 53 when missing
+  void remove(std::string_view name) const;  // throws 53 when missing, 75 for a directory
+  // Makes `copyName` (which must not exist) hold the current content of `name`, which stays in
+  // place: a second link to the same file where the file system allows, else a copy. Once
+  // `name` is replaced atomically, `copyName` keeps the version replaced.
+  void preserveAs(std::string_view name, std::string_view copyName) const;
   std::optional<std::uintmax_t> sizeOf(std::string_view name) const;
 
  private:

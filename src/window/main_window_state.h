@@ -90,6 +90,10 @@ class MainWindowState {
   std::string ngtoponowcallstring;
   std::string oltstring;
   std::string ozicolor;
+
+  // Map data files: the program's command-line argument ("import" for a batch import of
+  // pinplot.imp, "t", or empty), which the data file writer reads.
+  std::string commandline;
 };
 
 }  // namespace pinplot

@@ -1,0 +1,242 @@
+#include "mapfiles/map_file_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+
+namespace fs = std::filesystem;
+
+namespace pinplot {
+
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+[[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
+
+FileStamp stampFrom(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+// A file opened for reading, stamped as it was opened.
+class ReadFile {
+ public:
+  explicit ReadFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throwErrno();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwErrno();
+    if (S_ISDIR(st.st_mode)) throw PinplotError(kPathFileAccessError);
+    stamp_ = stampFrom(st);
+  }
+  ~ReadFile() { ::close(fd_); }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  const FileStamp& stamp() const { return stamp_; }
+
+  std::size_t readAt(char* buffer, std::size_t count, std::int64_t offset) const {
+    const ssize_t n = ::pread(fd_, buffer, count, offset);
+    if (n < 0) throwErrno();
+    return static_cast<std::size_t>(n);
+  }
+
+  std::string readAll() const {
+    std::string content;
+    char buffer[65536];
+    for (std::int64_t offset = 0;;) {
+      const std::size_t n = readAt(buffer, sizeof buffer, offset);
+      if (n == 0) return content;
+      content.append(buffer, n);
+      offset += static_cast<std::int64_t>(n);
+    }
+  }
+
+ private:
+  int fd_;
+  FileStamp stamp_;
+};
+
+struct Tail {
+  std::string lastLine;
+  bool endsWithLineEnd = true;
+};
+
+// Reads backwards from the end: past the trailing line ends, then to the start of the last line.
+// The last non-empty line is the last run of characters without a line end, whatever mixture of
+// CR LF, LF and lone CR the file uses.
+Tail readTail(const ReadFile& file) {
+  Tail tail;
+  std::int64_t position = file.stamp().size;
+  char buffer[kChunk];
+  bool inLine = false;
+  bool lastByteSeen = false;
+  while (position > 0) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(position, kChunk));
+    position -= static_cast<std::int64_t>(count);
+    const std::size_t got = file.readAt(buffer, count, position);
+    if (got < count) break;  // the file shrank while read: what was read stands
+    if (!lastByteSeen) {
+      tail.endsWithLineEnd = isLineEnd(buffer[count - 1]);
+      lastByteSeen = true;
+    }
+    std::size_t end = count;
+    if (!inLine) {
+      while (end > 0 && isLineEnd(buffer[end - 1])) --end;
+      if (end == 0) continue;
+      inLine = true;
+    }
+    std::size_t start = end;
+    while (start > 0 && !isLineEnd(buffer[start - 1])) --start;
+    tail.lastLine.insert(0, buffer + start, end - start);
+    if (start > 0) break;
+  }
+  return tail;
+}
+
+bool sameFile(const FileStamp& a, const FileStamp& b) { return a.device == b.device && a.inode == b.inode; }
+
+// Whether the file grew by exactly `bytes` between the two stamps and nothing else moved it.
+bool grewBy(const std::optional<FileStamp>& opened, const std::optional<FileStamp>& closed, std::size_t bytes) {
+  return opened && closed && sameFile(*opened, *closed) &&
+         closed->size == opened->size + static_cast<std::int64_t>(bytes);
+}
+
+// Makes a memo follow the writer's own append, or drops it when the file did not move as the
+// append alone would have moved it. A file that the append created starts a memo of its own.
+template <class Memo, class Learn>
+void followAppend(std::unordered_map<std::string, Memo>& memos, const fs::path& file,
+                  const std::optional<FileStamp>& opened, const std::optional<FileStamp>& closed,
+                  std::string_view text, Learn learn) {
+  const std::string key = file.string();
+  const bool grew = grewBy(opened, closed, text.size());
+  const auto it = memos.find(key);
+  if (it != memos.end()) {
+    if (grew && *opened == it->second.stamp && it->second.endsWithLineEnd) {
+      learn(it->second, text);
+      it->second.stamp = *closed;
+      return;
+    }
+    memos.erase(it);
+  }
+  if (grew && opened->size == 0) {
+    Memo memo;
+    learn(memo, text);
+    memo.stamp = *closed;
+    memos.emplace(key, std::move(memo));
+  }
+}
+
+bool stillCurrent(const fs::path& file, const FileStamp& stamp) {
+  const std::optional<FileStamp> now = stampOfPath(file);
+  return now && *now == stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> stampOfPath(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
+std::optional<FileStamp> stampOfDescriptor(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
+std::optional<std::string> thirdCommaField(std::string_view line) {
+  const std::size_t first = line.find(',');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = line.find(',', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::size_t third = line.find(',', second + 1);
+  const std::size_t end = third == std::string_view::npos ? line.size() : third;
+  return trimBlanks(line.substr(second + 1, end - second - 1));
+}
+
+void MapFileCache::learnLastLine(LastLineMemo& memo, std::string_view text) {
+  for (const std::string& line : splitLines(text)) {
+    if (!line.empty()) memo.lastLine = line;
+  }
+  if (!text.empty()) memo.endsWithLineEnd = isLineEnd(text.back());
+}
+
+void MapFileCache::learnNames(NameMemo& memo, std::string_view text) {
+  for (const std::string& line : splitLines(text)) {
+    std::optional<std::string> name = thirdCommaField(line);
+    if (!name || name->empty()) continue;
+    memo.lengths.insert(name->size());
+    memo.names.insert(upper(*name));
+  }
+  if (!text.empty()) memo.endsWithLineEnd = isLineEnd(text.back());
+}
+
+bool MapFileCache::nameOccursIn(const NameMemo& memo, std::string_view record) {
+  // Every stretch of the record as long as some name is looked up, so the cost follows the
+  // record's length and not the number of names.
+  const std::string text = upper(record);
+  for (const std::size_t length : memo.lengths) {
+    if (length > text.size()) break;
+    for (std::size_t at = 0; at + length <= text.size(); ++at) {
+      if (memo.names.contains(std::string_view(text).substr(at, length))) return true;
+    }
+  }
+  return false;
+}
+
+std::string MapFileCache::lastNonEmptyLine(const fs::path& file) {
+  const auto it = lastLines_.find(file.string());
+  if (it != lastLines_.end() && stillCurrent(file, it->second.stamp)) return it->second.lastLine;
+  const ReadFile reader(file);
+  Tail tail = readTail(reader);
+  LastLineMemo& memo = lastLines_[file.string()];
+  memo.stamp = reader.stamp();
+  memo.lastLine = std::move(tail.lastLine);
+  memo.endsWithLineEnd = tail.endsWithLineEnd;
+  return memo.lastLine;
+}
+
+bool MapFileCache::holdsNameWithin(const fs::path& file, std::string_view record) {
+  const auto it = names_.find(file.string());
+  if (it != names_.end() && stillCurrent(file, it->second.stamp)) return nameOccursIn(it->second, record);
+  const ReadFile reader(file);
+  NameMemo memo;
+  memo.stamp = reader.stamp();
+  learnNames(memo, reader.readAll());
+  const bool found = nameOccursIn(memo, record);
+  names_[file.string()] = std::move(memo);
+  return found;
+}
+
+void MapFileCache::appendedLines(const fs::path& file, const std::optional<FileStamp>& opened,
+                                 const std::optional<FileStamp>& closed, std::string_view text) {
+  followAppend(lastLines_, file, opened, closed, text, learnLastLine);
+}
+
+void MapFileCache::appendedNames(const fs::path& file, const std::optional<FileStamp>& opened,
+                                 const std::optional<FileStamp>& closed, std::string_view text) {
+  followAppend(names_, file, opened, closed, text, learnNames);
+}
+
+void MapFileCache::clear() {
+  lastLines_.clear();
+  names_.clear();
+}
+
+}  // namespace pinplot

@@ -1,0 +1,88 @@
+// What the data file writer has learnt from its history files, kept between reports so that a
+// report costs the same however long the files have grown:
+//   - the last non-empty line of the duplicate-check file (pinplot.mxf, or pinplotSA5now.txt in
+//     capture-all mode), otherwise found by reading the file backwards from its end;
+//   - the waypoint names (third fields) of pinplotNGTOPO.txt, otherwise found by reading it all.
+// Each memo carries the stamp its file had when it was learnt: device, inode, size, modification
+// and change times. A file whose stamp differs has been edited, replaced or deleted by someone
+// else (or by hand) and is read afresh, so the answers are always those of the file on disk.
+// The writer's own appends keep a memo valid: the file is stamped when opened and when closed,
+// and the memo follows the append only when the file grew by exactly the bytes written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pinplot {
+
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a file, or nothing when it cannot be examined (missing).
+std::optional<FileStamp> stampOfPath(const std::filesystem::path& path);
+std::optional<FileStamp> stampOfDescriptor(int fd);
+
+// Splits a line at its commas and gives the third piece with blanks around it removed, or
+// nothing when the line has fewer than three comma-separated fields.
+std::optional<std::string> thirdCommaField(std::string_view line);
+
+class MapFileCache {
+ public:
+  // The last non-empty line of an existing file ("" when it has none). Throws PinplotError
+  // (or std::system_error) when the file cannot be read.
+  std::string lastNonEmptyLine(const std::filesystem::path& file);
+
+  // Whether a line of the file (with at least three comma-separated fields) has a non-empty third
+  // field that occurs in `record`, letter case ignored. Throws when the file cannot be read.
+  bool holdsNameWithin(const std::filesystem::path& file, std::string_view record);
+
+  // The writer appended `text` to `file`, which had the stamp `opened` before the write and
+  // `closed` after it (either may be missing when the file could not be examined). The first
+  // tells the last-line memo, the second the waypoint-name memo.
+  void appendedLines(const std::filesystem::path& file, const std::optional<FileStamp>& opened,
+                     const std::optional<FileStamp>& closed, std::string_view text);
+  void appendedNames(const std::filesystem::path& file, const std::optional<FileStamp>& opened,
+                     const std::optional<FileStamp>& closed, std::string_view text);
+
+  // Forgets everything (the next report reads every file afresh).
+  void clear();
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  struct LastLineMemo {
+    FileStamp stamp;
+    std::string lastLine;
+    bool endsWithLineEnd = true;  // an append starts a line of its own
+  };
+  struct NameMemo {
+    FileStamp stamp;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names;  // upper case
+    std::set<std::size_t> lengths;          // the lengths present among the names
+    bool endsWithLineEnd = true;
+  };
+
+  static void learnLastLine(LastLineMemo& memo, std::string_view text);
+  static void learnNames(NameMemo& memo, std::string_view text);
+  static bool nameOccursIn(const NameMemo& memo, std::string_view record);
+
+  std::unordered_map<std::string, LastLineMemo> lastLines_;
+  std::unordered_map<std::string, NameMemo> names_;
+};
+
+}  // namespace pinplot
