@@ -17,23 +17,23 @@ namespace {
 
 [[noreturn]] void throwErrno(int error) { throw std::system_error(error, std::generic_category()); }
 
-void writeFully(int fd, std::string_view text) {
+// Writes everything; the error number of a failure, 0 when all went.
+int writeFully(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throwErrno(errno);
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
-bool countsAsLines(std::string_view text, std::size_t count) { return splitLines(text).size() > count; }
+bool holdsMoreLines(std::string_view text, std::size_t count) { return splitLines(text).size() > count; }
 
 }  // namespace
 
 AppendFile::AppendFile(const WorkDir& dir, std::string_view name, Stamped stamped)
-    : path_(dir.pathOf(name)), stamped_(stamped) {}
+    : dir_(dir), name_(name), stamped_(stamped) {}
 
 AppendFile::~AppendFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -41,7 +41,9 @@ AppendFile::~AppendFile() {
 
 void AppendFile::open() {
   if (fd_ >= 0) throw PinplotError(kFileAlreadyOpen);
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = dir_.openExisting(name_, O_WRONLY | O_APPEND);
+  existed_ = fd_ >= 0 || errno != ENOENT;
+  if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) throwErrno(errno);
   if (stamped_ == Stamped::Yes) opened_ = stampOfDescriptor(fd_);
 }
@@ -56,34 +58,32 @@ void AppendFile::close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  std::string text = std::move(pending_);
+  written_ = std::move(pending_);
   pending_.clear();
-  int error = 0;
-  try {
-    writeFully(fd, text);
-  } catch (const std::system_error& e) {
-    error = e.code().value();
-  }
+  int error = writeFully(fd, written_);
   if (stamped_ == Stamped::Yes) closed_ = stampOfDescriptor(fd);
   if (::close(fd) != 0 && error == 0) error = errno;
-  written_ = std::move(text);
   if (error != 0) throwErrno(error);
 }
 
-void appendStatements(SaveRun& run, AppendFile& file, const std::vector<const std::string*>& lines) {
+void appendStatements(SaveRun& run, AppendFile& file, const std::string* header,
+                      const std::vector<const std::string*>& records) {
   run.statement([&] { file.open(); });
-  for (const std::string* line : lines) run.statement([&] { file.writeLine(*line); });
+  if (header && !file.existedBeforeOpen()) run.statement([&] { file.writeLine(*header); });
+  for (const std::string* record : records) run.statement([&] { file.writeLine(*record); });
   run.statement([&] { file.close(); });
 }
 
-std::vector<std::string> readLeadingLines(const std::filesystem::path& path, std::size_t count) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std::string_view name,
+                                                         std::size_t count) {
+  const int fd = dir.openExisting(name, O_RDONLY);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) throwErrno(errno);
   std::string content;
   char buffer[4096];
   int error = 0;
   // Read until a line past the wanted ones has begun (so theirs are complete) or the file ends.
-  while (!countsAsLines(content, count)) {
+  while (!holdsMoreLines(content, count)) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
@@ -109,17 +109,16 @@ std::string joinLines(const std::vector<std::string>& lines) {
 void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view previousName,
                            const std::string& newLine, const std::string& station) {
   const WorkDir& dir = run.dir();
-  if (dir.exists(previousName)) run.statement([&] { dir.remove(previousName); });
-  std::vector<std::string> earlier;
-  if (dir.exists(name)) {
-    run.statement([&] { dir.preserveAs(name, previousName); });
-    run.statement([&] { earlier = dir.readLines(name); });
-  }
+  run.statement([&] { dir.removeIfExists(previousName); });
   std::vector<std::string> lines{newLine};
-  for (std::string& line : earlier) {
-    if (!icontains(line, station)) lines.push_back(std::move(line));
-  }
-  run.statement([&] { dir.replaceAtomically(name, joinLines(lines)); });
+  run.statement([&] {
+    if (const std::optional<std::string> earlier = dir.readIfExists(name)) {
+      for (std::string& line : splitLines(*earlier)) {
+        if (!icontains(line, station)) lines.push_back(std::move(line));
+      }
+    }
+  });
+  run.statement([&] { dir.replaceAtomically(name, joinLines(lines), previousName); });
 }
 
 }  // namespace pinplot

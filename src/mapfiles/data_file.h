@@ -1,10 +1,10 @@
 // The file operations the data file writer's stages are made of. Each is meant to be one
 // statement of the writer: it throws on failure (PinplotError, or std::system_error carrying the
-// system's error), and the stage records that and goes on.
+// system's error), and the stage records that and goes on. Files are found by name as the
+// working directory finds them (letter case ignored when the name is not spelt as on disk).
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,39 +30,47 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
-  void open();                            // creates the file when missing
+  void open();                            // creates the file when there is none
   void writeLine(std::string_view line);  // throws 52 (bad file name or number) when not open
   void close();                           // a file that never opened closes silently
 
-  const std::filesystem::path& path() const { return path_; }
+  // Whether a file of the name was there when open was tried (also when opening failed).
+  bool existedBeforeOpen() const { return existed_; }
+  const std::string& name() const { return name_; }
   const std::optional<FileStamp>& openedStamp() const { return opened_; }
   const std::optional<FileStamp>& closedStamp() const { return closed_; }
   const std::string& written() const { return written_; }
 
  private:
-  std::filesystem::path path_;
+  const WorkDir& dir_;
+  std::string name_;
   Stamped stamped_;
   int fd_ = -1;
+  bool existed_ = false;
   std::string pending_;
   std::string written_;
   std::optional<FileStamp> opened_;
   std::optional<FileStamp> closed_;
 };
 
-// The usual statements of a stage on one file: open, write each line, close.
-void appendStatements(SaveRun& run, AppendFile& file, const std::vector<const std::string*>& lines);
+// The statements of a stage on one file: open, the header when the file had to be created (a
+// header may hold several lines), each record, close.
+void appendStatements(SaveRun& run, AppendFile& file, const std::string* header,
+                      const std::vector<const std::string*>& records);
 
-// The first `count` lines of a file (fewer when it has fewer), read without reading the rest.
-std::vector<std::string> readLeadingLines(const std::filesystem::path& path, std::size_t count);
+// The first `count` lines of a file (fewer when it has fewer), read without reading the rest;
+// nothing when there is no such file.
+std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std::string_view name,
+                                                         std::size_t count);
 
 // Rewrites a station-keyed "now" file, which a map program may read at any moment:
 //   1. the copy of the previous version, `previousName`, is deleted when it exists;
-//   2. the current file, when it exists, becomes that copy (a second link, so it never vanishes)
-//      and its lines are read;
+//   2. the lines of the current file are read, when it exists;
 //   3. the new file (the new line first, then every earlier line that does not contain `station`,
-//      letter case ignored, in order) is written to a temporary file and renamed into place.
+//      letter case ignored, in order) is written to a temporary file that takes the file's place
+//      in one step, the version replaced becoming the copy.
 // Each step is one statement of the run. The end state: the new file, and the copy holding the
-// version it replaced.
+// version it replaced (none when there was none).
 void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view previousName,
                            const std::string& newLine, const std::string& station);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 #include "common/error.h"
@@ -36,14 +37,22 @@ FileStamp stampFrom(const struct stat& st) {
 // A file opened for reading, stamped as it was opened.
 class ReadFile {
  public:
-  explicit ReadFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throwErrno();
+  // Takes over an open descriptor.
+  explicit ReadFile(int fd) : fd_(fd) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throwErrno();
     if (S_ISDIR(st.st_mode)) throw PinplotError(kPathFileAccessError);
     stamp_ = stampFrom(st);
   }
   ~ReadFile() { ::close(fd_); }
+
+  // The named file opened, or nothing when there is none.
+  static std::unique_ptr<ReadFile> open(const WorkDir& dir, std::string_view name) {
+    const int fd = dir.openExisting(name, O_RDONLY);
+    if (fd < 0 && errno == ENOENT) return nullptr;
+    if (fd < 0) throwErrno();
+    return std::make_unique<ReadFile>(fd);
+  }
   ReadFile(const ReadFile&) = delete;
   ReadFile& operator=(const ReadFile&) = delete;
 
@@ -119,10 +128,10 @@ bool grewBy(const std::optional<FileStamp>& opened, const std::optional<FileStam
 // Makes a memo follow the writer's own append, or drops it when the file did not move as the
 // append alone would have moved it. A file that the append created starts a memo of its own.
 template <class Memo, class Learn>
-void followAppend(std::unordered_map<std::string, Memo>& memos, const fs::path& file,
+void followAppend(std::unordered_map<std::string, Memo>& memos, std::string_view name,
                   const std::optional<FileStamp>& opened, const std::optional<FileStamp>& closed,
                   std::string_view text, Learn learn) {
-  const std::string key = file.string();
+  const std::string key(name);
   const bool grew = grewBy(opened, closed, text.size());
   const auto it = memos.find(key);
   if (it != memos.end()) {
@@ -141,8 +150,8 @@ void followAppend(std::unordered_map<std::string, Memo>& memos, const fs::path& 
   }
 }
 
-bool stillCurrent(const fs::path& file, const FileStamp& stamp) {
-  const std::optional<FileStamp> now = stampOfPath(file);
+bool stillCurrent(const WorkDir& dir, std::string_view name, const FileStamp& stamp) {
+  const std::optional<FileStamp> now = stampOfName(dir, name);
   return now && *now == stamp;
 }
 
@@ -152,6 +161,16 @@ std::optional<FileStamp> stampOfPath(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return stampFrom(st);
+}
+
+std::optional<FileStamp> stampOfName(const WorkDir& dir, std::string_view name) {
+  std::string exact = dir.rootText();
+  exact += '/';
+  exact.append(name);
+  struct stat st {};
+  if (::stat(exact.c_str(), &st) == 0) return stampFrom(st);
+  const fs::path found = dir.pathOf(name);
+  return found == exact ? std::nullopt : stampOfPath(found);
 }
 
 std::optional<FileStamp> stampOfDescriptor(int fd) {
@@ -200,38 +219,42 @@ bool MapFileCache::nameOccursIn(const NameMemo& memo, std::string_view record) {
   return false;
 }
 
-std::string MapFileCache::lastNonEmptyLine(const fs::path& file) {
-  const auto it = lastLines_.find(file.string());
-  if (it != lastLines_.end() && stillCurrent(file, it->second.stamp)) return it->second.lastLine;
-  const ReadFile reader(file);
-  Tail tail = readTail(reader);
-  LastLineMemo& memo = lastLines_[file.string()];
-  memo.stamp = reader.stamp();
+std::optional<std::string> MapFileCache::lastNonEmptyLine(const WorkDir& dir, std::string_view name) {
+  const auto it = lastLines_.find(std::string(name));
+  if (it != lastLines_.end() && stillCurrent(dir, name, it->second.stamp)) return it->second.lastLine;
+  const std::unique_ptr<ReadFile> reader = ReadFile::open(dir, name);
+  if (!reader) return std::nullopt;
+  ++filesRead_;
+  Tail tail = readTail(*reader);
+  LastLineMemo& memo = lastLines_[std::string(name)];
+  memo.stamp = reader->stamp();
   memo.lastLine = std::move(tail.lastLine);
   memo.endsWithLineEnd = tail.endsWithLineEnd;
   return memo.lastLine;
 }
 
-bool MapFileCache::holdsNameWithin(const fs::path& file, std::string_view record) {
-  const auto it = names_.find(file.string());
-  if (it != names_.end() && stillCurrent(file, it->second.stamp)) return nameOccursIn(it->second, record);
-  const ReadFile reader(file);
+std::optional<bool> MapFileCache::holdsNameWithin(const WorkDir& dir, std::string_view name, std::string_view record) {
+  const auto it = names_.find(std::string(name));
+  if (it != names_.end() && stillCurrent(dir, name, it->second.stamp)) return nameOccursIn(it->second, record);
+  const std::unique_ptr<ReadFile> reader = ReadFile::open(dir, name);
+  if (!reader) return std::nullopt;
+  ++filesRead_;
   NameMemo memo;
-  memo.stamp = reader.stamp();
-  learnNames(memo, reader.readAll());
+  memo.stamp = reader->stamp();
+  learnNames(memo, reader->readAll());
   const bool found = nameOccursIn(memo, record);
-  names_[file.string()] = std::move(memo);
+  names_[std::string(name)] = std::move(memo);
   return found;
 }
 
-void MapFileCache::appendedLines(const fs::path& file, const std::optional<FileStamp>& opened,
+void MapFileCache::appendedLines(std::string_view name, const std::optional<FileStamp>& opened,
                                  const std::optional<FileStamp>& closed, std::string_view text) {
-  followAppend(lastLines_, file, opened, closed, text, learnLastLine);
+  followAppend(lastLines_, name, opened, closed, text, learnLastLine);
 }
 
-void MapFileCache::appendedNames(const fs::path& file, const std::optional<FileStamp>& opened,
+void MapFileCache::appendedNames(std::string_view name, const std::optional<FileStamp>& opened,
                                  const std::optional<FileStamp>& closed, std::string_view text) {
-  followAppend(names_, file, opened, closed, text, learnNames);
+  followAppend(names_, name, opened, closed, text, learnNames);
 }
 
 void MapFileCache::clear() {

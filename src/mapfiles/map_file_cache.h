@@ -22,6 +22,8 @@
 
 namespace pinplot {
 
+class WorkDir;
+
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -33,6 +35,8 @@ struct FileStamp {
 
 // The stamp of a file, or nothing when it cannot be examined (missing).
 std::optional<FileStamp> stampOfPath(const std::filesystem::path& path);
+// The stamp of the named file of the directory (found as the directory finds names).
+std::optional<FileStamp> stampOfName(const WorkDir& dir, std::string_view name);
 std::optional<FileStamp> stampOfDescriptor(int fd);
 
 // Splits a line at its commas and gives the third piece with blanks around it removed, or
@@ -41,24 +45,28 @@ std::optional<std::string> thirdCommaField(std::string_view line);
 
 class MapFileCache {
  public:
-  // The last non-empty line of an existing file ("" when it has none). Throws PinplotError
-  // (or std::system_error) when the file cannot be read.
-  std::string lastNonEmptyLine(const std::filesystem::path& file);
+  // The last non-empty line of the named file ("" when it has none), or nothing when there is no
+  // such file. Throws PinplotError (or std::system_error) when it cannot be read.
+  std::optional<std::string> lastNonEmptyLine(const WorkDir& dir, std::string_view name);
 
-  // Whether a line of the file (with at least three comma-separated fields) has a non-empty third
-  // field that occurs in `record`, letter case ignored. Throws when the file cannot be read.
-  bool holdsNameWithin(const std::filesystem::path& file, std::string_view record);
+  // Whether a line of the named file (with at least three comma-separated fields) has a
+  // non-empty third field that occurs in `record`, letter case ignored; nothing when there is no
+  // such file. Throws when it cannot be read.
+  std::optional<bool> holdsNameWithin(const WorkDir& dir, std::string_view name, std::string_view record);
 
-  // The writer appended `text` to `file`, which had the stamp `opened` before the write and
-  // `closed` after it (either may be missing when the file could not be examined). The first
-  // tells the last-line memo, the second the waypoint-name memo.
-  void appendedLines(const std::filesystem::path& file, const std::optional<FileStamp>& opened,
+  // The writer appended `text` to the named file, which had the stamp `opened` before the write
+  // and `closed` after it (either may be missing when the file could not be examined). The
+  // first tells the last-line memo, the second the waypoint-name memo.
+  void appendedLines(std::string_view name, const std::optional<FileStamp>& opened,
                      const std::optional<FileStamp>& closed, std::string_view text);
-  void appendedNames(const std::filesystem::path& file, const std::optional<FileStamp>& opened,
+  void appendedNames(std::string_view name, const std::optional<FileStamp>& opened,
                      const std::optional<FileStamp>& closed, std::string_view text);
 
   // Forgets everything (the next report reads every file afresh).
   void clear();
+
+  // How many times a file had to be read because no memo answered (for tests and benchmarks).
+  std::size_t filesRead() const { return filesRead_; }
 
  private:
   struct NameHash {
@@ -83,6 +91,7 @@ class MapFileCache {
 
   std::unordered_map<std::string, LastLineMemo> lastLines_;
   std::unordered_map<std::string, NameMemo> names_;
+  std::size_t filesRead_ = 0;
 };
 
 }  // namespace pinplot

@@ -78,17 +78,17 @@ void trackFileStage(SaveRun& run) {
     return;
   }
   const std::string name = "pinplotID" + std::to_string(slot) + ".plt";
-  if (dir.exists(name)) {
-    bool stale = false;
-    run.statement([&] { stale = belongsToAnotherStation(readLeadingLines(dir.pathOf(name), kOwnerLines), station); });
-    if (stale) run.statement([&] { dir.remove(name); });
-  }
+  bool stale = false;
+  run.statement([&] {
+    const auto leading = readLeadingLines(dir, name, kOwnerLines);
+    stale = leading && belongsToAnotherStation(*leading, station);
+  });
+  if (stale) run.statement([&] { dir.remove(name); });
   AppendFile plt(dir, name);
   const std::string header = trackHeader(s.ozicolor, station);
-  std::vector<const std::string*> lines;
-  if (!dir.exists(name)) lines.push_back(&header);
-  if (!run.duplicate) lines.push_back(&s.pltstring.text());
-  appendStatements(run, plt, lines);
+  std::vector<const std::string*> records;
+  if (!run.duplicate) records.push_back(&s.pltstring.text());
+  appendStatements(run, plt, &header, records);
 }
 
 }  // namespace pinplot

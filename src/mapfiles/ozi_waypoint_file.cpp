@@ -42,10 +42,9 @@ std::string wptRecord(const RecordPieces& p) {
 void waypointFileStage(SaveRun& run) {
   run.status("Saving Files - Ozi");
   AppendFile wpt(run.dir(), "pinplot.wpt");
-  std::vector<const std::string*> lines;
-  if (!run.dir().exists("pinplot.wpt")) lines.push_back(&kWaypointHeader);
-  if (!run.duplicate) lines.push_back(&run.state().wptstring.text());
-  appendStatements(run, wpt, lines);
+  std::vector<const std::string*> records;
+  if (!run.duplicate) records.push_back(&run.state().wptstring.text());
+  appendStatements(run, wpt, &kWaypointHeader, records);
 }
 
 }  // namespace pinplot

@@ -73,8 +73,8 @@ void duplicateCheck(SaveRun& run) {
   const char* checkFile = run.captureAll ? "pinplotSA5now.txt" : "pinplot.mxf";
   const std::string record = run.captureAll ? s.sa5string.text() : s.mxfstring.text();
   std::string lastSaved;
-  if (s.preventdupes.checked() && run.dir().exists(checkFile)) {
-    run.statement([&] { lastSaved = run.cache.lastNonEmptyLine(run.dir().pathOf(checkFile)); });
+  if (s.preventdupes.checked()) {
+    run.statement([&] { lastSaved = run.cache.lastNonEmptyLine(run.dir(), checkFile).value_or(""); });
   }
   run.duplicate = iequals(lastSaved, record);
 }

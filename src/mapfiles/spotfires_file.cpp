@@ -51,7 +51,7 @@ void spotfiresStage(SaveRun& run) {
   const std::string& record = run.state().oltstring;
   if (iequals(record, "outoforegon")) return;
   AppendFile olt(run.dir(), "pinplot.olt");
-  appendStatements(run, olt, {&record});
+  appendStatements(run, olt, nullptr, {&record});
 }
 
 }  // namespace pinplot

@@ -27,11 +27,8 @@ namespace {
 constexpr const char* kTopoFile = "pinplotNGTOPO.txt";
 
 bool waypointNameTaken(SaveRun& run) {
-  const WorkDir& dir = run.dir();
   bool taken = false;
-  if (dir.exists(kTopoFile)) {
-    run.statement([&] { taken = run.cache.holdsNameWithin(dir.pathOf(kTopoFile), run.state().ngtopostring); });
-  }
+  run.statement([&] { taken = run.cache.holdsNameWithin(run.dir(), kTopoFile, run.state().ngtopostring).value_or(false); });
   if (taken) {
     run.statement([&] { run.ctx.beepIfSoundOn(); });
     run.statement([&] { run.state().PGMmessage.setText("NGTOPO....DUPLICATE TIMESTAMP WAYPOINT NAME"); });
@@ -41,10 +38,10 @@ bool waypointNameTaken(SaveRun& run) {
 
 void appendWaypoint(SaveRun& run) {
   AppendFile topo(run.dir(), kTopoFile, AppendFile::Stamped::Yes);
-  std::vector<const std::string*> lines;
-  if (!run.duplicate) lines.push_back(&run.state().ngtopostring);
-  appendStatements(run, topo, lines);
-  run.cache.appendedNames(topo.path(), topo.openedStamp(), topo.closedStamp(), topo.written());
+  std::vector<const std::string*> records;
+  if (!run.duplicate) records.push_back(&run.state().ngtopostring);
+  appendStatements(run, topo, nullptr, records);
+  run.cache.appendedNames(topo.name(), topo.openedStamp(), topo.closedStamp(), topo.written());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void topoNowFileStep(SaveRun& run) {
   const MainWindowState& s = run.state();
   const WorkDir& dir = run.dir();
   std::vector<std::string> lines;
-  if (dir.exists(kTopoNowFile)) run.statement([&] { lines = dir.readLines(kTopoNowFile); });
+  run.statement([&] { lines = splitLines(dir.readIfExists(kTopoNowFile).value_or("")); });
   lines.push_back(s.ngtopostring);  // last, so it is the line kept for its slot
   std::array<std::optional<std::string>, kSlotCount + 1> kept;
   for (std::string& line : lines) {
