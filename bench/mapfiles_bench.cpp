@@ -9,6 +9,7 @@
 //     with precomputed text and no logic.
 // Run: ./build/bin/mapfiles_bench
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ using pinplot::testing::TestWorld;
 namespace fs = std::filesystem;
 
 constexpr long kHistoryLines = 1'000'000;
-constexpr long kReportsPerRun = 3000;
+constexpr long kReportsPerRun = 2000;  // 5 runs of the shared long history stay below a day of names
 
 const char* const kCodes[] = {"", "ff0000", "ff", "8000", "800080", "0", "800000", "80", "ff00ff"};
 const char* const kStations[] = {"", "N0CALL", "K7ABC-9", "W7XYZ", "KF7QRS-7", "N7EOC", "AE7HJ-1", "K7SAR", "W7ENG-12"};
@@ -226,13 +227,20 @@ void BM_BareFileWorkPerReport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_TrackedReportsEmptyFiles)->Iterations(kReportsPerRun)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TrackedReportsMillionLineHistory)
-    ->Iterations(kReportsPerRun)
-    ->Repetitions(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareFileWorkPerReport)->Iterations(kReportsPerRun)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The machine may be shared: the fastest of several runs is the figure least disturbed by others.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+void configure(benchmark::internal::Benchmark* b) {
+  b->Iterations(kReportsPerRun)
+      ->Repetitions(5)
+      ->ComputeStatistics("min", fastest)
+      ->UseRealTime()
+      ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_TrackedReportsEmptyFiles)->Apply(configure);
+BENCHMARK(BM_TrackedReportsMillionLineHistory)->Apply(configure);
+BENCHMARK(BM_BareFileWorkPerReport)->Apply(configure);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -66,6 +67,7 @@ class ReadFile {
 
   std::string readAll() const {
     std::string content;
+    content.reserve(static_cast<std::size_t>(stamp_.size));
     char buffer[65536];
     for (std::int64_t offset = 0;;) {
       const std::size_t n = readAt(buffer, sizeof buffer, offset);
@@ -179,41 +181,114 @@ std::optional<FileStamp> stampOfDescriptor(int fd) {
   return stampFrom(st);
 }
 
-std::optional<std::string> thirdCommaField(std::string_view line) {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The third comma-separated piece, blanks around it removed, as a view into the line.
+std::optional<std::string_view> thirdFieldOf(std::string_view line) {
   const std::size_t first = line.find(',');
   if (first == std::string_view::npos) return std::nullopt;
   const std::size_t second = line.find(',', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   const std::size_t third = line.find(',', second + 1);
-  const std::size_t end = third == std::string_view::npos ? line.size() : third;
-  return trimBlanks(line.substr(second + 1, end - second - 1));
+  std::size_t begin = second + 1;
+  std::size_t end = third == std::string_view::npos ? line.size() : third;
+  while (begin < end && isBlank(line[begin])) ++begin;
+  while (end > begin && isBlank(line[end - 1])) --end;
+  return line.substr(begin, end - begin);
+}
+
+// Calls `visit` with each line of the text, as splitLines cuts them, without copying them.
+template <class Visit>
+void forEachLine(std::string_view text, Visit visit) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!isLineEnd(text[i])) continue;
+    visit(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) visit(text.substr(start));
+}
+
+}  // namespace
+
+std::optional<std::string> thirdCommaField(std::string_view line) {
+  const std::optional<std::string_view> field = thirdFieldOf(line);
+  return field ? std::optional<std::string>(std::string(*field)) : std::nullopt;
 }
 
 void MapFileCache::learnLastLine(LastLineMemo& memo, std::string_view text) {
-  for (const std::string& line : splitLines(text)) {
+  forEachLine(text, [&](std::string_view line) {
     if (!line.empty()) memo.lastLine = line;
-  }
+  });
   if (!text.empty()) memo.endsWithLineEnd = isLineEnd(text.back());
 }
 
 void MapFileCache::learnNames(NameMemo& memo, std::string_view text) {
-  for (const std::string& line : splitLines(text)) {
-    std::optional<std::string> name = thirdCommaField(line);
-    if (!name || name->empty()) continue;
-    memo.lengths.insert(name->size());
-    memo.names.insert(upper(*name));
-  }
+  forEachLine(text, [&](std::string_view line) {
+    const std::optional<std::string_view> name = thirdFieldOf(line);
+    if (name && !name->empty()) memo.names.insert(upper(*name));
+  });
   if (!text.empty()) memo.endsWithLineEnd = isLineEnd(text.back());
 }
 
-bool MapFileCache::nameOccursIn(const NameMemo& memo, std::string_view record) {
-  // Every stretch of the record as long as some name is looked up, so the cost follows the
-  // record's length and not the number of names.
-  const std::string text = upper(record);
-  for (const std::size_t length : memo.lengths) {
+namespace {
+
+constexpr std::uint64_t kRollingBase = 1099511628211ULL;  // odd, so every character counts
+constexpr unsigned kFilterBitsPerName = 16;
+
+std::uint64_t rollingHash(std::string_view text) {
+  std::uint64_t hash = 0;
+  for (const char c : text) hash = hash * kRollingBase + static_cast<unsigned char>(c);
+  return hash;
+}
+
+std::uint64_t power(std::uint64_t base, std::size_t exponent) {
+  std::uint64_t result = 1;
+  while (exponent-- > 0) result *= base;
+  return result;
+}
+
+}  // namespace
+
+std::size_t NameSet::filterIndex(std::uint64_t hash) const {
+  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> (64 - filterBitsLog2_));
+}
+
+void NameSet::mark(std::string_view name) {
+  const std::size_t bit = filterIndex(rollingHash(name));
+  filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+void NameSet::resizeFilter() {
+  while ((std::uint64_t{1} << filterBitsLog2_) < kFilterBitsPerName * (names_.size() + 1) || filterBitsLog2_ < 10) {
+    ++filterBitsLog2_;
+  }
+  filter_.assign(std::max<std::size_t>(1, (std::size_t{1} << filterBitsLog2_) / 64), 0);
+  for (const std::string& name : names_) mark(name);
+}
+
+void NameSet::insert(std::string upperName) {
+  const auto [it, inserted] = names_.insert(std::move(upperName));
+  if (!inserted) return;
+  lengths_.insert(it->size());
+  if ((std::uint64_t{1} << filterBitsLog2_) < kFilterBitsPerName * names_.size()) resizeFilter();
+  else mark(*it);
+}
+
+bool NameSet::anyOccursIn(std::string_view text) const {
+  for (const std::size_t length : lengths_) {
     if (length > text.size()) break;
-    for (std::size_t at = 0; at + length <= text.size(); ++at) {
-      if (memo.names.contains(std::string_view(text).substr(at, length))) return true;
+    const std::uint64_t leading = power(kRollingBase, length - 1);
+    std::uint64_t hash = rollingHash(text.substr(0, length));
+    for (std::size_t at = 0;; ++at) {
+      const std::size_t bit = filterIndex(hash);
+      if ((filter_[bit / 64] >> (bit % 64) & 1) && names_.contains(text.substr(at, length))) return true;
+      if (at + length >= text.size()) break;
+      hash = (hash - leading * static_cast<unsigned char>(text[at])) * kRollingBase +
+             static_cast<unsigned char>(text[at + length]);
     }
   }
   return false;
@@ -235,14 +310,14 @@ std::optional<std::string> MapFileCache::lastNonEmptyLine(const WorkDir& dir, st
 
 std::optional<bool> MapFileCache::holdsNameWithin(const WorkDir& dir, std::string_view name, std::string_view record) {
   const auto it = names_.find(std::string(name));
-  if (it != names_.end() && stillCurrent(dir, name, it->second.stamp)) return nameOccursIn(it->second, record);
+  if (it != names_.end() && stillCurrent(dir, name, it->second.stamp)) return it->second.names.anyOccursIn(upper(record));
   const std::unique_ptr<ReadFile> reader = ReadFile::open(dir, name);
   if (!reader) return std::nullopt;
   ++filesRead_;
   NameMemo memo;
   memo.stamp = reader->stamp();
   learnNames(memo, reader->readAll());
-  const bool found = nameOccursIn(memo, record);
+  const bool found = memo.names.anyOccursIn(upper(record));
   names_[std::string(name)] = std::move(memo);
   return found;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace pinplot {
 
@@ -42,6 +43,32 @@ std::optional<FileStamp> stampOfDescriptor(int fd);
 // Splits a line at its commas and gives the third piece with blanks around it removed, or
 // nothing when the line has fewer than three comma-separated fields.
 std::optional<std::string> thirdCommaField(std::string_view line);
+
+// A set of upper-case names, searched for occurrences inside a text. Each stretch of the text as
+// long as some name is tested against a bit filter of the names' rolling hashes, and only the
+// stretches the filter lets through are looked up in the set itself: the cost follows the text's
+// length and the number of different name lengths, not the number of names.
+class NameSet {
+ public:
+  void insert(std::string upperName);
+  // Whether some name occurs in `upperText`.
+  bool anyOccursIn(std::string_view upperText) const;
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::size_t filterIndex(std::uint64_t rollingHash) const;
+  void mark(std::string_view name);
+  void resizeFilter();
+
+  std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+  std::set<std::size_t> lengths_;
+  std::vector<std::uint64_t> filter_;
+  unsigned filterBitsLog2_ = 0;
+};
 
 class MapFileCache {
  public:
@@ -69,10 +96,6 @@ class MapFileCache {
   std::size_t filesRead() const { return filesRead_; }
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
   struct LastLineMemo {
     FileStamp stamp;
     std::string lastLine;
@@ -80,14 +103,12 @@ class MapFileCache {
   };
   struct NameMemo {
     FileStamp stamp;
-    std::unordered_set<std::string, NameHash, std::equal_to<>> names;  // upper case
-    std::set<std::size_t> lengths;          // the lengths present among the names
+    NameSet names;
     bool endsWithLineEnd = true;
   };
 
   static void learnLastLine(LastLineMemo& memo, std::string_view text);
   static void learnNames(NameMemo& memo, std::string_view text);
-  static bool nameOccursIn(const NameMemo& memo, std::string_view record);
 
   std::unordered_map<std::string, LastLineMemo> lastLines_;
   std::unordered_map<std::string, NameMemo> names_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "mapfiles/data_file.h"
 #include "support/test_world.h"
 
@@ -50,6 +52,32 @@ TEST(ThirdCommaField, SplitsAtEveryCommaAndTrimsBlanks) {
       {"\"a,b\",c,d", "c"},
   };
   for (const auto& c : cases) EXPECT_EQ(thirdCommaField(c.line), c.third) << c.line;
+}
+
+// The filtered search answers exactly as looking for every name in the text does.
+TEST(NameSet, FindsExactlyTheNamesThatOccur) {
+  std::mt19937 random(7);
+  const std::string alphabet = "AB-12:, ";
+  auto randomText = [&](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    return text;
+  };
+  for (int round = 0; round < 20; ++round) {
+    NameSet set;
+    std::vector<std::string> names;
+    const int count = 1 + static_cast<int>(random() % 3000);
+    for (int k = 0; k < count; ++k) {
+      names.push_back(randomText(3 + random() % 6));
+      set.insert(names.back());
+    }
+    for (int probe = 0; probe < 200; ++probe) {
+      const std::string text = randomText(random() % 40);
+      bool expected = false;
+      for (const std::string& name : names) expected = expected || text.find(name) != std::string::npos;
+      ASSERT_EQ(set.anyOccursIn(text), expected) << text << " among " << count;
+    }
+  }
 }
 
 class MemoTest : public WorldTest {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "mapfiles/writer_support.h"
 
@@ -414,6 +417,41 @@ TEST(SaveFilesNowFiles, TheNewestLineComesFirstAndContainedCallsignsGo) {
             "45.5, -122.5, N0CALL, 12/15/2026 1430, A-1430\r\n44.9, -123.1, K7ABC, 12/15/2026 1430, C-1430\r\n");
   w.reportAndSave(3, "K7ABC", "44.8", "-123.1");
   EXPECT_EQ(w.world.file("pinplotSA5now.txt"), "44.8, -123.1, K7ABC, 12, 1, 3\r\n45.5, -122.5, N0CALL, 12, 1, 2\r\n");
+}
+
+// A map program reading the "now" files while reports arrive: it never finds one missing, empty
+// or ending in the middle of a line.
+TEST(SaveFilesNowFiles, AReaderNeverFindsANowFileMissingOrHalfWritten) {
+  Writer w;
+  w.everyStageOn();
+  const char* const stations[] = {"", "N0CALL", "K7ABC-9", "W7XYZ"};
+  for (int slot = 1; slot <= 3; ++slot) w.reportAndSave(slot, stations[slot], "45.5", "-122.5");
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::vector<std::string> faults;
+  std::thread reader([&] {
+    const char* const names[] = {"pinplotSA5now.txt", "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt"};
+    while (!done) {
+      for (const char* name : names) {
+        std::ifstream in(w.world.root / name, std::ios::binary);
+        if (!in) {
+          faults.push_back(std::string(name) + " missing");
+          continue;
+        }
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (content.size() < 2 || content.substr(content.size() - 2) != "\r\n") faults.push_back(name + (": " + content));
+        ++reads;
+      }
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    const int slot = 1 + i % 3;
+    w.reportAndSave(slot, stations[slot], "45." + std::to_string(i), "-122.5");
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
 }
 
 TEST(SaveFilesNowFiles, InTacticalModeAnEarlierLabelledLineOfTheStationStays) {
