@@ -32,7 +32,7 @@
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
 #include "platform/sodium/sodium_secret_protector.h"
-#include "platform/unavailable_ports.h"
+#include "platform/dl/dl_ozi_api.h"
 #include "window/program.h"
 #include "window/view/main_window_view.h"
 
@@ -56,7 +56,7 @@ struct Devices {
   pinplot::QtSerialPort serial{serialDeviceFromEnvironment()};
   pinplot::QtTelnetSocket telnet;
   pinplot::SodiumSecretProtector secrets;
-  pinplot::UnavailableOziApi ozi;
+  pinplot::DlOziApi ozi;
 
   pinplot::Platform platform(pinplot::Dialogs& dialogs, pinplot::Sound& sound) {
     return {clock, dialogs, sound, pump, serial, telnet, secrets, ozi};

@@ -1,8 +1,11 @@
 #include "common/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "common/error.h"
@@ -39,13 +42,38 @@ namespace {
   }
 }
 
-void writeFile(const fs::path& path, std::string_view content, const char* mode) {
-  std::FILE* file = std::fopen(path.c_str(), mode);
-  if (!file) throwForErrno(errno);
-  const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throwForErrno(written ? errno : writeError);
+int openPath(const std::string& path, int flags) { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); }
+
+// Writes everything and closes; the first failure is thrown after the close.
+void writeAndClose(int fd, std::string_view content) {
+  int error = 0;
+  while (!content.empty()) {
+    const ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) throwForErrno(error);
+}
+
+std::string readAndClose(int fd) {
+  std::string content;
+  char buffer[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (error != 0) throwForErrno(error);  // a directory reads as EISDIR: 75
+  return content;
 }
 
 std::string joinCrLf(const std::vector<std::string>& lines) {
@@ -57,55 +85,107 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Swaps two directory entries in one step: 0 when done, EINVAL when the file system cannot,
+// another error number when it failed.
+int exchangeEntries(const std::string& a, const std::string& b) {
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+  return errno == ENOSYS || errno == ENOTSUP ? EINVAL : errno;
+}
+
+// Makes `to` hold the content of `from` as a file of its own: a second link, or a copy.
+void keepCopy(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::create_hard_link(from, to, ec);
+  if (!ec) return;
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::file_exists) throwForErrno(ec.value());
+  ec.clear();
+  fs::copy_file(from, to, fs::copy_options::none, ec);
+  if (ec) throwForErrno(ec.value());
+}
+
+void renameOrThrow(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return;
+  ::unlink(from.c_str());
+  throw PinplotError(kPathFileAccessError);
+}
+
 }  // namespace
 
-WorkDir::WorkDir(fs::path root) : root_(std::move(root)) {}
+WorkDir::WorkDir(fs::path root) : root_(std::move(root)), prefix_((root_ / "").string()) {}
 
 std::string WorkDir::rootText() const { return root_.string(); }
 
-fs::path WorkDir::pathOf(std::string_view name) const {
-  fs::path exact = root_ / fs::path(std::string(name));
-  std::error_code ec;
-  if (fs::exists(exact, ec)) return exact;
-  const fs::path parent = exact.parent_path();
+std::string WorkDir::exactPath(std::string_view name) const {
+  std::string path = prefix_;
+  path.append(name);
+  return path;
+}
+
+std::optional<fs::path> WorkDir::otherCase(std::string_view name) const {
+  const fs::path exact = exactPath(name);
   const std::string leaf = exact.filename().string();
-  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+  std::error_code ec;
+  for (fs::directory_iterator it(exact.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     if (iequals(it->path().filename().string(), leaf)) return it->path();
   }
-  return exact;
+  return std::nullopt;
+}
+
+fs::path WorkDir::pathOf(std::string_view name) const {
+  std::string exact = exactPath(name);
+  struct stat st {};
+  if (::stat(exact.c_str(), &st) == 0) return exact;
+  return otherCase(name).value_or(fs::path(exact));
 }
 
 bool WorkDir::exists(std::string_view name) const {
-  std::error_code ec;
-  return fs::exists(pathOf(name), ec);
+  // One look-up when the name is spelt as on disk; the directory scan only otherwise.
+  struct stat st {};
+  if (::stat(exactPath(name).c_str(), &st) == 0) return true;
+  return otherCase(name).has_value();
+}
+
+int WorkDir::openExisting(std::string_view name, int flags) const {
+  int fd = openPath(exactPath(name), flags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const std::optional<fs::path> other = otherCase(name);
+  if (!other) {
+    errno = ENOENT;
+    return -1;
+  }
+  return openPath(other->string(), flags);
+}
+
+std::optional<std::string> WorkDir::readIfExists(std::string_view name) const {
+  const int fd = openExisting(name, O_RDONLY);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) throwForErrno(errno);
+  return readAndClose(fd);
 }
 
 std::string WorkDir::readAll(std::string_view name) const {
-  const fs::path path = pathOf(name);
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw PinplotError(kPathFileAccessError);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throwForErrno(errno);
-  std::string content;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw PinplotError(kDeviceIoError);
-  return content;
+  std::optional<std::string> content = readIfExists(name);
+  if (!content) throw PinplotError(kFileNotFound);
+  return std::move(*content);
 }
 
 std::vector<std::string> WorkDir::readLines(std::string_view name) const {
   return splitLines(readAll(name));
 }
 
+void WorkDir::writeWith(std::string_view name, std::string_view content, int flags) const {
+  int fd = openExisting(name, O_WRONLY | flags);
+  if (fd < 0 && errno == ENOENT) fd = openPath(exactPath(name), O_WRONLY | O_CREAT | flags);
+  if (fd < 0) throwForErrno(errno);
+  writeAndClose(fd, content);
+}
+
 void WorkDir::writeAll(std::string_view name, std::string_view content) const {
-  writeFile(pathOf(name), content, "wb");
+  writeWith(name, content, O_TRUNC);
 }
 
 void WorkDir::appendText(std::string_view name, std::string_view content) const {
-  writeFile(pathOf(name), content, "ab");
+  writeWith(name, content, O_APPEND);
 }
 
 void WorkDir::appendLines(std::string_view name, const std::vector<std::string>& lines) const {
@@ -116,24 +196,58 @@ void WorkDir::writeLines(std::string_view name, const std::vector<std::string>& 
   writeAll(name, joinCrLf(lines));
 }
 
-void WorkDir::replaceAtomically(std::string_view name, std::string_view content) const {
-  const fs::path target = pathOf(name);
-  fs::path temporary = target;
-  temporary += ".partial";
-  writeFile(temporary, content, "wb");
-  std::error_code ec;
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    throw PinplotError(kPathFileAccessError);
+void WorkDir::replaceAtomically(std::string_view name, std::string_view content,
+                                std::string_view previousName) const {
+  std::string target = exactPath(name);
+  struct stat st {};
+  bool existed = ::stat(target.c_str(), &st) == 0;
+  if (!existed) {
+    if (const std::optional<fs::path> other = otherCase(name)) {
+      target = other->string();
+      existed = ::stat(target.c_str(), &st) == 0;
+    }
   }
+  if (existed && S_ISDIR(st.st_mode)) throw PinplotError(kPathFileAccessError);
+  const std::string temporary = target + ".partial";
+  const int fd = openPath(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) throwForErrno(errno);
+  writeAndClose(fd, content);
+  const std::string previous = exactPath(previousName);
+  // An exchange puts the new file in place and leaves the old one at the temporary name, with no
+  // rename over an existing file (which some file systems answer by flushing it to disk first).
+  const int exchanged = existed ? exchangeEntries(temporary, target) : EINVAL;
+  if (exchanged == 0) {
+    if (previousName.empty()) ::unlink(temporary.c_str());
+    else renameOrThrow(temporary, previous);
+    return;
+  }
+  if (exchanged != EINVAL) {
+    ::unlink(temporary.c_str());
+    throwForErrno(exchanged);
+  }
+  if (existed && !previousName.empty()) {
+    try {
+      keepCopy(target, previous);
+    } catch (...) {
+      ::unlink(temporary.c_str());
+      throw;
+    }
+  }
+  renameOrThrow(temporary, target);
+}
+
+bool WorkDir::removeIfExists(std::string_view name) const {
+  if (::unlink(exactPath(name).c_str()) == 0) return true;
+  // A directory of that name is not a file to delete (EISDIR), even an empty one.
+  if (errno != ENOENT) throwForErrno(errno);
+  const std::optional<fs::path> other = otherCase(name);
+  if (!other) return false;
+  if (::unlink(other->c_str()) != 0) throwForErrno(errno);
+  return true;
 }
 
 void WorkDir::remove(std::string_view name) const {
-  std::error_code ec;
-  const fs::path path = pathOf(name);
-  if (!fs::exists(path, ec)) throw PinplotError(kFileNotFound);
-  if (!fs::remove(path, ec) || ec) throwForErrno(ec.value());
+  if (!removeIfExists(name)) throw PinplotError(kFileNotFound);
 }
 
 std::optional<std::uintmax_t> WorkDir::sizeOf(std::string_view name) const {

@@ -31,19 +31,34 @@ class WorkDir {
   bool exists(std::string_view name) const;
 
   std::string readAll(std::string_view name) const;  // throws 53 when missing
+  // The content, or nothing when there is no file of that name.
+  std::optional<std::string> readIfExists(std::string_view name) const;
   std::vector<std::string> readLines(std::string_view name) const;
   void writeAll(std::string_view name, std::string_view content) const;   // create or replace
   void appendText(std::string_view name, std::string_view content) const;
   // Appends each line followed by CR LF.
   void appendLines(std::string_view name, const std::vector<std::string>& lines) const;
   void writeLines(std::string_view name, const std::vector<std::string>& lines) const;
-  // Replace the file's content without a moment where it is missing or half-written.
-  void replaceAtomically(std::string_view name, std::string_view content) const;
-  void remove(std::string_view name) const;  // throws 53 when missing
+  // Opens the file of that name (matched as pathOf does) with open(2) flags, without creating
+  // it: the descriptor, or -1 with errno set (ENOENT when there is none).
+  int openExisting(std::string_view name, int flags) const;
+  // Replace the file's content without a moment where it is missing or half-written: the
+  // content is written to "<name>.partial", which then takes the file's place in one step. With
+  // `previousName`, the version replaced is kept under that name (which should not exist).
+  void replaceAtomically(std::string_view name, std::string_view content,
+                         std::string_view previousName = {}) const;
+  void remove(std::string_view name) const;  // throws 53 when missing, 75 for a directory
+  bool removeIfExists(std::string_view name) const;  // whether there was a file to remove
   std::optional<std::uintmax_t> sizeOf(std::string_view name) const;
 
  private:
+  std::string exactPath(std::string_view name) const;  // the name in the directory, as given
+  // A file whose name matches `name` but for letter case.
+  std::optional<std::filesystem::path> otherCase(std::string_view name) const;
+  void writeWith(std::string_view name, std::string_view content, int flags) const;
+
   std::filesystem::path root_;
+  std::string prefix_;  // the directory with its separator, to put names after
 };
 
 }  // namespace pinplot

@@ -98,8 +98,9 @@ std::string numberText(double value) {
   return mantissa + text.substr(exponent);
 }
 
-std::string fourDecimal(double value) {
-  if (!std::isfinite(value)) return "0.0000";
+std::string fixedDecimals(double value, int places) {
+  const std::size_t decimals = static_cast<std::size_t>(std::clamp(places, 0, 14));
+  if (!std::isfinite(value)) return decimals ? "0." + std::string(decimals, '0') : "0";
   // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
   char digits[64];
   const auto written = std::to_chars(digits, digits + sizeof digits - 1, std::fabs(value),
@@ -110,28 +111,30 @@ std::string fourDecimal(double value) {
   mantissa.push_back(digits[0]);
   mantissa.append(digits + 2, 14);
   const int exponent = std::atoi(std::strchr(digits, 'e') + 1);
-  // Value = 0.mantissa * 10^(exponent + 1); scale to units of 1e-4 as a decimal digit string.
+  // Value = 0.mantissa * 10^(exponent + 1); scale to units of the last place as a digit string.
   const int pointAt = exponent + 1;  // digits of mantissa before the decimal point
   std::string whole = (pointAt > 0) ? mantissa.substr(0, std::min<int>(pointAt, 15)) : "";
   if (pointAt > 15) whole.append(static_cast<std::size_t>(pointAt - 15), '0');
   std::string fraction;
-  for (int k = 0; k < 5; ++k) {
-    const int index = pointAt + k;
+  for (std::size_t k = 0; k <= decimals; ++k) {
+    const int index = pointAt + static_cast<int>(k);
     fraction.push_back(index >= 0 && index < 15 ? mantissa[static_cast<std::size_t>(index)] : '0');
   }
-  std::string scaled = (whole.empty() ? "0" : whole) + fraction.substr(0, 4);
-  if (fraction[4] >= '5') {
+  std::string scaled = (whole.empty() ? "0" : whole) + fraction.substr(0, decimals);
+  if (fraction[decimals] >= '5') {
     int i = static_cast<int>(scaled.size()) - 1;
     while (i >= 0 && scaled[static_cast<std::size_t>(i)] == '9') scaled[static_cast<std::size_t>(i--)] = '0';
     if (i < 0) scaled.insert(scaled.begin(), '1');
     else ++scaled[static_cast<std::size_t>(i)];
   }
-  std::string intPart = scaled.substr(0, scaled.size() - 4);
+  std::string intPart = scaled.substr(0, scaled.size() - decimals);
   const auto nonZero = intPart.find_first_not_of('0');
   intPart = nonZero == std::string::npos ? "0" : intPart.substr(nonZero);
-  const std::string text = intPart + "." + scaled.substr(scaled.size() - 4);
-  const bool isZero = text == "0.0000";
+  const std::string text = decimals ? intPart + "." + scaled.substr(scaled.size() - decimals) : intPart;
+  const bool isZero = text.find_first_not_of("0.") == std::string::npos;
   return (value < 0 && !isZero) ? "-" + text : text;
 }
+
+std::string fourDecimal(double value) { return fixedDecimals(value, 4); }
 
 }  // namespace pinplot

@@ -22,5 +22,7 @@ std::string numberText(double value);
 // Four-decimal form ("###0.0000"): at least one digit before the point and exactly four after,
 // rounded half away from zero on the number's 15-digit decimal value.
 std::string fourDecimal(double value);
+// The same rounding with `places` digits after the point (0 to 14): "0.00000" for places 5.
+std::string fixedDecimals(double value, int places);
 
 }  // namespace pinplot

@@ -63,6 +63,7 @@ void replayImportFile(Context& ctx) {
 void Form_Load(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
+  s.commandline = commandLine;
   step([&] { s.helpfile = "PINPLOT.HLP"; });
   step([&] { errorfileresize(ctx); });
   step([&] { s.Form1.setVisible(true); });

@@ -9,11 +9,16 @@
 
 namespace pinplot {
 
+class MapFileCache;
+
 struct Context {
   MainWindowState& state;
   Platform& platform;
   WorkDir& dir;
   ErrorLog& errors;
+  // What the data file writer keeps learnt from its history files between reports; without one
+  // every report reads them afresh.
+  MapFileCache* mapFiles = nullptr;
 
   // A beep when the operator has the sound switched on.
   void beepIfSoundOn() const;

@@ -75,5 +75,17 @@ TEST(FourDecimal, RoundsToFourPlaces) {
   for (const auto& c : cases) EXPECT_EQ(fourDecimal(c.value), c.text) << c.value;
 }
 
+TEST(FixedDecimals, RoundsToTheGivenPlaces) {
+  const struct {
+    double value;
+    int places;
+    const char* text;
+  } cases[] = {
+      {-120.5, 5, "-120.50000"},  {45.123455, 5, "45.12346"}, {41.999995, 5, "42.00000"},
+      {-0.000004, 5, "0.00000"},  {2.5, 0, "3"},              {-122.676583333333, 5, "-122.67658"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fixedDecimals(c.value, c.places), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace pinplot

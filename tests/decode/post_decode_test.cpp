@@ -48,6 +48,7 @@ class PipelineTest : public TrackingTest {
       if (field.text() == "AssigningCALLID") note("autoassign");
       if (field.text() == "AssigningCoordinates") note("assigncoords");
       if (field.text().rfind("Saving Files", 0) == 0) note("savefiles");
+      if (field.text() == " WARNING!!! INVALID GPS DATA (zero's)") note("savefiles");
     }
     if (&field == &state.trackname && attr == Attr::BackColor) note("assigncolor");
     if (&field == &state.slots[1].CallIDLastHeard && attr == Attr::Text) note("assigntime");

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "common/numbers.h"
+
 namespace pinplot::testing {
 
 ClockReading readingFor(const LocalTime& utc, int offsetMinutes) {
@@ -100,25 +102,41 @@ std::optional<std::string> FakeSecretProtector::unprotect(const std::string& sto
   return std::string(stored.rbegin(), stored.rend() - 7);
 }
 
-int FakeOziApi::findOzi() {
-  calls.push_back("findOzi");
-  return fail ? 1 : 0;
-}
-int FakeOziApi::clearAllWaypoints() {
-  calls.push_back("clearAllWaypoints");
+namespace {
+
+std::string argumentText(double value) { return numberText(value); }
+
+}  // namespace
+
+std::int32_t FakeOziApi::record(std::string call) {
+  calls.push_back(std::move(call));
+  if (fail) throw PinplotError(53, "File not found: oziapi");
   return 0;
 }
-int FakeOziApi::createWaypoint(const std::string& name, int, double, double, int, int) {
-  calls.push_back("createWaypoint " + name);
-  return 0;
+
+std::int32_t FakeOziApi::oziDeleteWpByName(const std::string& name) { return record("oziDeleteWpByName " + name); }
+
+std::int32_t FakeOziApi::oziCreateTrackPoint(std::int32_t trackNumber, std::int32_t code, double latitude,
+                                             double longitude, double altitude, double date) {
+  return record("oziCreateTrackPoint " + std::to_string(trackNumber) + " " + std::to_string(code) + " " +
+                argumentText(latitude) + " " + argumentText(longitude) + " " + argumentText(altitude) + " " +
+                argumentText(date));
 }
-int FakeOziApi::clearTrack(int n) {
-  calls.push_back("clearTrack " + std::to_string(n));
-  return 0;
+
+std::int32_t FakeOziApi::oziCreateWP(const OziWaypoint& w) {
+  std::string call = "oziCreateWP " + w.name;
+  for (const double value : {double(w.symbol), w.latitude, w.longitude, w.altitude, w.date,
+                             double(w.mapDisplayFormat), double(w.pointerDirection), double(w.garminDisplayFormat),
+                             double(w.foreColour), double(w.backColour), double(w.proximityDistance)}) {
+    call += " " + argumentText(value);
+  }
+  call += " [" + w.description + "]";
+  for (const std::int32_t value : {w.fontSize, w.fontStyle, w.symbolSize}) call += " " + std::to_string(value);
+  return record(std::move(call));
 }
-int FakeOziApi::addTrackPoint(int n, double, double) {
-  calls.push_back("addTrackPoint " + std::to_string(n));
-  return 0;
-}
+
+std::int32_t FakeOziApi::oziRefreshMap() { return record("oziRefreshMap"); }
+
+std::int32_t FakeOziApi::oziSaveWPfile(const std::string& fileName) { return record("oziSaveWPfile " + fileName); }
 
 }  // namespace pinplot::testing

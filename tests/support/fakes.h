@@ -110,16 +110,22 @@ class FakeSecretProtector : public SecretProtector {
   std::optional<std::string> unprotect(const std::string& stored) override;
 };
 
+// Records every call with its arguments as text, e.g.
+//   "oziCreateTrackPoint 2 0 45.5 -122.5 -777 -1"; `fail` makes every call throw as a missing
+// library does.
 class FakeOziApi : public OziApi {
  public:
-  int findOzi() override;
-  int clearAllWaypoints() override;
-  int createWaypoint(const std::string& name, int symbol, double latitude, double longitude, int foreColour,
-                     int backColour) override;
-  int clearTrack(int trackNumber) override;
-  int addTrackPoint(int trackNumber, double latitude, double longitude) override;
+  std::int32_t oziDeleteWpByName(const std::string& name) override;
+  std::int32_t oziCreateTrackPoint(std::int32_t trackNumber, std::int32_t code, double latitude, double longitude,
+                                   double altitude, double date) override;
+  std::int32_t oziCreateWP(const OziWaypoint& waypoint) override;
+  std::int32_t oziRefreshMap() override;
+  std::int32_t oziSaveWPfile(const std::string& fileName) override;
   std::vector<std::string> calls;
   bool fail = false;
+
+ private:
+  std::int32_t record(std::string call);
 };
 
 }  // namespace pinplot::testing

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mapfiles/map_file_cache.h"
 #include "support/fakes.h"
 #include "window/context.h"
 
@@ -37,7 +38,8 @@ class TestWorld {
   WorkDir dir;
   ErrorLog errors{dir, clock};
   MainWindowState state;
-  Context ctx{state, platform, dir, errors};
+  MapFileCache mapFiles;
+  Context ctx{state, platform, dir, errors, &mapFiles};
 };
 
 // A test fixture that owns a world.

@@ -1,0 +1,124 @@
+#include "mapfiles/data_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "mapfiles/save_run.h"
+
+namespace pinplot {
+
+namespace {
+
+[[noreturn]] void throwErrno(int error) { throw std::system_error(error, std::generic_category()); }
+
+// Writes everything; the error number of a failure, 0 when all went.
+int writeFully(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+bool holdsMoreLines(std::string_view text, std::size_t count) { return splitLines(text).size() > count; }
+
+}  // namespace
+
+AppendFile::AppendFile(const WorkDir& dir, std::string_view name, Stamped stamped)
+    : dir_(dir), name_(name), stamped_(stamped) {}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void AppendFile::open() {
+  if (fd_ >= 0) throw PinplotError(kFileAlreadyOpen);
+  fd_ = dir_.openExisting(name_, O_WRONLY | O_APPEND);
+  existed_ = fd_ >= 0 || errno != ENOENT;
+  if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) throwErrno(errno);
+  if (stamped_ == Stamped::Yes) opened_ = stampOfDescriptor(fd_);
+}
+
+void AppendFile::writeLine(std::string_view line) {
+  if (fd_ < 0) throw PinplotError(kBadFileName);
+  pending_.append(line);
+  pending_.append(kLineEnd);
+}
+
+void AppendFile::close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  written_ = std::move(pending_);
+  pending_.clear();
+  int error = writeFully(fd, written_);
+  if (stamped_ == Stamped::Yes) closed_ = stampOfDescriptor(fd);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) throwErrno(error);
+}
+
+void appendStatements(SaveRun& run, AppendFile& file, const std::string* header,
+                      const std::vector<const std::string*>& records) {
+  run.statement([&] { file.open(); });
+  if (header && !file.existedBeforeOpen()) run.statement([&] { file.writeLine(*header); });
+  for (const std::string* record : records) run.statement([&] { file.writeLine(*record); });
+  run.statement([&] { file.close(); });
+}
+
+std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std::string_view name,
+                                                         std::size_t count) {
+  const int fd = dir.openExisting(name, O_RDONLY);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) throwErrno(errno);
+  std::string content;
+  char buffer[4096];
+  int error = 0;
+  // Read until a line past the wanted ones has begun (so theirs are complete) or the file ends.
+  while (!holdsMoreLines(content, count)) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (error != 0) throwErrno(error);
+  std::vector<std::string> lines = splitLines(content);
+  if (lines.size() > count) lines.resize(count);
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += kLineEnd;
+  }
+  return text;
+}
+
+void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view previousName,
+                           const std::string& newLine, const std::string& station) {
+  const WorkDir& dir = run.dir();
+  run.statement([&] { dir.removeIfExists(previousName); });
+  std::vector<std::string> lines{newLine};
+  run.statement([&] {
+    if (const std::optional<std::string> earlier = dir.readIfExists(name)) {
+      for (std::string& line : splitLines(*earlier)) {
+        if (!icontains(line, station)) lines.push_back(std::move(line));
+      }
+    }
+  });
+  run.statement([&] { dir.replaceAtomically(name, joinLines(lines), previousName); });
+}
+
+}  // namespace pinplot

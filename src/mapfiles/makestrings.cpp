@@ -1,0 +1,127 @@
+// The output record builder: turns the current report into one record for each map format
+// (txfstring, rxfstring, mxfstring, wptstring, pltstring, sa5string, ngtopostring,
+// ngtoponowcallstring, oltstring) and sets ozicolor and reporttime. It writes no file; the
+// layout of each record is shown at the top of its format's file.
+#include <cstdio>
+
+#include "common/datetime.h"
+#include "common/text.h"
+#include "mapfiles/mapfiles.h"
+#include "mapfiles/records.h"
+#include "platform/clock.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kMakeStringsMarker = " in SUB MAKESTRINGS ";
+
+// colour code, letter, number, ozicolor, Street Atlas symbol and colour, SPOTFIRES offset.
+constexpr SlotRow kSlotRows[] = {
+    {"ff0000", "A", 1, "16711680", "12", "2", "-200"},  // blue
+    {"ff", "B", 2, "255", "12", "1", "-400"},           // red
+    {"8000", "C", 3, "32768", "12", "3", "200"},        // green
+    {"800080", "D", 4, "8388736", "12", "4", "400"},    // purple
+    {"0", "E", 5, "65535", "16", "0", "-600"},          // black; yellow in OziExplorer
+    {"800000", "F", 6, "65535", "46", "0", "-800"},     // navy
+    {"80", "G", 7, "65535", "47", "0", "600"},          // maroon
+    {"ff00ff", "H", 8, "65535", "14", "0", "800"},      // magenta
+};
+constexpr SlotRow kNoSlotRow{"", "", 0, "0", "12", "0", "0"};
+
+std::string twoDigits(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  return buffer;
+}
+
+void formTimePieces(const LocalTime& t, RecordPieces& p) {
+  const std::string hh = twoDigits(t.hour);
+  const std::string mm = twoDigits(t.minute);
+  const std::string date = shortDate(t);
+  p.reporttime = hh + ":" + mm;
+  p.compactTime = hh + mm;
+  p.dateTimeStamp = date + " " + p.reporttime;
+  p.compactStamp = date + " " + p.compactTime;
+  char spotfires[48];
+  std::snprintf(spotfires, sizeof spotfires, "%02d/%02d/%04d %02d:%02d:%02d.000", t.month, t.day, t.year, t.hour,
+                t.minute, t.second);
+  p.spotfiresStamp = spotfires;
+}
+
+RecordPieces readReport(const MainWindowState& s) {
+  RecordPieces p;
+  p.latitude = s.latitude.text();
+  p.longitude = s.longitude.text();
+  p.trackname = s.trackname.text();
+  p.packetheader = s.packetheader;
+  p.slotcolorcode = s.slotcolorcode;
+  p.slotmarkercode = s.slotmarkercode;
+  p.row = &kNoSlotRow;
+  return p;
+}
+
+struct RecordStep {
+  std::string (*build)(const RecordPieces&);
+  void (*store)(MainWindowState&, std::string);
+};
+
+// The records in the order they are built; each is one guarded step.
+const RecordStep kRecordSteps[] = {
+    {txfRecord, [](MainWindowState& s, std::string r) { s.txfstring.setText(r); }},
+    {rxfRecord, [](MainWindowState& s, std::string r) { s.rxfstring.setText(r); }},
+    {mxfRecord, [](MainWindowState& s, std::string r) { s.mxfstring.setText(r); }},
+    {wptRecord, [](MainWindowState& s, std::string r) { s.wptstring.setText(r); }},
+    {pltRecord, [](MainWindowState& s, std::string r) { s.pltstring.setText(r); }},
+    {sa5Record, [](MainWindowState& s, std::string r) { s.sa5string.setText(r); }},
+    {ngtopoRecord, [](MainWindowState& s, std::string r) { s.ngtopostring = std::move(r); }},
+    {ngtopoNowCallRecord, [](MainWindowState& s, std::string r) { s.ngtoponowcallstring = std::move(r); }},
+    {oltRecord, [](MainWindowState& s, std::string r) { s.oltstring = std::move(r); }},
+};
+
+}  // namespace
+
+const SlotRow& slotRowFor(const std::string& slotcolorcode) {
+  for (const SlotRow& row : kSlotRows) {
+    if (iequals(slotcolorcode, row.colorCode)) return row;
+  }
+  return kNoSlotRow;
+}
+
+std::string slotLabel(const MainWindowState& state, int slotNumber) {
+  if (slotNumber < 1 || slotNumber > kSlotCount) return "Tac";
+  const std::string& name = state.slots[slotNumber].Teamname.text();
+  return name.empty() ? "Tac" + std::string(1, slotLetter(slotNumber)) : name;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string maptechPointName(const RecordPieces& p) {
+  return p.tactical ? p.label + "@" + p.reporttime : std::string(p.row->letter) + ":" + p.reporttime;
+}
+
+void makestrings(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  RecordPieces p = readReport(s);
+  auto step = [&ctx](auto&& work) { return ctx.errors.step(kMakeStringsMarker, work); };
+  step([&] {
+    formTimePieces(ctx.platform.clock.now().local, p);
+    s.reporttime = p.reporttime;
+  });
+  step([&] {
+    p.row = &slotRowFor(p.slotcolorcode);
+    s.ozicolor = p.row->ozicolor;
+    p.label = slotLabel(s, p.row->number);
+  });
+  step([&] { p.tactical = s.CheckMapTacticalNames.enabled() && s.CheckMapTacticalNames.value() == 1; });
+  for (const RecordStep& record : kRecordSteps) {
+    step([&] { record.store(s, record.build(p)); });
+  }
+  // A position that cannot be tested counts as outside.
+  bool inside = false;
+  step([&] { inside = insideOregon(p); });
+  if (!inside) s.oltstring = "outoforegon";
+}
+
+}  // namespace pinplot

@@ -1,0 +1,72 @@
+// OziExplorer live posting (live post on): each report goes straight to the running OziExplorer
+// through its interface library instead of into pinplot.wpt. Calls, in order, for a report of
+// N0CALL in slot 2 at 45.5, -122.5 received as "N0CALL>APRS:!4530.00N/12230.00W>":
+//
+//   oziDeleteWpByName("N0CALL")                          the station's previous waypoint
+//   oziCreateTrackPoint(2, 0, 45.5, -122.5, -777, -1)    track = last slot holding the station
+//   oziCreateWP("N0CALL", 0, 45.5, -122.5, 0, -1, 4, 0, 0, 0, 255, 0,
+//               "N0CALL>APRS:!4530.00N/12230.00W>", 10, 0, 17)
+//                                      `- ozicolor     `- the received line (incomingdata)
+//   oziRefreshMap(<empty>)
+//   oziSaveWPfile("pinplotOziBackup.wpt")                OziExplorer's own backup of its waypoints
+//
+// Every call is a statement of its own: when the library is missing each fails and is recorded.
+#include "common/numbers.h"
+#include "common/text.h"
+#include "mapfiles/save_run.h"
+#include "mapfiles/stages.h"
+#include "platform/ozi_api.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kOziBackupFile = "pinplotOziBackup.wpt";
+
+// The last slot holding the station (the highest-numbered one), 0 when none does.
+std::int32_t oziTrackNumber(const MainWindowState& s, const std::string& station) {
+  std::int32_t track = 0;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (iequals(s.slots[n].CallsignID.text(), station)) track = n;
+  }
+  return track;
+}
+
+OziWaypoint waypointOf(const MainWindowState& s, const std::string& name) {
+  OziWaypoint w;
+  w.name = name;
+  w.symbol = 0;
+  w.latitude = readStrict(s.latitude.text());
+  w.longitude = readStrict(s.longitude.text());
+  w.altitude = 0.0;
+  w.date = -1.0;
+  w.mapDisplayFormat = 4;
+  w.pointerDirection = 0;
+  w.garminDisplayFormat = 0;
+  w.foreColour = 0;
+  w.backColour = static_cast<std::int32_t>(readStrict(s.ozicolor));
+  w.proximityDistance = 0;
+  w.description = s.incomingdata.text();
+  w.fontSize = 10;
+  w.fontStyle = 0;
+  w.symbolSize = 17;
+  return w;
+}
+
+}  // namespace
+
+void livePostStage(SaveRun& run) {
+  const MainWindowState& s = run.state();
+  OziApi& ozi = run.ctx.platform.ozi;
+  const std::string name = s.trackname.text();
+  run.statement([&] { ozi.oziDeleteWpByName(name); });
+  const std::int32_t track = oziTrackNumber(s, name);
+  run.statement([&] {
+    ozi.oziCreateTrackPoint(track, 0, readStrict(s.latitude.text()), readStrict(s.longitude.text()), -777.0, -1.0);
+  });
+  run.statement([&] { ozi.oziCreateWP(waypointOf(s, name)); });
+  run.statement([&] { ozi.oziRefreshMap(); });
+  run.statement([&] { ozi.oziSaveWPfile(kOziBackupFile); });
+}
+
+}  // namespace pinplot

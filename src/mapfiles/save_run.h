@@ -1,0 +1,35 @@
+// One call of the data file writer: the report's gates, and the statement guard that every stage
+// uses. Every statement runs on its own: a failure appends an error record under the writer's
+// marker and the writer goes on with the next statement.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "window/context.h"
+
+namespace pinplot {
+
+class MapFileCache;
+
+inline constexpr const char* kSaveFilesMarker = " in SUB SAVEFILES ";
+
+struct SaveRun {
+  Context& ctx;
+  MapFileCache& cache;
+  bool captureAll = false;
+  bool duplicate = false;  // the report equals the last saved line
+
+  template <class Work>
+  bool statement(Work&& work) {
+    return ctx.errors.step(kSaveFilesMarker, std::forward<Work>(work));
+  }
+  // Shows a stage's status text and lets pending events run (so the status line repaints).
+  void status(std::string_view text);
+
+  MainWindowState& state() { return ctx.state; }
+  const WorkDir& dir() const { return ctx.dir; }
+};
+
+}  // namespace pinplot

@@ -1,0 +1,26 @@
+// Street Atlas "now" file pinplotSA5now.txt: the newest Street Atlas record first, then the
+// earlier lines of the other stations, so it converges on one line per station. A line of
+// another station whose callsign contains the reporting one (N0CALL-9 when N0CALL reports) goes
+// too. No header, CR LF.
+//
+//   45.51, -122.5, N0CALL, 12, 1, 2        <- the report just written
+//   45.2, -122.9, W7XYZ-9, 12, 1, 1        <- earlier lines of other stations, in their order
+//   44.9, -123.1, K7ABC, 12, 1, 3
+//
+// pinplotSA5now.tmp holds the version it replaced until the next report. A map program may read
+// the file at any moment, so it is replaced in one rename and never missing or half-written.
+#include "mapfiles/data_file.h"
+#include "mapfiles/save_run.h"
+#include "mapfiles/stages.h"
+
+namespace pinplot {
+
+void streetAtlasNowStage(SaveRun& run) {
+  MainWindowState& s = run.state();
+  // Capture-all mode comes here without the file stage; the check mark shows the files are made.
+  run.statement([&] { s.menucreatestreetatlasfiles.setChecked(true); });
+  run.status("Saving Files - Street Atlas NOW");
+  rewriteStationNowFile(run, "pinplotSA5now.txt", "pinplotSA5now.tmp", s.sa5string.text(), s.callsign.text());
+}
+
+}  // namespace pinplot

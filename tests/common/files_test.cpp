@@ -1,0 +1,62 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "support/test_world.h"
+
+namespace pinplot {
+namespace {
+
+using testing::WorldTest;
+namespace fs = std::filesystem;
+
+int errorOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const PinplotError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST_F(WorldTest, AnAtomicReplaceCanKeepTheVersionItReplaced) {
+  world.dir.replaceAtomically("now.txt", "first\r\n", "now.tmp");
+  EXPECT_EQ(world.file("now.txt"), "first\r\n");
+  EXPECT_FALSE(world.hasFile("now.tmp"));  // nothing was replaced
+  world.dir.replaceAtomically("now.txt", "second\r\n", "now.tmp");
+  EXPECT_EQ(world.file("now.txt"), "second\r\n");
+  EXPECT_EQ(world.file("now.tmp"), "first\r\n");
+  world.dir.replaceAtomically("now.txt", "third\r\n");
+  EXPECT_EQ(world.file("now.txt"), "third\r\n");
+  EXPECT_EQ(world.file("now.tmp"), "first\r\n");
+  EXPECT_FALSE(world.hasFile("now.txt.partial"));
+}
+
+TEST_F(WorldTest, NamesAreMatchedWithoutRegardToCase) {
+  world.writeFile("PINPLOT.MXF", "old\r\n");
+  EXPECT_TRUE(world.dir.exists("pinplot.mxf"));
+  EXPECT_EQ(world.dir.readIfExists("pinplot.mxf"), "old\r\n");
+  world.dir.appendText("pinplot.mxf", "more\r\n");
+  EXPECT_EQ(world.file("PINPLOT.MXF"), "old\r\nmore\r\n");
+  world.dir.replaceAtomically("pinplot.mxf", "new\r\n");
+  EXPECT_EQ(world.file("PINPLOT.MXF"), "new\r\n");
+  EXPECT_FALSE(world.hasFile("pinplot.mxf"));
+  EXPECT_TRUE(world.dir.removeIfExists("Pinplot.Mxf"));
+  EXPECT_FALSE(world.dir.removeIfExists("pinplot.mxf"));
+  EXPECT_EQ(world.dir.readIfExists("pinplot.mxf"), std::nullopt);
+}
+
+TEST_F(WorldTest, ADirectoryIsNeitherReadNorRemovedNorReplaced) {
+  fs::create_directory(world.root / "data.txt");
+  EXPECT_EQ(errorOf([&] { world.dir.readAll("data.txt"); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { world.dir.remove("data.txt"); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { world.dir.replaceAtomically("data.txt", "x"); }), kPathFileAccessError);
+  EXPECT_EQ(errorOf([&] { world.dir.appendText("data.txt", "x"); }), kPathFileAccessError);
+  EXPECT_TRUE(fs::is_directory(world.root / "data.txt"));
+  EXPECT_EQ(errorOf([&] { world.dir.remove("missing.txt"); }), kFileNotFound);
+  EXPECT_EQ(errorOf([&] { world.dir.readAll("missing.txt"); }), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace pinplot

@@ -1,0 +1,84 @@
+// A world for the data file writer's tests: reports of stations in tracked slots, with their
+// records built, handed to the writer as the decode pipeline hands them; every status text the
+// writer shows is kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "mapfiles/mapfiles.h"
+#include "support/test_world.h"
+
+namespace pinplot::testing {
+
+inline constexpr const char* kSlotCodes[] = {"", "ff0000", "ff", "8000", "800080", "0", "800000", "80", "ff00ff"};
+
+// Every data file the writer may touch.
+inline const std::vector<std::string> kDataFiles = {
+    "pinplot.txf",       "pinplot.rxf",          "pinplot.mxf",          "pinplothistory.mxf",
+    "pinplothistory.rxf", "pinplot.wpt",         "pinplotID1.plt",       "pinplotSA5.txt",
+    "pinplotSA5now.txt", "pinplotNGTOPO.txt",    "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt",
+    "pinplot.olt"};
+
+struct Writer {
+  Writer() {
+    world.state.observe([this](const Field& field, Attr attr) {
+      if (&field == &world.state.PGMmessage && attr == Attr::Text) statuses.push_back(field.text());
+    });
+  }
+
+  // A decoded report of `station` in `slot` (placed there and tracked when not yet).
+  void report(int slot, const std::string& station, const std::string& lat, const std::string& lon) {
+    MainWindowState& s = world.state;
+    if (!iequals(s.slots[slot].CallsignID.text(), station)) s.slots[slot].CallsignID.setText(station);
+    s.slots[slot].callsigntrack.setValue(1);
+    s.callsign.setText(station);
+    s.packetheader = station;
+    s.trackname.setText(station);
+    s.latitude.setText(lat);
+    s.longitude.setText(lon);
+    s.incomingdata.setText(station + ">APRS,WIDE2-1:!4530.00N/12230.00W>");
+    s.slotcolorcode = kSlotCodes[slot];
+    s.slotmarkercode = "40";
+    s.slotmatched = "YES";
+    makestrings(world.ctx);
+  }
+
+  void save() {
+    statuses.clear();
+    savefiles(world.ctx);
+  }
+
+  void reportAndSave(int slot, const std::string& station, const std::string& lat, const std::string& lon) {
+    report(slot, station, lat, lon);
+    save();
+  }
+
+  // Every stage's switch on.
+  void everyStageOn() {
+    MainWindowState& s = world.state;
+    s.menucreatemaptechfiles.setChecked(true);
+    s.menucreatestreetatlasfiles.setChecked(true);
+    s.menucreatenatgeotopofiles.setChecked(true);
+    s.menucreatenatgeotopoNowCallfile.setChecked(true);
+    s.ODFcheckbox.setValue(1);
+  }
+
+  std::vector<std::string> lines(const std::string& name) const { return splitLines(world.file(name)); }
+
+  // The error records of the writer, by error number, in order.
+  std::vector<int> savefilesErrors() const {
+    std::vector<int> numbers;
+    for (const std::string& line : lines("pinplot.err")) {
+      if (line.find(" in SUB SAVEFILES ") == std::string::npos || line.rfind("ERROR  ", 0) != 0) continue;
+      numbers.push_back(std::stoi(line.substr(7)));
+    }
+    return numbers;
+  }
+
+  TestWorld world;
+  std::vector<std::string> statuses;
+};
+
+}  // namespace pinplot::testing
