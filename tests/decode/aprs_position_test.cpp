@@ -99,13 +99,8 @@ TEST(AprsPositionDecoders, RejectWhatTheyCannotReadWithTheMarkAndTheirRecords) {
     TestWorld world;
     const std::string line = std::string("N0CALL>APRS,WIDE1-1:") + c.info;
     decode(world, line);
-    EXPECT_EQ(world.state.rawgpsdata.text(), std::string("ERROR ") + c.info) << c.fault;
-    if (c.message) {
-      EXPECT_EQ(world.state.PGMmessage.text(), c.message) << c.fault;
-    }
-    const bool moving = c.info[0] == '@';
-    const std::string marker = moving ? " in SUB APRSmoving" : " in SUB APRSfixed ";
-    EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(c.records, marker, line)) << c.fault;
+    const std::string marker = c.info[0] == '@' ? " in SUB APRSmoving" : " in SUB APRSfixed ";
+    testing::expectRejected(world, c.info, c.message, c.records, marker, line, c.fault);
   }
 }
 

@@ -43,4 +43,22 @@ inline std::string expectedErrorFile(Records records, const std::string& marker,
   return "?";
 }
 
+// A report the decoder accepted: its position, rawgpsdata holding `raw`, no record written.
+inline void expectDecoded(const TestWorld& world, const Position& p, const std::string& raw, const std::string& why) {
+  expectPosition(world.state, p, why);
+  EXPECT_EQ(world.state.rawgpsdata.text(), raw) << why;
+  EXPECT_FALSE(world.hasFile("pinplot.err")) << why;
+}
+
+// A report the decoder rejected: the failure mark before `raw`, the status line when a case
+// names one, and exactly the records of its kind of failure.
+inline void expectRejected(const TestWorld& world, const std::string& raw, const char* message, Records records,
+                           const std::string& marker, const std::string& incoming, const std::string& why) {
+  EXPECT_EQ(world.state.rawgpsdata.text(), "ERROR " + raw) << why;
+  if (message) {
+    EXPECT_EQ(world.state.PGMmessage.text(), message) << why;
+  }
+  EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(records, marker, incoming)) << why;
+}
+
 }  // namespace pinplot::testing

@@ -51,9 +51,7 @@ TEST(MicEDecoder, DecodesDestinationAndInformationBytes) {
   for (const auto& c : cases) {
     TestWorld world;
     decode(world, c.line);
-    testing::expectPosition(world.state, c.position, c.fault);
-    EXPECT_EQ(world.state.rawgpsdata.text(), c.line) << c.fault;
-    EXPECT_FALSE(world.hasFile("pinplot.err")) << c.fault;
+    testing::expectDecoded(world, c.position, c.line, c.fault);
   }
 }
 
@@ -91,8 +89,7 @@ TEST(MicEDecoder, RejectsWithTheMarkAndItsRecords) {
   for (const auto& c : cases) {
     TestWorld world;
     decode(world, c.line);
-    EXPECT_EQ(world.state.rawgpsdata.text(), std::string("ERROR ") + c.line) << c.fault;
-    EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(c.records, " in SUB MICENCODED ", c.line)) << c.fault;
+    testing::expectRejected(world, c.line, nullptr, c.records, " in SUB MICENCODED ", c.line, c.fault);
   }
 }
 

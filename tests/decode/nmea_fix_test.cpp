@@ -63,9 +63,7 @@ TEST(NmeaFixDecoders, DecodeThePositionOfEverySentenceForm) {
   for (const auto& c : cases) {
     TestWorld world;
     decode(world, c.kind, c.sentence);
-    testing::expectPosition(world.state, c.position, c.fault);
-    EXPECT_EQ(world.state.rawgpsdata.text(), c.sentence) << c.fault;
-    EXPECT_FALSE(world.hasFile("pinplot.err")) << c.fault;
+    testing::expectDecoded(world, c.position, c.sentence, c.fault);
   }
 }
 
@@ -116,13 +114,9 @@ TEST(NmeaFixDecoders, RejectBadSentencesWithTheMarkAndTheirRecords) {
   for (const auto& c : cases) {
     TestWorld world;
     decode(world, c.kind, c.sentence);
-    EXPECT_EQ(world.state.rawgpsdata.text(), std::string("ERROR ") + c.sentence) << c.fault;
-    if (c.message) {
-      EXPECT_EQ(world.state.PGMmessage.text(), c.message) << c.fault;
-    }
     const std::string marker = c.kind == Kind::Gga ? " in SUB GPGGA " : " in SUB GPRMC ";
-    EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(c.records, marker, world.state.incomingdata.text()))
-        << c.fault;
+    testing::expectRejected(world, c.sentence, c.message, c.records, marker, world.state.incomingdata.text(),
+                            c.fault);
   }
 }
 

@@ -56,9 +56,7 @@ TEST(GpwplDecoder, DecodesTheSentenceWhereverItStands) {
   for (const auto& c : cases) {
     TestWorld world;
     decodeGpwpl(world, c.line);
-    testing::expectPosition(world.state, c.position, c.fault);
-    EXPECT_EQ(world.state.rawgpsdata.text(), c.line) << c.fault;
-    EXPECT_FALSE(world.hasFile("pinplot.err")) << c.fault;
+    testing::expectDecoded(world, c.position, c.line, c.fault);
   }
 }
 
@@ -72,9 +70,7 @@ TEST(GpwgtDecoder, CopiesFieldsThreeToSixUnchanged) {
   for (const auto& c : cases) {
     TestWorld world;
     decodeGpwgt(world, c.line);
-    testing::expectPosition(world.state, c.position, c.fault);
-    EXPECT_EQ(world.state.rawgpsdata.text(), c.line) << c.fault;
-    EXPECT_FALSE(world.hasFile("pinplot.err")) << c.fault;
+    testing::expectDecoded(world, c.position, c.line, c.fault);
   }
 }
 
@@ -102,11 +98,7 @@ TEST(GpwplDecoder, RejectsWithTheMarkAndItsRecords) {
   for (const auto& c : cases) {
     TestWorld world;
     decodeGpwpl(world, c.line);
-    EXPECT_EQ(world.state.rawgpsdata.text(), std::string("ERROR ") + c.line) << c.fault;
-    if (c.message) {
-      EXPECT_EQ(world.state.PGMmessage.text(), c.message) << c.fault;
-    }
-    EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(c.records, " in SUB GPWPL ", c.line)) << c.fault;
+    testing::expectRejected(world, c.line, c.message, c.records, " in SUB GPWPL ", c.line, c.fault);
   }
 }
 
