@@ -54,6 +54,8 @@ int numberForErrorCode(const std::error_code& code) {
 
 }  // namespace
 
+void throwForErrno(int errnum) { throw PinplotError(numberForErrorCode(std::error_code(errnum, std::generic_category()))); }
+
 PinplotError asPinplotError(const std::exception& e) {
   if (const auto* own = dynamic_cast<const PinplotError*>(&e)) return *own;
   if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {

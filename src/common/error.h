@@ -43,4 +43,8 @@ class PinplotError : public std::runtime_error {
 // Exceptions from the standard library (file system, allocation, ranges) get the nearest number.
 PinplotError asPinplotError(const std::exception& e);
 
+// A failed system call's errno as the error the records carry (53 file not found, 70 permission
+// denied, 61 disk full, 57 device I/O error, 75 path/file access error for the rest).
+[[noreturn]] void throwForErrno(int errnum);
+
 }  // namespace pinplot

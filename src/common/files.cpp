@@ -30,18 +30,6 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 namespace {
 
-[[noreturn]] void throwForErrno(int error) {
-  switch (error) {
-    case ENOENT: throw PinplotError(kFileNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS: throw PinplotError(kPermissionDenied);
-    case ENOSPC: throw PinplotError(kDiskFull);
-    case EIO: throw PinplotError(kDeviceIoError);
-    default: throw PinplotError(kPathFileAccessError);
-  }
-}
-
 int openPath(const std::string& path, int flags) { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); }
 
 // Writes everything and closes; the first failure is thrown after the close.

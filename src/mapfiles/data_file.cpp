@@ -15,7 +15,6 @@ namespace pinplot {
 
 namespace {
 
-[[noreturn]] void throwErrno(int error) { throw std::system_error(error, std::generic_category()); }
 
 // Writes everything; the error number of a failure, 0 when all went.
 int writeFully(int fd, std::string_view text) {
@@ -44,7 +43,7 @@ void AppendFile::open() {
   fd_ = dir_.openExisting(name_, O_WRONLY | O_APPEND);
   existed_ = fd_ >= 0 || errno != ENOENT;
   if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) throwErrno(errno);
+  if (fd_ < 0) throwForErrno(errno);
   if (stamped_ == Stamped::Yes) opened_ = stampOfDescriptor(fd_);
 }
 
@@ -63,7 +62,7 @@ void AppendFile::close() {
   int error = writeFully(fd, written_);
   if (stamped_ == Stamped::Yes) closed_ = stampOfDescriptor(fd);
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) throwErrno(error);
+  if (error != 0) throwForErrno(error);
 }
 
 void appendStatements(SaveRun& run, AppendFile& file, const std::string* header,
@@ -78,7 +77,7 @@ std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std
                                                          std::size_t count) {
   const int fd = dir.openExisting(name, O_RDONLY);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
-  if (fd < 0) throwErrno(errno);
+  if (fd < 0) throwForErrno(errno);
   std::string content;
   char buffer[4096];
   int error = 0;
@@ -91,7 +90,7 @@ std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std
     content.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (error != 0) throwErrno(error);
+  if (error != 0) throwForErrno(error);
   std::vector<std::string> lines = splitLines(content);
   if (lines.size() > count) lines.resize(count);
   return lines;

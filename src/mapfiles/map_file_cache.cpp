@@ -23,7 +23,6 @@ constexpr std::size_t kChunk = 4096;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-[[noreturn]] void throwErrno() { throw std::system_error(errno, std::generic_category()); }
 
 FileStamp stampFrom(const struct stat& st) {
   FileStamp stamp;
@@ -41,7 +40,7 @@ class ReadFile {
   // Takes over an open descriptor.
   explicit ReadFile(int fd) : fd_(fd) {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwErrno();
+    if (::fstat(fd_, &st) != 0) throwForErrno(errno);
     if (S_ISDIR(st.st_mode)) throw PinplotError(kPathFileAccessError);
     stamp_ = stampFrom(st);
   }
@@ -51,7 +50,7 @@ class ReadFile {
   static std::unique_ptr<ReadFile> open(const WorkDir& dir, std::string_view name) {
     const int fd = dir.openExisting(name, O_RDONLY);
     if (fd < 0 && errno == ENOENT) return nullptr;
-    if (fd < 0) throwErrno();
+    if (fd < 0) throwForErrno(errno);
     return std::make_unique<ReadFile>(fd);
   }
   ReadFile(const ReadFile&) = delete;
@@ -61,7 +60,7 @@ class ReadFile {
 
   std::size_t readAt(char* buffer, std::size_t count, std::int64_t offset) const {
     const ssize_t n = ::pread(fd_, buffer, count, offset);
-    if (n < 0) throwErrno();
+    if (n < 0) throwForErrno(errno);
     return static_cast<std::size_t>(n);
   }
 

@@ -11,6 +11,7 @@ namespace pinplot {
 namespace {
 
 using testing::expectedErrorFile;
+using testing::DecodeCase;
 using testing::Position;
 using testing::Records;
 using testing::TestWorld;
@@ -29,12 +30,6 @@ void decode(TestWorld& world, const std::string& line) {
     APRSfixed(world.ctx);
   }
 }
-
-struct DecodeCase {
-  const char* line;
-  Position position;
-  const char* fault;
-};
 
 TEST(AprsPositionDecoders, DecodeBothFormsAndRealPackets) {
   const DecodeCase cases[] = {

@@ -20,6 +20,13 @@ struct Position {
   const char* eastwest;
 };
 
+// A line and the position its decoder must give.
+struct DecodeCase {
+  const char* line;
+  Position position;
+  const char* fault;
+};
+
 inline void expectPosition(const MainWindowState& s, const Position& p, const std::string& why) {
   EXPECT_EQ(s.latitude.text(), p.latitude) << why;
   EXPECT_EQ(s.northsouth.text(), p.northsouth) << why;

@@ -12,6 +12,7 @@ namespace pinplot {
 namespace {
 
 using testing::expectedErrorFile;
+using testing::DecodeCase;
 using testing::Position;
 using testing::Records;
 using testing::TestWorld;
@@ -21,12 +22,6 @@ void decode(TestWorld& world, const std::string& line) {
   world.state.micereport = line;
   micencoded(world.ctx);
 }
-
-struct DecodeCase {
-  const char* line;
-  Position position;
-  const char* fault;
-};
 
 TEST(MicEDecoder, DecodesDestinationAndInformationBytes) {
   const DecodeCase cases[] = {

@@ -11,6 +11,7 @@ namespace pinplot {
 namespace {
 
 using testing::expectedErrorFile;
+using testing::DecodeCase;
 using testing::Position;
 using testing::Records;
 using testing::TestWorld;
@@ -27,12 +28,6 @@ void decodeGpwgt(TestWorld& world, const std::string& line) {
   world.state.rawgpsdata.setText(line);
   gpwgt(world.ctx);
 }
-
-struct DecodeCase {
-  const char* line;
-  Position position;
-  const char* fault;
-};
 
 TEST(GpwplDecoder, DecodesTheSentenceWhereverItStands) {
   const DecodeCase cases[] = {
