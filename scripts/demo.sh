@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPINPLOT_BUILD_TESTS=OFF -DPINPLOT_BUILD_BENCH=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPINPLOT_BUILD_GUI=ON -DPINPLOT_BUILD_FUZZ=OFF
 cmake --build build --parallel "$(nproc)" --target pinplot
 
 workdir="${PINPLOT_DEMO_DIR:-$PWD/demo-run}"

@@ -42,9 +42,15 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
   if (start < 1 || start > text.size() + 1) return 0;
   if (what.empty()) return start <= text.size() ? start : 0;
   if (what.size() > text.size()) return 0;
-  const char first = upperAscii(what[0]);
-  for (std::size_t i = start - 1; i + what.size() <= text.size(); ++i) {
-    if (upperAscii(text[i]) == first && iequals(text.substr(i, what.size()), what)) return i + 1;
+  // Candidates are found by the first character in either case, the rest compared after.
+  const char upperFirst = upperAscii(what[0]);
+  const char lowerFirst = lowerAscii(what[0]);
+  const std::size_t last = text.size() - what.size();
+  for (std::size_t i = start - 1; i <= last; ++i) {
+    const char c = text[i];
+    if ((c == upperFirst || c == lowerFirst) && iequals(text.substr(i + 1, what.size() - 1), what.substr(1))) {
+      return i + 1;
+    }
   }
   return 0;
 }
