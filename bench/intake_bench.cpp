@@ -1,5 +1,6 @@
-// Lines per second through intake and classification (and, once linked, decoding and the
-// steps after it) over the demo mix, fed as the server sends it: blocks of bytes.
+// Lines per second through intake, classification, decoding and the steps after it over the
+// demo mix, fed as the server sends it (blocks of bytes); the same with decoding switched off;
+// and each report kind through classification and decoding.
 //   build/bin/pinplot_intake_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 
@@ -41,10 +42,16 @@ void feedInBlocks(pinplot::testing::TestWorld& world, const std::string& feed, b
   }
 }
 
-void classifyDemoMix(benchmark::State& state, bool telnet) {
+void classifyDemoMix(benchmark::State& state, bool telnet, bool decode = true) {
   const std::string feed = demoFeed();
   pinplot::testing::TestWorld world;
   pinplot::installIntakeHandlers(world.ctx);
+  if (!decode) {
+    // Every detection switch off: lines are assembled, repaired, given their station and
+    // dispatched, then end on the not-decoded path.
+    auto& s = world.state;
+    for (auto* f : {&s.detectmice, &s.detectnmea, &s.detectmoving, &s.detectfixed}) f->setValue(0);
+  }
   world.serial.open(1, "9600,n,8,1");
   for (auto _ : state) feedInBlocks(world, feed, telnet);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * countLines(feed)));
@@ -54,9 +61,13 @@ void classifyDemoMix(benchmark::State& state, bool telnet) {
 
 void BM_TelnetIntakeAndClassification(benchmark::State& state) { classifyDemoMix(state, true); }
 void BM_SerialIntakeAndClassification(benchmark::State& state) { classifyDemoMix(state, false); }
+void BM_TelnetIntakeAndClassificationOnly(benchmark::State& state) { classifyDemoMix(state, true, false); }
+void BM_SerialIntakeAndClassificationOnly(benchmark::State& state) { classifyDemoMix(state, false, false); }
 
 BENCHMARK(BM_TelnetIntakeAndClassification)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialIntakeAndClassification)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TelnetIntakeAndClassificationOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialIntakeAndClassificationOnly)->Unit(benchmark::kMillisecond);
 
 // One report kind at a time through classification, decoding and the tracking steps, for a
 // station that holds no slot (so no data file is written: that is the writer's benchmark).
