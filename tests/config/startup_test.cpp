@@ -89,6 +89,14 @@ TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
   EXPECT_EQ(world.file("pinplot.log"), "A>B:>one\n\r\nA>B:>two\n\r\n");
 }
 
+TEST_F(WorldTest, EmptyImportFileReplaysNothingAndSaysItIsComplete) {
+  world.writeFile("pinplot.imp", "");
+  Form_Load(ctx, "import");
+  EXPECT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.file("pinplot.err"), "\r\nERROR  53File not found in SUB ERRORFILERESIZE 12/15/2026 2:30:05 PM\r\n")
+      << "the only record is the missing error file's";
+}
+
 TEST_F(WorldTest, ImportWithoutItsFileRecordsOneErrorAndStillSaysItIsComplete) {
   Form_Load(ctx, "import");
   const std::string errors = world.file("pinplot.err");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -130,6 +132,33 @@ TEST_F(IntakeTest, NonDataEventReadsNothing) {
   EXPECT_EQ(state.dataline, "");
   world.pump.runPending();  // the waiting characters are taken by the next pass
   EXPECT_EQ(log(), "abc\r\r\n");
+}
+
+TEST_F(IntakeTest, AnyBytesStillLeaveEveryCompleteLineInOrder) {
+  const struct {
+    std::string bytes;
+    std::string logged;
+    const char* fault;
+  } cases[] = {
+      {std::string("a\0b\r\n", 5), std::string("a\0b\r\r\n", 6), "a NUL byte is part of the line"},
+      {"\xe9\xff\x80\r\n", "\xe9\xff\x80\r\r\n", "8-bit bytes are kept as they are"},
+      {"\r\r\r\n", "\r\r\r\r\n", "lone CRs before the LF stay in the one serial line"},
+      {std::string(1 << 20, 'x') + "\r\nnext\r\n", std::string(1 << 20, 'x') + "\r\r\nnext\r\r\n",
+       "a 1 MB line is handed over whole and the next line follows"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(world.root / "pinplot.log");
+    for (std::size_t at = 0; at < c.bytes.size(); at += 4096) serial(c.bytes.substr(at, 4096));
+    EXPECT_EQ(log(), c.logged) << c.fault;
+  }
+}
+
+TEST_F(IntakeTest, TelnetLineOfAMegabyteWithoutLineEndWaitsAndTheNextLineFollows) {
+  const std::string big(1 << 20, 'y');
+  for (std::size_t at = 0; at < big.size(); at += 4096) telnet(big.substr(at, 4096));
+  EXPECT_EQ(log(), "");
+  telnet("\r\nA>B:>next\r\n");
+  EXPECT_EQ(log(), big + "\r\r\nA>B:>next\r\r\n");
 }
 
 // A port that says it holds a character and then cannot deliver it.
