@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pinplot::Winsock1_DataArrival(ctx);
     world.pump.runPending();
   }
+  // What the fakes recorded belongs to this input only.
   world.pump.posted.clear();
+  world.dialogs.shown.clear();
+  world.serial.written.clear();
+  world.telnet.sent.clear();
   return 0;
 }
