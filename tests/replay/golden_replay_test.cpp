@@ -127,13 +127,24 @@ std::vector<std::string> filesIn(const fs::path& dir) {
   return names;
 }
 
+// A written file with the working directory's own path (which differs from run to run) shown as
+// "$WORKDIR".
+std::string writtenFile(const fs::path& workdir, const std::string& name) {
+  std::string content = readFile(workdir / name);
+  const std::string root = workdir.string();
+  for (std::size_t at = content.find(root); at != std::string::npos; at = content.find(root, at)) {
+    content.replace(at, root.size(), "$WORKDIR");
+  }
+  return content;
+}
+
 void regenerate(const fs::path& expected, const fs::path& workdir, const std::string& trace) {
   fs::remove_all(expected);
   fs::create_directories(expected);
   for (const std::string& name : filesIn(workdir)) {
     if (name == "pinplot.imp") continue;
     fs::create_directories((expected / name).parent_path());
-    fs::copy_file(workdir / name, expected / name);
+    writeFile(expected / name, writtenFile(workdir, name));
   }
   writeFile(expected / "trace.txt", trace);
 }
@@ -156,7 +167,7 @@ TEST(GoldenReplay, EveryCaptureGivesItsExpectedFiles) {
     std::erase(wanted, "trace.txt");
     EXPECT_EQ(written, wanted) << "the replay wrote other files than expected";
     for (const std::string& name : written) {
-      EXPECT_EQ(readFile(workdir / name), readFile(expected / name)) << name;
+      EXPECT_EQ(writtenFile(workdir, name), readFile(expected / name)) << name;
     }
     fs::remove_all(workdir);
   }
