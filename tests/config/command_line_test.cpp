@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ struct LineCase {
   std::string workdir;
   std::string word;
 };
+
+// Cases are named by what they check in the test log.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what; }
+
 
 class CommandLineReading : public ::testing::TestWithParam<LineCase> {};
 

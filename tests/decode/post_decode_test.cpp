@@ -156,6 +156,7 @@ struct CaptureCase {
   bool captured;
 };
 
+
 void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.fault; }
 
 class NotDecodedTest : public TrackingTest, public ::testing::WithParamInterface<CaptureCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,10 @@ struct BoxCase {
   MessageAnswer answer;
   std::string line;
 };
+
+// Cases are named by what they check in the test log.
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.what; }
+
 
 class HeadlessMessage : public ::testing::TestWithParam<BoxCase> {};
 

@@ -80,6 +80,7 @@ std::string toBase64(const std::vector<unsigned char>& bytes) {
 }
 
 std::optional<std::vector<unsigned char>> fromBase64(const std::string& text) {
+  if (text.empty()) return std::nullopt;  // no protected form is empty
   std::vector<unsigned char> bytes(text.size());
   std::size_t length = 0;
   const char* end = nullptr;

@@ -2,6 +2,8 @@
 // box that is open and presses one of its buttons.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QPushButton>
@@ -41,6 +43,10 @@ struct BoxCase {
   QMessageBox::StandardButton defaultButton;
   QMessageBox::Icon icon;
 };
+
+// Cases are named by what they check in the test log.
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.what; }
+
 
 class QtMessageBox : public ::testing::TestWithParam<BoxCase> {};
 
