@@ -48,12 +48,16 @@ void writeAndClose(int fd, std::string_view content) {
   if (error != 0) throwForErrno(error);
 }
 
-std::string readAndClose(int fd) {
+}  // namespace
+
+std::string readAndClose(int fd, const std::function<bool(const std::string&)>& enough) {
   std::string content;
   char buffer[65536];
+  // A reader that stops early reads in small steps, so a long file costs it nothing.
+  const std::size_t step = enough ? 4096 : sizeof buffer;
   int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (!enough || !enough(content)) {
+    const ssize_t n = ::read(fd, buffer, step);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
@@ -63,6 +67,8 @@ std::string readAndClose(int fd) {
   if (error != 0) throwForErrno(error);  // a directory reads as EISDIR: 75
   return content;
 }
+
+namespace {
 
 std::string joinCrLf(const std::vector<std::string>& lines) {
   std::string out;

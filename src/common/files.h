@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace pinplot {
 // Splits text into lines at CR LF, LF or a lone CR; the line ends are not kept. A last line with
 // no line end is a line; an empty text has no lines.
 std::vector<std::string> splitLines(std::string_view text);
+
+// Reads an open file until `enough` says so (or to its end when none is given), then closes it.
+// A failed read throws the error of its errno.
+std::string readAndClose(int fd, const std::function<bool(const std::string&)>& enough = {});
 
 class WorkDir {
  public:

@@ -78,19 +78,9 @@ std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std
   const int fd = dir.openExisting(name, O_RDONLY);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) throwForErrno(errno);
-  std::string content;
-  char buffer[4096];
-  int error = 0;
   // Read until a line past the wanted ones has begun (so theirs are complete) or the file ends.
-  while (!holdsMoreLines(content, count)) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (error != 0) throwForErrno(error);
+  const std::string content =
+      readAndClose(fd, [count](const std::string& read) { return holdsMoreLines(read, count); });
   std::vector<std::string> lines = splitLines(content);
   if (lines.size() > count) lines.resize(count);
   return lines;
