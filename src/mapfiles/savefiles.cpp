@@ -120,8 +120,7 @@ void SaveRun::status(std::string_view text) {
 }
 
 void savefiles(Context& ctx) {
-  MapFileCache oneReportOnly;  // used when the context keeps no memos between reports
-  SaveRun run{ctx, ctx.mapFiles ? *ctx.mapFiles : oneReportOnly};
+  SaveRun run{ctx, ctx.mapFiles};
   IntakeRelease release(run);
   if (zeroPositionGuard(run)) writeDataFiles(run);
   if (ctx.state.captureallON.checked()) {

@@ -16,9 +16,8 @@ struct Context {
   Platform& platform;
   WorkDir& dir;
   ErrorLog& errors;
-  // What the data file writer keeps learnt from its history files between reports; without one
-  // every report reads them afresh.
-  MapFileCache* mapFiles = nullptr;
+  // What the data file writer keeps learnt from its history files between reports.
+  MapFileCache& mapFiles;
 
   // A beep when the operator has the sound switched on.
   void beepIfSoundOn() const;

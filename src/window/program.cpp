@@ -7,7 +7,7 @@
 namespace pinplot {
 
 Program::Program(Platform& platform, std::filesystem::path workdir)
-    : dir(std::move(workdir)), errors(dir, platform.clock), ctx{state, platform, dir, errors} {
+    : dir(std::move(workdir)), errors(dir, platform.clock), ctx{state, platform, dir, errors, mapFiles} {
   installIntakeHandlers(ctx);
   installTrackingHandlers(ctx);
   installStartupHandlers(ctx);

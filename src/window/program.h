@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "mapfiles/map_file_cache.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -26,6 +27,7 @@ class Program {
   MainWindowState state;
   WorkDir dir;
   ErrorLog errors;
+  MapFileCache mapFiles;  // what the file writer learnt of the data files, kept across reports
   Context ctx;
 };
 

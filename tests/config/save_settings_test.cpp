@@ -151,7 +151,7 @@ class SaveErrorTest : public WorldTest {
     FailingProtector failing(number);
     Platform platform{world.clock, world.dialogs, world.sound, world.pump,
                       world.serial, world.telnet, failing,      world.ozi};
-    Context failingCtx{state, platform, world.dir, world.errors};
+    Context failingCtx{state, platform, world.dir, world.errors, world.mapFiles};
     state.telnetpassword = "hunter2";
     savesettings(failingCtx);
   }

@@ -172,7 +172,7 @@ TEST(SerialReadError, IsRecordedAndEndsThePass) {
   LyingPort port;
   port.open(1, "");
   Platform platform{world.clock, world.dialogs, world.sound, world.pump, port, world.telnet, world.secrets, world.ozi};
-  Context ctx{world.state, platform, world.dir, world.errors};
+  Context ctx{world.state, platform, world.dir, world.errors, world.mapFiles};
   world.state.dataline = "N0C";
   world.state.inputchar = "C";
   MSComm1_OnComm(ctx, kComEvReceive);

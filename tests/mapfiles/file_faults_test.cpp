@@ -241,7 +241,6 @@ TEST(SaveFilesFaults, AHistoryFileEndingWithoutALineEndJoinsTheNextRecord) {
 TEST(SaveFilesFaults, TheMemosNeverChangeWhatIsWritten) {
   Writer kept;
   Writer fresh;
-  fresh.world.ctx.mapFiles = nullptr;
   std::mt19937 random(20261215);
   const char* const stations[] = {"", "N0CALL", "N0CALL-9", "K7ABC"};
   const char* const positions[] = {"45.5", "45.51", "45.52"};
@@ -262,6 +261,7 @@ TEST(SaveFilesFaults, TheMemosNeverChangeWhatIsWritten) {
       if (action < 6) {
         const int slot = 1 + static_cast<int>(pick % 3);
         if (pick % 4 == 0) w->world.clock.advanceSeconds(60);
+        if (w == &fresh) w->world.mapFiles.clear();  // reads every file afresh
         w->reportAndSave(slot, stations[slot], positions[pick % 3], "-122.5");
       } else if (action == 6 && fs::exists(path)) {
         w->world.writeFile(file, w->world.file(file) + oddLines[pick % 7] + ((pick & 8) ? "\r\n" : ""));

@@ -125,7 +125,7 @@ class LivePostThroughLibrary : public ::testing::Test {
   }
   void save(OziApi& ozi) {
     Platform platform{world.clock, world.dialogs, world.sound, world.pump, world.serial, world.telnet, world.secrets, ozi};
-    Context ctx{world.state, platform, world.dir, world.errors, &world.mapFiles};
+    Context ctx{world.state, platform, world.dir, world.errors, world.mapFiles};
     savefiles(ctx);
   }
   TestWorld world;

@@ -132,7 +132,7 @@ TEST_F(SodiumTest, TheSavedSettingsHoldThePasswordOnlyProtected) {
   SodiumSecretProtector protector(keyFile);
   Platform platform{world.clock, world.dialogs, world.sound, world.pump,
                     world.serial, world.telnet, protector,    world.ozi};
-  Context ctx{world.state, platform, world.dir, world.errors};
+  Context ctx{world.state, platform, world.dir, world.errors, world.mapFiles};
   world.state.telnetpassword = "s3cret-pa55";
   savesettings(ctx);
   const std::string file = world.file(kConfigFileName);

@@ -39,7 +39,7 @@ class TestWorld {
   ErrorLog errors{dir, clock};
   MainWindowState state;
   MapFileCache mapFiles;
-  Context ctx{state, platform, dir, errors, &mapFiles};
+  Context ctx{state, platform, dir, errors, mapFiles};
 };
 
 // A test fixture that owns a world.
