@@ -14,6 +14,7 @@ using testing::expectedErrorFile;
 using testing::DecodeCase;
 using testing::Position;
 using testing::Records;
+using testing::RejectCase;
 using testing::TestWorld;
 
 // Hands the information field over as the classifier does (its first 80 characters) and runs the
@@ -67,13 +68,6 @@ TEST(AprsPositionDecoders, DecodeBothFormsAndRealPackets) {
   }
 }
 
-struct RejectCase {
-  const char* info;
-  const char* message;  // status line afterwards, nullptr when the failure sets none
-  Records records;
-  const char* fault;
-};
-
 TEST(AprsPositionDecoders, RejectWhatTheyCannotReadWithTheMarkAndTheirRecords) {
   const RejectCase cases[] = {
       {"=/5L!!<*e7>7P[", nullptr, Records::TypeMismatch, "compressed position"},
@@ -92,10 +86,10 @@ TEST(AprsPositionDecoders, RejectWhatTheyCannotReadWithTheMarkAndTheirRecords) {
   };
   for (const auto& c : cases) {
     TestWorld world;
-    const std::string line = std::string("N0CALL>APRS,WIDE1-1:") + c.info;
+    const std::string line = std::string("N0CALL>APRS,WIDE1-1:") + c.line;
     decode(world, line);
-    const std::string marker = c.info[0] == '@' ? " in SUB APRSmoving" : " in SUB APRSfixed ";
-    testing::expectRejected(world, c.info, c.message, c.records, marker, line, c.fault);
+    const std::string marker = c.line[0] == '@' ? " in SUB APRSmoving" : " in SUB APRSfixed ";
+    testing::expectRejected(world, c.line, c.message, c.records, marker, line, c.fault);
   }
 }
 

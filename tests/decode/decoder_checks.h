@@ -50,6 +50,15 @@ inline std::string expectedErrorFile(Records records, const std::string& marker,
   return "?";
 }
 
+// A line (or payload) its decoder must reject, the status line it leaves (nullptr when the
+// failure sets none) and the records of its kind of failure.
+struct RejectCase {
+  const char* line;
+  const char* message;
+  Records records;
+  const char* fault;
+};
+
 // A report the decoder accepted: its position, rawgpsdata holding `raw`, no record written.
 inline void expectDecoded(const TestWorld& world, const Position& p, const std::string& raw, const std::string& why) {
   expectPosition(world.state, p, why);

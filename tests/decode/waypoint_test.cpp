@@ -14,6 +14,7 @@ using testing::expectedErrorFile;
 using testing::DecodeCase;
 using testing::Position;
 using testing::Records;
+using testing::RejectCase;
 using testing::TestWorld;
 
 void decodeGpwpl(TestWorld& world, const std::string& line) {
@@ -68,13 +69,6 @@ TEST(GpwgtDecoder, CopiesFieldsThreeToSixUnchanged) {
     testing::expectDecoded(world, c.position, c.line, c.fault);
   }
 }
-
-struct RejectCase {
-  const char* line;
-  const char* message;  // status line afterwards, nullptr when the failure sets none
-  Records records;
-  const char* fault;
-};
 
 TEST(GpwplDecoder, RejectsWithTheMarkAndItsRecords) {
   const RejectCase cases[] = {
