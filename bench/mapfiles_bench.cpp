@@ -126,7 +126,7 @@ void fillHistory(const TestWorld& w) {
 void runReports(benchmark::State& state, TestWorld& w, long& next) {
   for (auto _ : state) writeReport(w, next++);
   state.SetItemsProcessed(state.iterations());
-  state.counters["files_read_so_far"] = static_cast<double>(w.mapFiles.filesRead());
+  state.counters["files_read_so_far"] = static_cast<double>(w.memos.of<pinplot::MapFileCache>().filesRead());
 }
 
 void BM_TrackedReportsEmptyFiles(benchmark::State& state) {

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One working directory for the whole run; a fresh window state for every input.
   static pinplot::testing::TestWorld world;
   auto state = std::make_unique<pinplot::MainWindowState>();
-  pinplot::Context ctx{*state, world.platform, world.dir, world.errors, world.mapFiles};
+  pinplot::Context ctx = world.over(*state);
   pinplot::installIntakeHandlers(ctx);
   world.serial.received.clear();
   world.telnet.received.clear();

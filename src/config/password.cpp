@@ -8,12 +8,12 @@ namespace pinplot {
 std::string storedPassword(Context& ctx) {
   const std::string& password = ctx.state.telnetpassword;
   if (password.empty()) return {};
-  return ctx.platform.secrets.protect(password);
+  return ctx.platform.secrets().protect(password);
 }
 
 std::string passwordFromStored(Context& ctx, const std::string& stored) {
   if (stored.empty()) return {};
-  return ctx.platform.secrets.unprotect(stored).value_or(stored);
+  return ctx.platform.secrets().unprotect(stored).value_or(stored);
 }
 
 }  // namespace pinplot

@@ -51,7 +51,7 @@ class SettingsSave {
   void run() {
     step([&] {
       ctx_.state.PGMmessage.setText("SavingChanges");
-      ctx_.platform.pump.yield();
+      ctx_.platform.pump().yield();
     });
     // Files are opened and closed within one step everywhere, so none is open to close here.
     writePositionalSection();

@@ -35,12 +35,12 @@ void markTelnetStart(Context& ctx, const std::string& commandLine) {
   s.PGMmessage.setText("TelnetConnecting");
   s.TelnetActiveLabel.setVisible(true);
   s.startmode = "NORELOAD";
-  ctx.platform.pump.yield();
+  ctx.platform.pump().yield();
 }
 
 // Waits (serving events) while intake is paused, so a replayed line is never dropped.
 void waitForIntake(Context& ctx) {
-  while (intakeSuspended(ctx)) ctx.platform.pump.yield();
+  while (intakeSuspended(ctx)) ctx.platform.pump().yield();
 }
 
 // Each line of pinplot.imp, in order, reaches the intake as a telnet line does.
@@ -51,9 +51,9 @@ void replayImportFile(Context& ctx) {
     if (line.empty() || line.back() != '\n') line += '\n';
     waitForIntake(ctx);
     handOverTelnetLine(ctx, std::move(line));
-    ctx.platform.pump.yield();
+    ctx.platform.pump().yield();
   }
-  ctx.platform.dialogs.message({.prompt = "Pinplot has completed the import of the PINPLOT.IMP file.",
+  ctx.platform.dialogs().message({.prompt = "Pinplot has completed the import of the PINPLOT.IMP file.",
                                 .buttons = MessageButtons::Ok,
                                 .title = "PINPLOT IMPORT NOTICE"});
 }
@@ -73,7 +73,7 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
   // Reading pinplot.cfg and opening the configured serial port belong to the configuration
   // reader and the serial port's own code; until they exist the window keeps its initial state.
   step([&] { nameDefaultImportFiles(ctx); });
-  ctx.platform.pump.yield();
+  ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
   if (iequals(commandLine, "import")) replayImportFile(ctx);
   step([&] {
@@ -100,7 +100,7 @@ void toggledebuglog_Click(Context& ctx) {
     return;
   }
   s.debuglog.setVisible(true);
-  ctx.platform.dialogs.message(
+  ctx.platform.dialogs().message(
       {.prompt = "Turning on the DEBUG LOG will store info in the pinplot.log file for assistance to the "
                  "programmer when needed. ",
        .buttons = MessageButtons::Ok,
@@ -109,14 +109,14 @@ void toggledebuglog_Click(Context& ctx) {
 }
 
 void exitbutton_Click(Context& ctx) {
-  const MessageAnswer answer = ctx.platform.dialogs.message(
+  const MessageAnswer answer = ctx.platform.dialogs().message(
       {.prompt = "Are you sure you want to EXIT THE PINPLOT PROGRAM?", .buttons = MessageButtons::OkCancel});
   if (answer != MessageAnswer::Ok) return;
-  ctx.platform.telnet.close();
-  ctx.platform.pump.quit();
+  ctx.platform.telnet().close();
+  ctx.platform.pump().quit();
 }
 
-void exit_Click(Context& ctx) { ctx.platform.pump.quit(); }
+void exit_Click(Context& ctx) { ctx.platform.pump().quit(); }
 
 void installStartupHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;

@@ -8,7 +8,6 @@ namespace pinplot {
 struct Context;
 
 inline constexpr const char* kImportFileName = "pinplot.imp";
-inline constexpr const char* kProgramTitle = "Pinplot";
 
 // The start-up sequence, with the command-line word ("", "t" or "import").
 void Form_Load(Context& ctx, const std::string& commandLine);

@@ -19,7 +19,7 @@ void markFailed(Context& ctx) {
 
 void appendTypeMismatchNote(Context& ctx) {
   try {
-    const std::string note = std::string(kTypeMismatchNote) + generalDateTime(ctx.platform.clock.now().local);
+    const std::string note = std::string(kTypeMismatchNote) + generalDateTime(ctx.platform.clock().now().local);
     ctx.dir.appendLines(kErrorFileName, {note, ctx.state.incomingdata.text()});
   } catch (...) {
     // Writing inside an error handler is not handled further.
@@ -42,7 +42,7 @@ namespace {
 bool rejectHemisphere(Context& ctx, std::string_view message) {
   ctx.state.PGMmessage.setText(message);
   markFailed(ctx);
-  ctx.platform.pump.yield();
+  ctx.platform.pump().yield();
   return false;
 }
 
@@ -111,7 +111,7 @@ void decodeNmeaFix(Context& ctx, std::string_view marker, std::size_t latitudeCo
     const std::string sentence = ctx.state.rawgpsdata.text();
     const std::vector<std::size_t> commas = commaPositions(sentence, latitudeComma + 3);
     const std::size_t* fromLatitude = commas.data() + (latitudeComma - 1);
-    ctx.platform.pump.yield();
+    ctx.platform.pump().yield();
     if (latitudeFieldBlank(fromLatitude[0], fromLatitude[1])) {
       ctx.state.PGMmessage.setText("Blank GPS String");
       markFailed(ctx);

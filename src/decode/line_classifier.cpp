@@ -115,7 +115,7 @@ std::string stationField(Context& ctx, const std::vector<std::string>& fields, s
 
 void openReplyWindow(Context& ctx, const std::vector<std::string>& fields) {
   MainWindowState& s = ctx.state;
-  s.Form5Message.setCaption(generalDateTime(ctx.platform.clock.now().local) + " Message from " +
+  s.Form5Message.setCaption(generalDateTime(ctx.platform.clock().now().local) + " Message from " +
                             fieldAt(fields, 2) + ": " + fieldAt(fields, 3));
   s.Form5Message.setVisible(true);
 }
@@ -164,7 +164,7 @@ bool findStation(Context& ctx) {
 void tidyStation(Context& ctx) {
   std::string& header = ctx.state.packetheader;
   if (!header.empty() && header[0] == ',') header.erase(0, 1);
-  if (!header.empty() && header.back() == '\r') ctx.platform.sound.beep();
+  if (!header.empty() && header.back() == '\r') ctx.platform.sound().beep();
 }
 
 }  // namespace
@@ -183,7 +183,7 @@ void inspectdataline(Context& ctx) {
     if (s.dataline != "\r") s.incomingdata.setText(s.dataline);
   });
   s.packetheader = s.dataline;
-  ctx.platform.pump.yield();
+  ctx.platform.pump().yield();
   step([&] { joinHeaderSplitByCr(s); });
   step([&] { unwrapThirdParty(s); });
   bool found = false;

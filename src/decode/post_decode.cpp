@@ -94,7 +94,7 @@ void notdecodedpath(Context& ctx) {
   ctx.errors.step(kInspectMarker, [&] {
     if (!isTimedCompressedReport(state.rawreport)) return;
     ctx.dir.appendLines(kCompressedCaptureFile, {state.rawreport});
-    ctx.platform.sound.beep();
+    ctx.platform.sound().beep();
   });
   ctx.errors.step(kInspectMarker, [&] { state.rawreport.clear(); });
 }

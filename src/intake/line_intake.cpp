@@ -28,7 +28,7 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 void postSerialPass(Context& ctx) {
   if (ctx.state.serialPassPending) return;
   ctx.state.serialPassPending = true;
-  ctx.platform.pump.post([&ctx] {
+  ctx.platform.pump().post([&ctx] {
     ctx.state.serialPassPending = false;
     MSComm1_OnComm(ctx, kComEvReceive);
   });
@@ -37,15 +37,15 @@ void postSerialPass(Context& ctx) {
 void postTelnetPass(Context& ctx) {
   if (ctx.state.telnetPassPending) return;
   ctx.state.telnetPassPending = true;
-  ctx.platform.pump.post([&ctx] {
+  ctx.platform.pump().post([&ctx] {
     ctx.state.telnetPassPending = false;
     Winsock1_DataArrival(ctx);
   });
 }
 
 void resumeWaitingDevices(Context& ctx) {
-  if (ctx.platform.serial.isOpen() && ctx.platform.serial.bytesWaiting() > 0) postSerialPass(ctx);
-  if (ctx.platform.telnet.bytesAvailable() > 0) postTelnetPass(ctx);
+  if (ctx.platform.serial().isOpen() && ctx.platform.serial().bytesWaiting() > 0) postSerialPass(ctx);
+  if (ctx.platform.telnet().bytesAvailable() > 0) postTelnetPass(ctx);
 }
 
 // Marks a line as being handled for the lifetime of the guard; on release, data that waited
@@ -82,7 +82,7 @@ bool readOneCharacter(Context& ctx) {
   MainWindowState& s = ctx.state;
   bool read = true;
   try {
-    s.inputchar.assign(1, ctx.platform.serial.readChar());
+    s.inputchar.assign(1, ctx.platform.serial().readChar());
   } catch (const PinplotError& e) {
     if (e.number() != kInputPastEnd) throw;
     recordReadError(ctx);
@@ -101,8 +101,8 @@ void readSerialCharacters(Context& ctx) {
   do {
     if (!readOneCharacter(ctx) || s.inputchar == "\n") break;
     s.dataline += s.inputchar;
-  } while (ctx.platform.serial.bytesWaiting() > 0);
-  s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock.now().local));
+  } while (ctx.platform.serial().bytesWaiting() > 0);
+  s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock().now().local));
 }
 
 void appendToDebugLog(Context& ctx) {
@@ -154,7 +154,7 @@ void MSComm1_OnComm(Context& ctx, int eventCode) {
       s.PGMmessage.setBackColor(0xFFFFFF);
       if (eventCode != kComEvReceive) return;
       readSerialCharacters(ctx);
-      ctx.platform.pump.yield();
+      ctx.platform.pump().yield();
       s.incomingdata.setBackColor(kSerialLineColour);
     }
     completeLine(ctx);
@@ -175,7 +175,7 @@ void Winsock1_DataArrival(Context& ctx) {
   MainWindowState& s = ctx.state;
   // A line still being handled, or intake paused: the data stay in the socket, in order.
   if (telnetLineReady(s) || intakeSuspended(ctx)) return;
-  TelnetSocket& socket = ctx.platform.telnet;
+  TelnetSocket& socket = ctx.platform.telnet();
   while (socket.bytesAvailable() > 0) {
     const char c = socket.readChar();
     if (c != '\n') {

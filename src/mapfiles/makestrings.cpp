@@ -106,7 +106,7 @@ void makestrings(Context& ctx) {
   RecordPieces p = readReport(s);
   auto step = [&ctx](auto&& work) { return ctx.errors.step(kMakeStringsMarker, work); };
   step([&] {
-    formTimePieces(ctx.platform.clock.now().local, p);
+    formTimePieces(ctx.platform.clock().now().local, p);
     s.reporttime = p.reporttime;
   });
   step([&] {

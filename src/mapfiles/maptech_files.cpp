@@ -70,7 +70,7 @@ void maptechStage(SaveRun& run) {
     for (const Entry& e : entries) run.statement([&] { e.file.writeLine(e.record); });
   }
   for (const Entry& e : entries) run.statement([&] { e.file.close(); });
-  run.cache.appendedLines(mxf.name(), mxf.openedStamp(), mxf.closedStamp(), mxf.written());
+  run.cache().appendedLines(mxf.name(), mxf.openedStamp(), mxf.closedStamp(), mxf.written());
 }
 
 }  // namespace pinplot

@@ -57,7 +57,7 @@ OziWaypoint waypointOf(const MainWindowState& s, const std::string& name) {
 
 void livePostStage(SaveRun& run) {
   const MainWindowState& s = run.state();
-  OziApi& ozi = run.ctx.platform.ozi;
+  OziApi& ozi = run.ctx.platform.ozi();
   const std::string name = s.trackname.text();
   run.statement([&] { ozi.oziDeleteWpByName(name); });
   const std::int32_t track = oziTrackNumber(s, name);

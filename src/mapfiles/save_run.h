@@ -7,17 +7,15 @@
 #include <string_view>
 #include <utility>
 
+#include "mapfiles/map_file_cache.h"
 #include "window/context.h"
 
 namespace pinplot {
-
-class MapFileCache;
 
 inline constexpr const char* kSaveFilesMarker = " in SUB SAVEFILES ";
 
 struct SaveRun {
   Context& ctx;
-  MapFileCache& cache;
   bool captureAll = false;
   bool duplicate = false;  // the report equals the last saved line
 
@@ -29,6 +27,8 @@ struct SaveRun {
   void status(std::string_view text);
 
   MainWindowState& state() { return ctx.state; }
+  // What the writer has learnt of its history files, kept between reports.
+  MapFileCache& cache() { return ctx.memos.of<MapFileCache>(); }
   const WorkDir& dir() const { return ctx.dir; }
 };
 

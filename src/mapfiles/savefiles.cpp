@@ -60,7 +60,7 @@ bool zeroPositionGuard(SaveRun& run) {
   if (valid) return true;
   run.statement([&] { s.incomingdata.setBackColor(kWarningYellow); });
   run.statement([&] { s.PGMmessage.setText(" WARNING!!! INVALID GPS DATA (zero's)"); });
-  run.statement([&] { run.ctx.platform.sound.beep(); });
+  run.statement([&] { run.ctx.platform.sound().beep(); });
   return false;
 }
 
@@ -68,13 +68,13 @@ void duplicateCheck(SaveRun& run) {
   MainWindowState& s = run.state();
   run.statement([&] { s.PGMmessage.setText("Saving Files - Dupe string check"); });
   run.statement([&] { s.MSComm1.setTag("STOP COMM"); });
-  run.statement([&] { run.ctx.platform.pump.yield(); });
+  run.statement([&] { run.ctx.platform.pump().yield(); });
   run.captureAll = s.captureallON.checked();
   const char* checkFile = run.captureAll ? "pinplotSA5now.txt" : "pinplot.mxf";
   const std::string record = run.captureAll ? s.sa5string.text() : s.mxfstring.text();
   std::string lastSaved;
   if (s.preventdupes.checked()) {
-    run.statement([&] { lastSaved = run.cache.lastNonEmptyLine(run.dir(), checkFile).value_or(""); });
+    run.statement([&] { lastSaved = run.cache().lastNonEmptyLine(run.dir(), checkFile).value_or(""); });
   }
   run.duplicate = iequals(lastSaved, record);
 }
@@ -116,11 +116,11 @@ void writeDataFiles(SaveRun& run) {
 
 void SaveRun::status(std::string_view text) {
   statement([&] { ctx.state.PGMmessage.setText(text); });
-  statement([&] { ctx.platform.pump.yield(); });
+  statement([&] { ctx.platform.pump().yield(); });
 }
 
 void savefiles(Context& ctx) {
-  SaveRun run{ctx, ctx.mapFiles};
+  SaveRun run{ctx};
   IntakeRelease release(run);
   if (zeroPositionGuard(run)) writeDataFiles(run);
   if (ctx.state.captureallON.checked()) {

@@ -28,7 +28,7 @@ constexpr const char* kTopoFile = "pinplotNGTOPO.txt";
 
 bool waypointNameTaken(SaveRun& run) {
   bool taken = false;
-  run.statement([&] { taken = run.cache.holdsNameWithin(run.dir(), kTopoFile, run.state().ngtopostring).value_or(false); });
+  run.statement([&] { taken = run.cache().holdsNameWithin(run.dir(), kTopoFile, run.state().ngtopostring).value_or(false); });
   if (taken) {
     run.statement([&] { run.ctx.beepIfSoundOn(); });
     run.statement([&] { run.state().PGMmessage.setText("NGTOPO....DUPLICATE TIMESTAMP WAYPOINT NAME"); });
@@ -41,7 +41,7 @@ void appendWaypoint(SaveRun& run) {
   std::vector<const std::string*> records;
   if (!run.duplicate) records.push_back(&run.state().ngtopostring);
   appendStatements(run, topo, nullptr, records);
-  run.cache.appendedNames(topo.name(), topo.openedStamp(), topo.closedStamp(), topo.written());
+  run.cache().appendedNames(topo.name(), topo.openedStamp(), topo.closedStamp(), topo.written());
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void topoNowFileStep(SaveRun& run) {
   for (std::string& line : lines) {
     const int slot = topoSlotOf(s, line);
     if (slot != 0) kept[static_cast<std::size_t>(slot)] = std::move(line);
-    else if (!line.empty()) run.statement([&] { run.ctx.platform.sound.beep(); });
+    else if (!line.empty()) run.statement([&] { run.ctx.platform.sound().beep(); });
   }
   std::vector<std::string> ordered;
   for (auto& line : kept) {

@@ -2,6 +2,8 @@
 
 namespace pinplot {
 
+std::string shownTitle(const std::string& title) { return title.empty() ? kProgramTitle : title; }
+
 MessageAnswer defaultAnswer(const MessageBox& box) {
   const bool second = box.defaultButton == 2;
   switch (box.buttons) {

@@ -5,6 +5,9 @@
 
 namespace pinplot {
 
+// The title of a box that gives none.
+inline constexpr const char* kProgramTitle = "Pinplot";
+
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MessageIcon { None, Information, Exclamation, Critical, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
@@ -16,6 +19,9 @@ struct MessageBox {
   std::string title;  // empty: the program's own title
   int defaultButton = 1;  // 1-based among the buttons
 };
+
+// The title a box shows: its own, or the program's when it gives none.
+std::string shownTitle(const std::string& title);
 
 // The answer a box gives when nobody is there to press a button: its default button.
 MessageAnswer defaultAnswer(const MessageBox& box);

@@ -1,14 +1,6 @@
 #include "platform/headless_dialogs.h"
 
-#include "config/startup.h"
-
 namespace pinplot {
-
-namespace {
-
-std::string titleOf(const std::string& title) { return title.empty() ? kProgramTitle : title; }
-
-}  // namespace
 
 std::string oneLine(const std::string& text) {
   std::string line;
@@ -49,7 +41,7 @@ const char* buttonsName(MessageButtons buttons) {
 
 MessageAnswer HeadlessDialogs::message(const MessageBox& box) {
   const MessageAnswer answer = defaultAnswer(box);
-  out_ << "pinplot: message \"" << oneLine(titleOf(box.title)) << "\": " << oneLine(box.prompt) << " ["
+  out_ << "pinplot: message \"" << oneLine(shownTitle(box.title)) << "\": " << oneLine(box.prompt) << " ["
        << buttonsName(box.buttons) << "] -> " << answerName(answer) << '\n'
        << std::flush;
   return answer;
@@ -57,7 +49,7 @@ MessageAnswer HeadlessDialogs::message(const MessageBox& box) {
 
 std::string HeadlessDialogs::input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) {
-  out_ << "pinplot: input \"" << oneLine(titleOf(title)) << "\": " << oneLine(prompt) << " [default \""
+  out_ << "pinplot: input \"" << oneLine(shownTitle(title)) << "\": " << oneLine(prompt) << " [default \""
        << oneLine(defaultText) << "\"] -> \"" << oneLine(defaultText) << "\"\n"
        << std::flush;
   return defaultText;

@@ -1,5 +1,10 @@
-// Everything outside the process that the core reaches, handed to it as one bundle.
+// Everything outside the process that the core reaches, handed to it as one bundle. A port goes
+// in by its type (`use`), so a bundle is built by naming what it holds, never by position, and a
+// test replaces only the port it cares about.
 #pragma once
+
+#include <stdexcept>
+#include <string>
 
 namespace pinplot {
 
@@ -12,15 +17,52 @@ class TelnetSocket;
 class SecretProtector;
 class OziApi;
 
-struct Platform {
-  Clock& clock;
-  Dialogs& dialogs;
-  Sound& sound;
-  EventPump& pump;
-  SerialPort& serial;
-  TelnetSocket& telnet;
-  SecretProtector& secrets;
-  OziApi& ozi;
+class Platform {
+ public:
+  Clock& clock() const { return need(clock_, "clock"); }
+  Dialogs& dialogs() const { return need(dialogs_, "dialogs"); }
+  Sound& sound() const { return need(sound_, "sound"); }
+  EventPump& pump() const { return need(pump_, "event pump"); }
+  SerialPort& serial() const { return need(serial_, "serial port"); }
+  TelnetSocket& telnet() const { return need(telnet_, "telnet socket"); }
+  SecretProtector& secrets() const { return need(secrets_, "secret protector"); }
+  OziApi& ozi() const { return need(ozi_, "OziExplorer library"); }
+
+  Platform& use(Clock& port) { return set(clock_, port); }
+  Platform& use(Dialogs& port) { return set(dialogs_, port); }
+  Platform& use(Sound& port) { return set(sound_, port); }
+  Platform& use(EventPump& port) { return set(pump_, port); }
+  Platform& use(SerialPort& port) { return set(serial_, port); }
+  Platform& use(TelnetSocket& port) { return set(telnet_, port); }
+  Platform& use(SecretProtector& port) { return set(secrets_, port); }
+  Platform& use(OziApi& port) { return set(ozi_, port); }
+
+  // Whether every port has been given.
+  bool complete() const {
+    return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && secrets_ && ozi_;
+  }
+
+ private:
+  template <class Port>
+  Platform& set(Port*& slot, Port& port) {
+    slot = &port;
+    return *this;
+  }
+  // A port that was never given is a fault of the program's assembly, not of any input.
+  template <class Port>
+  static Port& need(Port* port, const char* what) {
+    if (!port) throw std::logic_error(std::string("no ") + what + " was given to the platform");
+    return *port;
+  }
+
+  Clock* clock_ = nullptr;
+  Dialogs* dialogs_ = nullptr;
+  Sound* sound_ = nullptr;
+  EventPump* pump_ = nullptr;
+  SerialPort* serial_ = nullptr;
+  TelnetSocket* telnet_ = nullptr;
+  SecretProtector* secrets_ = nullptr;
+  OziApi* ozi_ = nullptr;
 };
 
 }  // namespace pinplot

@@ -32,10 +32,10 @@ bool mapProgramRefusesCaptureAll(const MainWindowState& state) {
 void captureallON_Click(Context& ctx) {
   MainWindowState& state = ctx.state;
   if (mapProgramRefusesCaptureAll(state)) {
-    ctx.platform.dialogs.message(MessageBox{.prompt = kCaptureRefusal, .title = ""});
+    ctx.platform.dialogs().message(MessageBox{.prompt = kCaptureRefusal, .title = ""});
     return;
   }
-  const MessageAnswer answer = ctx.platform.dialogs.message(
+  const MessageAnswer answer = ctx.platform.dialogs().message(
       MessageBox{.prompt = kCapturePrompt, .buttons = MessageButtons::OkCancel, .title = kCaptureTitle});
   if (answer == MessageAnswer::Ok) {
     clearAllCallsigns(ctx);
@@ -45,7 +45,7 @@ void captureallON_Click(Context& ctx) {
     state.CaptureAllLabel.setVisible(true);
     state.CheckMapTacticalNames.setEnabled(false);
   }
-  ctx.platform.pump.yield();
+  ctx.platform.pump().yield();
 }
 
 void captureallOFF_Click(Context& ctx) {
@@ -65,14 +65,14 @@ void captureallcallsigns(Context& ctx) {
     // Each box that changes saves the settings through its click handling.
     for (int n = 1; n <= kSlotCount; ++n) state.slots[n].callsigntrack.setValue(1);
   });
-  ctx.errors.step(kCaptureMarker, [&] { ctx.platform.pump.yield(); });
+  ctx.errors.step(kCaptureMarker, [&] { ctx.platform.pump().yield(); });
   ctx.errors.step(kCaptureMarker, [&] { ++state.capturecounter; });
   ctx.errors.step(kCaptureMarker, [&] {
     const int n = slotFreedAt(state.capturecounter);
     if (state.capturecounter >= kSlotCount) state.capturecounter = 0;
     clearSlot(ctx, n);
   });
-  ctx.errors.step(kCaptureMarker, [&] { ctx.platform.pump.yield(); });
+  ctx.errors.step(kCaptureMarker, [&] { ctx.platform.pump().yield(); });
 }
 
 void installCaptureAllHandlers(Context& ctx) {

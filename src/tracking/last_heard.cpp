@@ -45,7 +45,7 @@ void markOverdueSlots(MainWindowState& state, std::int64_t now) {
 
 }  // namespace
 
-std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock.now().utcSeconds); }
+std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock().now().utcSeconds); }
 
 void Timer2_Timer(Context& ctx) {
   ageLastHeardColours(ctx.state);
@@ -60,7 +60,7 @@ void assigntime(Context& ctx) {
   if (n == 0) return;
   StationSlot& slot = state.slots[n];
   ctx.errors.step(kAssigntimeMarker, [&] {
-    slot.CallIDLastHeard.setCaption(generalDateTime(ctx.platform.clock.now().local));
+    slot.CallIDLastHeard.setCaption(generalDateTime(ctx.platform.clock().now().local));
   });
   ctx.errors.step(kAssigntimeMarker, [&] { slot.CallIDLastHeard.setBackColor(kHeardNowColour); });
   ctx.errors.step(kAssigntimeMarker, [&] { slot.lastheard = minuteStamp(ctx); });

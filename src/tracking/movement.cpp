@@ -99,7 +99,7 @@ void assigncoords(Context& ctx) {
   auto step = [&](auto&& work) { ctx.errors.step(kAssigncoordsMarker, work); };
   step([&] {
     state.PGMmessage.setText("AssigningCoordinates");
-    ctx.platform.pump.yield();
+    ctx.platform.pump().yield();
   });
   step([&] { location = locationText(state.latitude.text(), state.longitude.text()); });
   int n = 0;

@@ -5,7 +5,7 @@
 namespace pinplot {
 
 void Context::beepIfSoundOn() const {
-  if (state.soundon.value() == 1) platform.sound.beep();
+  if (state.soundon.value() == 1) platform.sound().beep();
 }
 
 }  // namespace pinplot

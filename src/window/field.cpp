@@ -2,6 +2,8 @@
 
 #include "window/main_window_state.h"
 
+#include <stdexcept>
+
 namespace pinplot {
 
 namespace {
@@ -114,14 +116,38 @@ PINPLOT_TEXT_SETTER(setFileName, fileName_, Attr::FileName)
 PINPLOT_TEXT_SETTER(setPattern, pattern_, Attr::Pattern)
 #undef PINPLOT_TEXT_SETTER
 
+namespace {
+
+const char* eventName(Event event) {
+  switch (event) {
+    case Event::Change: return "Change";
+    case Event::Click: return "Click";
+    case Event::DblClick: return "DblClick";
+    case Event::Timer: return "Timer";
+  }
+  return "?";
+}
+
+}  // namespace
+
 void Field::on(Event event, std::function<void()> handler) {
-  handlers_[static_cast<int>(event)] = std::move(handler);
+  std::function<void()>& slot = handlers_[static_cast<int>(event)];
+  if (slot) {
+    throw std::logic_error("a second " + std::string(eventName(event)) + " handler for " + name_ +
+                           " (add it with alsoOn if both must run)");
+  }
+  slot = std::move(handler);
+}
+
+void Field::alsoOn(Event event, std::function<void()> reaction) {
+  reactions_[static_cast<int>(event)].push_back(std::move(reaction));
 }
 
 void Field::raise(Event event) {
-  // A copy, so a handler may replace itself while it runs.
-  auto handler = handlers_[static_cast<int>(event)];
-  if (handler) handler();
+  const int index = static_cast<int>(event);
+  if (handlers_[index]) handlers_[index]();
+  // By position: a reaction may add another while it runs.
+  for (std::size_t i = 0; i < reactions_[index].size(); ++i) reactions_[index][i]();
 }
 
 void Field::userClick() {

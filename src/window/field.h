@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pinplot {
 
@@ -117,8 +118,12 @@ class Field {
   int windowState() const { return windowState_; }
   void setWindowState(int state);
 
-  // Handlers, installed once at start-up by the subsystem that owns the field.
+  // Handlers, installed once at start-up by the subsystem that owns the field. A second handler
+  // for the same event is refused (std::logic_error), so two subsystems never silently replace
+  // each other's: a subsystem that must react to a field another owns says so with `alsoOn`,
+  // whose reaction runs after the owner's handler, in the order they were added.
   void on(Event event, std::function<void()> handler);
+  void alsoOn(Event event, std::function<void()> reaction);
   void raise(Event event);
 
   // A person's acts, as the view reports them. They run exactly what the logic's setters run.
@@ -152,6 +157,7 @@ class Field {
   std::string path_, fileName_, pattern_;
   int windowState_ = 0;
   std::function<void()> handlers_[kEventCount];
+  std::vector<std::function<void()>> reactions_[kEventCount];
 };
 
 }  // namespace pinplot

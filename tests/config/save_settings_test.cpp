@@ -149,11 +149,10 @@ class SaveErrorTest : public WorldTest {
  protected:
   void saveWithFailingProtector(int number) {
     FailingProtector failing(number);
-    Platform platform{world.clock, world.dialogs, world.sound, world.pump,
-                      world.serial, world.telnet, failing,      world.ozi};
-    Context failingCtx{state, platform, world.dir, world.errors, world.mapFiles};
+    world.platform.use(failing);
     state.telnetpassword = "hunter2";
-    savesettings(failingCtx);
+    savesettings(ctx);
+    world.platform.use(world.secrets);
   }
   // The expected file up to and including the record before the password.
   static std::string upToLoginName() {

@@ -171,11 +171,10 @@ TEST(SerialReadError, IsRecordedAndEndsThePass) {
   testing::TestWorld world;
   LyingPort port;
   port.open(1, "");
-  Platform platform{world.clock, world.dialogs, world.sound, world.pump, port, world.telnet, world.secrets, world.ozi};
-  Context ctx{world.state, platform, world.dir, world.errors, world.mapFiles};
+  world.platform.use(port);
   world.state.dataline = "N0C";
   world.state.inputchar = "C";
-  MSComm1_OnComm(ctx, kComEvReceive);
+  MSComm1_OnComm(world.ctx, kComEvReceive);
   EXPECT_EQ(world.file("pinplot.err"), "----------\r\nCom Err62 on char #: 67\r\n and dataline$: N0C\r\n");
   EXPECT_EQ(world.state.callsign.backColor(), 0xFF0000u);
   EXPECT_EQ(world.state.dataline, "N0C");

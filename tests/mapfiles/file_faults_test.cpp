@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "mapfiles/map_file_cache.h"
 #include "mapfiles/writer_support.h"
 
 namespace pinplot {
@@ -261,7 +262,7 @@ TEST(SaveFilesFaults, TheMemosNeverChangeWhatIsWritten) {
       if (action < 6) {
         const int slot = 1 + static_cast<int>(pick % 3);
         if (pick % 4 == 0) w->world.clock.advanceSeconds(60);
-        if (w == &fresh) w->world.mapFiles.clear();  // reads every file afresh
+        if (w == &fresh) w->world.memos.forget<MapFileCache>();  // reads every file afresh
         w->reportAndSave(slot, stations[slot], positions[pick % 3], "-122.5");
       } else if (action == 6 && fs::exists(path)) {
         w->world.writeFile(file, w->world.file(file) + oddLines[pick % 7] + ((pick & 8) ? "\r\n" : ""));

@@ -124,9 +124,9 @@ class LivePostThroughLibrary : public ::testing::Test {
     makestrings(world.ctx);
   }
   void save(OziApi& ozi) {
-    Platform platform{world.clock, world.dialogs, world.sound, world.pump, world.serial, world.telnet, world.secrets, ozi};
-    Context ctx{world.state, platform, world.dir, world.errors, world.mapFiles};
-    savefiles(ctx);
+    world.platform.use(ozi);
+    savefiles(world.ctx);
+    world.platform.use(world.ozi);
   }
   TestWorld world;
 };

@@ -130,18 +130,16 @@ TEST_F(SodiumTest, TheDefaultKeyLivesInTheUsersConfigurationFolder) {
 TEST_F(SodiumTest, TheSavedSettingsHoldThePasswordOnlyProtected) {
   testing::TestWorld world;
   SodiumSecretProtector protector(keyFile);
-  Platform platform{world.clock, world.dialogs, world.sound, world.pump,
-                    world.serial, world.telnet, protector,    world.ozi};
-  Context ctx{world.state, platform, world.dir, world.errors, world.mapFiles};
+  world.platform.use(protector);
   world.state.telnetpassword = "s3cret-pa55";
-  savesettings(ctx);
+  savesettings(world.ctx);
   const std::string file = world.file(kConfigFileName);
   EXPECT_EQ(file.find("s3cret-pa55"), std::string::npos);
   const std::string prefix = "\"TELNETLOGINPASSWORD\",\"";
   const auto start = file.find(prefix) + prefix.size();
   const std::string stored = file.substr(start, file.find('"', start) - start);
-  EXPECT_EQ(passwordFromStored(ctx, stored), "s3cret-pa55");
-  EXPECT_EQ(passwordFromStored(ctx, "s3cret-pa55"), "s3cret-pa55");  // a password kept in the clear
+  EXPECT_EQ(passwordFromStored(world.ctx, stored), "s3cret-pa55");
+  EXPECT_EQ(passwordFromStored(world.ctx, "s3cret-pa55"), "s3cret-pa55");  // a password kept in the clear
   EXPECT_FALSE(world.hasFile("secret.key"));
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/fakes.h"
-#include "window/program.h"
+#include "app/program.h"
 
 namespace pinplot {
 namespace {
@@ -83,16 +83,8 @@ fs::path replay(const fs::path& capture, std::string& trace) {
   fs::remove_all(workdir);
   fs::create_directories(workdir);
   fs::copy_file(capture, workdir / "pinplot.imp");
-  testing::FakeClock clock;
-  testing::FakeDialogs dialogs;
-  testing::FakeSound sound;
-  testing::FakeEventPump pump;
-  testing::FakeSerialPort serial;
-  testing::FakeTelnetSocket telnet;
-  testing::FakeSecretProtector secrets;
-  testing::FakeOziApi ozi;
-  Platform platform{clock, dialogs, sound, pump, serial, telnet, secrets, ozi};
-  Program program(platform, workdir);
+  testing::FakePorts ports;
+  Program program(ports.platform, workdir);
   Tracer tracer(program.state);
   const std::vector<std::string> lines = captureLines(capture);
   std::size_t next = 0;
@@ -101,7 +93,7 @@ fs::path replay(const fs::path& capture, std::string& trace) {
   program.state.observe([&](const Field& field, Attr attr) {
     if (&field != &program.state.TelnetActiveLabel || attr != Attr::Tag || field.tag() != "0") return;
     if (next < lines.size()) tracer.line(lines[next++]);
-    clock.advanceSeconds(20);
+    ports.clock.advanceSeconds(20);
   });
   program.start("import");
   trace = tracer.text();

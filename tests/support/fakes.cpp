@@ -139,4 +139,8 @@ std::int32_t FakeOziApi::oziRefreshMap() { return record("oziRefreshMap"); }
 
 std::int32_t FakeOziApi::oziSaveWPfile(const std::string& fileName) { return record("oziSaveWPfile " + fileName); }
 
+FakePorts::FakePorts() {
+  platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi);
+}
+
 }  // namespace pinplot::testing

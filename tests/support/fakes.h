@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/ozi_api.h"
+#include "platform/platform.h"
 #include "platform/secret_protector.h"
 #include "platform/serial_port.h"
 #include "platform/sound.h"
@@ -126,6 +127,24 @@ class FakeOziApi : public OziApi {
 
  private:
   std::int32_t record(std::string call);
+};
+
+// A fake of every port, and the platform over them. Tests replace one port with
+// `platform.use(port)`; the replacement must outlive the platform's use of it.
+struct FakePorts {
+  FakePorts();
+  FakePorts(const FakePorts&) = delete;
+  FakePorts& operator=(const FakePorts&) = delete;
+
+  FakeClock clock;
+  FakeDialogs dialogs;
+  FakeSound sound;
+  FakeEventPump pump;
+  FakeSerialPort serial;
+  FakeTelnetSocket telnet;
+  FakeSecretProtector secrets;
+  FakeOziApi ozi;
+  Platform platform;
 };
 
 }  // namespace pinplot::testing

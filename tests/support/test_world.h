@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "mapfiles/map_file_cache.h"
 #include "support/fakes.h"
 #include "window/context.h"
 
 namespace pinplot::testing {
 
-class TestWorld {
+class TestWorld : public FakePorts {
  public:
   TestWorld();
   ~TestWorld();
@@ -25,21 +24,15 @@ class TestWorld {
   bool hasFile(const std::string& name) const;
   void writeFile(const std::string& name, const std::string& content) const;
 
+  // A context over another window state, with this world's platform, directory and files.
+  Context over(MainWindowState& otherState) { return Context{otherState, platform, dir, errors, memos}; }
+
   std::filesystem::path root;
-  FakeClock clock;
-  FakeDialogs dialogs;
-  FakeSound sound;
-  FakeEventPump pump;
-  FakeSerialPort serial;
-  FakeTelnetSocket telnet;
-  FakeSecretProtector secrets;
-  FakeOziApi ozi;
-  Platform platform{clock, dialogs, sound, pump, serial, telnet, secrets, ozi};
   WorkDir dir;
   ErrorLog errors{dir, clock};
   MainWindowState state;
-  MapFileCache mapFiles;
-  Context ctx{state, platform, dir, errors, mapFiles};
+  Memos memos;
+  Context ctx = over(state);
 };
 
 // A test fixture that owns a world.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace pinplot {
@@ -37,6 +38,18 @@ TEST(WindowState, LogicSettersRaiseTheSameEventsAsAPersonsActs) {
   EXPECT_EQ(s.Option1ImportSA.value(), 0);
   EXPECT_EQ(s.Option2ImportMapTech.value(), 1);
   EXPECT_EQ(s.soundon.value(), 1);
+}
+
+TEST(WindowState, ASecondHandlerIsRefusedAndAnExplicitReactionRunsAfterTheOwners) {
+  MainWindowState s;
+  std::vector<std::string> heard;
+  s.preventdupes.on(Event::Click, [&] { heard.push_back("owner"); });
+  EXPECT_THROW(s.preventdupes.on(Event::Click, [&] { heard.push_back("intruder"); }), std::logic_error);
+  s.preventdupes.alsoOn(Event::Click, [&] { heard.push_back("second"); });
+  s.preventdupes.on(Event::DblClick, [&] { heard.push_back("other event"); });  // another event is free
+
+  s.preventdupes.userClick();
+  EXPECT_EQ(heard, (std::vector<std::string>{"owner", "second"}));
 }
 
 TEST(WindowState, InitialValuesOfTheSlotTable) {

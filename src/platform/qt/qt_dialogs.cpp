@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <vector>
 
-#include "config/startup.h"
 #include "platform/qt/qt_text.h"
 
 namespace pinplot {
@@ -40,7 +39,7 @@ QMessageBox::Icon iconOf(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-QString titleOf(const std::string& title) { return toQt(title.empty() ? kProgramTitle : title); }
+QString titleOf(const std::string& title) { return toQt(shownTitle(title)); }
 
 // Prompts are built with CR LF line breaks.
 QString plainText(const std::string& text) {

@@ -1,12 +1,11 @@
 // The program's core as one object: the window state, the working directory, the error file,
-// the context every procedure works with, and the handlers of every subsystem installed once.
-// The Qt program and the tests drive it the same way.
+// what the subsystems keep between reports, the context every procedure works with, and the
+// handlers of every subsystem installed once. The Qt program and the tests drive it the same way.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "mapfiles/map_file_cache.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -27,7 +26,7 @@ class Program {
   MainWindowState state;
   WorkDir dir;
   ErrorLog errors;
-  MapFileCache mapFiles;  // what the file writer learnt of the data files, kept across reports
+  Memos memos;
   Context ctx;
 };
 

@@ -1,4 +1,4 @@
-#include "window/program.h"
+#include "app/program.h"
 
 #include "config/startup.h"
 #include "intake/line_intake.h"
@@ -7,7 +7,7 @@
 namespace pinplot {
 
 Program::Program(Platform& platform, std::filesystem::path workdir)
-    : dir(std::move(workdir)), errors(dir, platform.clock), ctx{state, platform, dir, errors, mapFiles} {
+    : dir(std::move(workdir)), errors(dir, platform.clock()), ctx{state, platform, dir, errors, memos} {
   installIntakeHandlers(ctx);
   installTrackingHandlers(ctx);
   installStartupHandlers(ctx);

@@ -18,22 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "app/qt_platform.h"
 #include "common/text.h"
 #include "config/command_line.h"
-#include "intake/line_intake.h"
 #include "platform/headless_dialogs.h"
-#include "platform/platform.h"
-#include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_event_pump.h"
-#include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_sound.h"
-#include "platform/qt/qt_telnet_socket.h"
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
-#include "platform/sodium/sodium_secret_protector.h"
-#include "platform/dl/dl_ozi_api.h"
-#include "window/program.h"
 #include "window/view/main_window_view.h"
 
 namespace {
@@ -43,31 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr int kBadCommandLine = 2;
 constexpr int kCannotStart = 1;
-
-std::string serialDeviceFromEnvironment() {
-  const char* device = std::getenv("PINPLOT_SERIAL_DEVICE");
-  return device ? device : "";
-}
-
-// The devices and services both modes share.
-struct Devices {
-  pinplot::QtClock clock;
-  pinplot::QtEventPump pump;
-  pinplot::QtSerialPort serial{serialDeviceFromEnvironment()};
-  pinplot::QtTelnetSocket telnet;
-  pinplot::SodiumSecretProtector secrets;
-  pinplot::DlOziApi ozi;
-
-  pinplot::Platform platform(pinplot::Dialogs& dialogs, pinplot::Sound& sound) {
-    return {clock, dialogs, sound, pump, serial, telnet, secrets, ozi};
-  }
-};
-
-// Device events reach the program as its receive and data events.
-void connectDevices(Devices& devices, pinplot::Program& program) {
-  devices.serial.onReceive = [&program] { program.serialEvent(pinplot::kComEvReceive); };
-  devices.telnet.onDataArrival = [&program] { program.telnetData(); };
-}
 
 // The working directory, made current; nothing when it cannot be used.
 std::optional<fs::path> workingDirectory(const std::string& given) {
@@ -118,12 +86,11 @@ bool quitOnEndSignals(QCoreApplication& app) {
 int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
   QCoreApplication app(argc, argv);
   if (!quitOnEndSignals(app)) std::cerr << "pinplot: cannot watch for end signals\n";
-  Devices devices;
   pinplot::HeadlessDialogs dialogs(std::cerr);
   pinplot::SilentSound sound;
-  pinplot::Platform platform = devices.platform(dialogs, sound);
-  pinplot::Program program(platform, workdir);
-  connectDevices(devices, program);
+  pinplot::QtPlatform devices(dialogs, sound);
+  pinplot::Program program(devices.platform, workdir);
+  devices.connectTo(program);
   pinplot::TimerDriver timers(program.state);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   QTimer::singleShot(0, &app, [&] {
@@ -152,12 +119,11 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   // A style that draws the colours the window state gives its fields.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   quitOnEndSignals(app);
-  Devices devices;
   pinplot::QtDialogs dialogs;
   pinplot::QtSound sound;
-  pinplot::Platform platform = devices.platform(dialogs, sound);
-  pinplot::Program program(platform, workdir);
-  connectDevices(devices, program);
+  pinplot::QtPlatform devices(dialogs, sound);
+  pinplot::Program program(devices.platform, workdir);
+  devices.connectTo(program);
   pinplot::TimerDriver timers(program.state);
   pinplot::MainWindowView view(program.state);
   dialogs.setParent(&view);

@@ -1,0 +1,37 @@
+// The program's platform: the Qt adapters of the devices and services both modes share, and the
+// dialogs and sound of the mode it runs in (a window, or headless).
+#pragma once
+
+#include "platform/dl/dl_ozi_api.h"
+#include "platform/platform.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_telnet_socket.h"
+#include "platform/sodium/sodium_secret_protector.h"
+
+namespace pinplot {
+
+class Program;
+
+class QtPlatform {
+ public:
+  QtPlatform(Dialogs& dialogs, Sound& sound);
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  // Device events reach the program as its receive and data events.
+  void connectTo(Program& program);
+
+  Platform platform;
+
+ private:
+  QtClock clock_;
+  QtEventPump pump_;
+  QtSerialPort serial_;
+  QtTelnetSocket telnet_;
+  SodiumSecretProtector secrets_;
+  DlOziApi ozi_;
+};
+
+}  // namespace pinplot
