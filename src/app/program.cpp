@@ -1,7 +1,8 @@
 #include "app/program.h"
 
-#include "config/startup.h"
+#include "app/startup.h"
 #include "intake/line_intake.h"
+#include "platform/clock.h"
 #include "tracking/tracking.h"
 
 namespace pinplot {

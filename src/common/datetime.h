@@ -4,9 +4,28 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-
 namespace pinplot {
+
+struct LocalTime {
+  int year = 2000;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+  int hour = 0;   // 0..23
+  int minute = 0;
+  int second = 0;
+};
+
+struct ClockReading {
+  std::int64_t utcSeconds = 0;  // seconds since 1970-01-01 00:00 UTC
+  LocalTime local;              // the same moment on the operator's wall clock
+};
+
+// What tells the time of day (the platform's clock).
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual ClockReading now() = 0;
+};
 
 // The general date-time form (US English): "12/15/2026 3:49:12 AM".
 std::string generalDateTime(const LocalTime& t);

@@ -2,7 +2,6 @@
 
 #include "common/datetime.h"
 #include "common/files.h"
-#include "platform/clock.h"
 
 namespace pinplot {
 

@@ -19,7 +19,7 @@
 
 namespace pinplot {
 
-class Clock;
+class WallClock;
 class WorkDir;
 
 inline constexpr const char* kErrorFileName = "pinplot.err";
@@ -28,7 +28,7 @@ std::string errorRecord(const PinplotError& error, std::string_view marker, std:
 
 class ErrorLog {
  public:
-  ErrorLog(const WorkDir& dir, Clock& clock) : dir_(dir), clock_(clock) {}
+  ErrorLog(const WorkDir& dir, WallClock& clock) : dir_(dir), clock_(clock) {}
 
   // Appends one record; a failure to write it is not handled further.
   void append(const PinplotError& error, std::string_view marker) noexcept;
@@ -50,7 +50,7 @@ class ErrorLog {
 
  private:
   const WorkDir& dir_;
-  Clock& clock_;
+  WallClock& clock_;
 };
 
 }  // namespace pinplot

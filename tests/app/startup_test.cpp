@@ -1,4 +1,4 @@
-#include "config/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
