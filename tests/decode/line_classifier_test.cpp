@@ -224,13 +224,43 @@ TEST_F(ClassifierTest, OrdinaryGpwmsNeitherSetsAStationNorOpensTheWindow) {
   EXPECT_FALSE(state.Form5Message.visible());
 }
 
-TEST_F(ClassifierTest, AnyBytesAsALineNeverThrow) {
-  std::string bytes;
-  for (int c = 0; c < 256; ++c) bytes.push_back(static_cast<char>(c));
-  for (const std::string& line : {bytes, std::string(1 << 20, 'x'), std::string("\0\0:\0", 4), std::string("[:]"),
-                                  std::string(":}"), std::string("a>b:}"), std::string("<UI>:")}) {
-    state.dataline = line;
-    EXPECT_NO_THROW(inspectdataline(ctx));
+// Every step records its own failure and the classifier goes on, so what shows a fault on odd
+// input is pinplot.err: bytes of any kind are text and fail no step, while a marker sentence cut
+// short fails the reading of its fields, and only that.
+struct OddLineCase {
+  std::string line;
+  const char* record;  // the classifier's record, or nullptr when pinplot.err stays empty
+  const char* fault;
+};
+
+TEST_F(ClassifierTest, OddLinesWriteOnlyTheRecordsOfTheirFailingSteps) {
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c) everyByte.push_back(static_cast<char>(c));
+  const char* kFieldsMissing = "ERROR  62Input past end of file in SUB INSPECTDATALINE ";
+  const OddLineCase cases[] = {
+      {everyByte, nullptr, "NUL, CR, LF and bytes above 127 are text like any other"},
+      {std::string(1 << 20, 'x'), nullptr, "a megabyte line without a header"},
+      {std::string("\0\0:\0", 4), nullptr, "NULs around the colon"},
+      {"[:]", nullptr, "a bracket pair that holds the only colon is cut out with it"},
+      {"N0CALL>APRS:]x[\r", nullptr, "a ] before the ["},
+      {":}", nullptr, "a 3rd-party marker with nothing around it"},
+      {"a>b:}", nullptr, "a 3rd-party wrapper around an empty packet"},
+      {"<UI>:", nullptr, "<UI> with a single colon"},
+      {"$GPWGT", kFieldsMissing, "a $GPWGT marker without its ten fields"},
+      {std::string("$GPWGT\xff\0,", 9), kFieldsMissing, "a $GPWGT marker followed by binary bytes"},
+      {"$GPWPL", kFieldsMissing, "a $GPWPL marker without its six fields"},
+      {"$GPWMS TEMPORARY DISABLE\r", kFieldsMissing, "a reply marker without its ten fields"},
+  };
+  for (const auto& c : cases) {
+    testing::TestWorld fresh;
+    fresh.state.dataline = c.line;
+    inspectdataline(fresh.ctx);
+    const std::string records = fresh.file("pinplot.err");
+    if (c.record) {
+      EXPECT_NE(records.find(c.record), std::string::npos) << c.fault;
+    } else {
+      EXPECT_EQ(records, "") << c.fault;
+    }
   }
 }
 

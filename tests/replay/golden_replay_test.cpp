@@ -1,17 +1,22 @@
 // Golden replays: every capture in tests/data/replay/*.imp is replayed through the start-up
 // replay of pinplot.imp (the path `pinplot --headless import` takes) with a fixed clock that
 // advances 20 seconds a line. Beside each capture, <name>.expected/ holds every file the replay
-// wrote plus trace.txt, which puts each input line beside what it produced.
+// wrote plus trace.txt, which puts each input line beside what it produced. Each capture is a
+// test case of its own, named after the capture (GoldenReplay/Capture.GivesItsExpectedFiles/
+// demo-portland in ctest); a new capture needs nothing but its .imp and .expected/ on disk.
 //
 // After a change that alters the output on purpose, regenerate and review the diff:
 //   PINPLOT_REGENERATE=1 build/bin/pinplot_tests --gtest_filter='GoldenReplay*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/fakes.h"
@@ -100,12 +105,20 @@ fs::path replay(const fs::path& capture, std::string& trace) {
   return workdir;
 }
 
-std::vector<fs::path> captures() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(kReplayDir)) {
-    if (entry.path().extension() == ".imp") found.push_back(entry.path());
+// A capture is named by its file's stem ("demo-portland"), which also names its test case.
+struct CaptureFile {
+  fs::path imp;
+};
+
+void PrintTo(const CaptureFile& capture, std::ostream* out) { *out << capture.imp.stem().string(); }
+
+std::vector<CaptureFile> captures() {
+  std::vector<CaptureFile> found;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(kReplayDir, missing)) {
+    if (entry.path().extension() == ".imp") found.push_back({entry.path()});
   }
-  std::sort(found.begin(), found.end());
+  std::sort(found.begin(), found.end(), [](const CaptureFile& a, const CaptureFile& b) { return a.imp < b.imp; });
   return found;
 }
 
@@ -141,29 +154,33 @@ void regenerate(const fs::path& expected, const fs::path& workdir, const std::st
   writeFile(expected / "trace.txt", trace);
 }
 
-TEST(GoldenReplay, EveryCaptureGivesItsExpectedFiles) {
-  const auto all = captures();
-  ASSERT_FALSE(all.empty()) << "no captures in " << kReplayDir;
-  const bool regenerating = std::getenv("PINPLOT_REGENERATE") != nullptr;
-  for (const fs::path& capture : all) {
-    SCOPED_TRACE(capture.filename().string());
-    std::string trace;
-    const fs::path workdir = replay(capture, trace);
-    fs::path expected = capture;
-    expected.replace_extension(".expected");
-    if (regenerating) regenerate(expected, workdir, trace);
-    EXPECT_EQ(trace, readFile(expected / "trace.txt"));
-    std::vector<std::string> written = filesIn(workdir);
-    std::erase(written, "pinplot.imp");
-    std::vector<std::string> wanted = filesIn(expected);
-    std::erase(wanted, "trace.txt");
-    EXPECT_EQ(written, wanted) << "the replay wrote other files than expected";
-    for (const std::string& name : written) {
-      EXPECT_EQ(writtenFile(workdir, name), readFile(expected / name)) << name;
-    }
-    fs::remove_all(workdir);
-  }
+TEST(GoldenReplay, FindsCapturesInItsFolder) {
+  EXPECT_FALSE(captures().empty()) << "no captures in " << kReplayDir;
 }
+
+class Capture : public ::testing::TestWithParam<CaptureFile> {};
+
+TEST_P(Capture, GivesItsExpectedFiles) {
+  const fs::path& capture = GetParam().imp;
+  const bool regenerating = std::getenv("PINPLOT_REGENERATE") != nullptr;
+  std::string trace;
+  const fs::path workdir = replay(capture, trace);
+  fs::path expected = capture;
+  expected.replace_extension(".expected");
+  if (regenerating) regenerate(expected, workdir, trace);
+  EXPECT_EQ(trace, readFile(expected / "trace.txt"));
+  std::vector<std::string> written = filesIn(workdir);
+  std::erase(written, "pinplot.imp");
+  std::vector<std::string> wanted = filesIn(expected);
+  std::erase(wanted, "trace.txt");
+  EXPECT_EQ(written, wanted) << "the replay wrote other files than expected";
+  for (const std::string& name : written) {
+    EXPECT_EQ(writtenFile(workdir, name), readFile(expected / name)) << name;
+  }
+  fs::remove_all(workdir);
+}
+
+INSTANTIATE_TEST_SUITE_P(GoldenReplay, Capture, ::testing::ValuesIn(captures()));
 
 }  // namespace
 }  // namespace pinplot

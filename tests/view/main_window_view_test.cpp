@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "platform/qt/qt_test_app.h"
@@ -119,6 +121,43 @@ TEST_F(MainWindowViewTest, AFieldChangeRepaintsItsWidget) {
     c.change(state);
     settle();
     EXPECT_TRUE(c.shows(w)) << c.what;
+  }
+}
+
+// The pointer resting on a widget: the tool tip Qt shows for it.
+QString toolTipShownOn(QWidget* w) {
+  const QPoint at(w->width() / 2, w->height() / 2);
+  QHelpEvent rest(QEvent::ToolTip, at, w->mapToGlobal(at));
+  QCoreApplication::sendEvent(w, &rest);
+  return QToolTip::text();
+}
+
+// The logic sets tool tips (a slot letter gets its unit's last report, CR and all); every kind of
+// widget shows its field's tool tip and follows its changes, bytes above 127 included.
+TEST_F(MainWindowViewTest, ToolTipsFollowTheState) {
+  const char* fields[] = {"LabelCallidLetterC", "CallsignID3", "callsign3track", "Option2ImportMapTech",
+                          "exitbutton", "FrameMapPostOptions"};
+  struct Tip {
+    std::string set;
+    std::string shown;  // UTF-8
+  };
+  const Tip tips[] = {
+      {"KD7ABC>APRS,WIDE2-1:!45.5123/-122.676583333333>\r", "KD7ABC>APRS,WIDE2-1:!45.5123/-122.676583333333>\r"},
+      {"N0CALL>APRS:!4916.45N/12311.12W> 20\xB0" "C", "N0CALL>APRS:!4916.45N/12311.12W> 20\u00B0C"},
+  };
+  for (const char* name : fields) {
+    Field& field = state.field(name);
+    QWidget* w = view.widgetOf(name);
+    ASSERT_NE(w, nullptr) << name;
+    for (const Tip& tip : tips) {
+      field.setToolTip(tip.set);
+      settle();
+      EXPECT_EQ(w->toolTip().toStdString(), tip.shown) << name;
+      EXPECT_EQ(toolTipShownOn(w).toStdString(), tip.shown) << name;
+    }
+    field.setToolTip("");
+    settle();
+    EXPECT_TRUE(w->toolTip().isEmpty()) << name;
   }
 }
 

@@ -67,6 +67,8 @@ class MouseActs : public QObject {
   bool inDoubleClick_ = false;
 };
 
+// What every kind of widget shows alike: place, font, state and the text shown when the pointer
+// rests on it (which the logic changes, as the slot letters' last report).
 void place(QWidget* widget, const Field& field, QPoint origin) {
   const QRect rect = pixelRect(field.left() - origin.x(), field.top() - origin.y(), field.width(), field.height());
   if (widget->geometry() != rect) widget->setGeometry(rect);
@@ -74,6 +76,8 @@ void place(QWidget* widget, const Field& field, QPoint origin) {
   if (widget->font() != font) widget->setFont(font);
   widget->setEnabled(field.enabled());
   widget->setVisible(field.visible());
+  const QString toolTip = toQt(field.toolTip());
+  if (widget->toolTip() != toolTip) widget->setToolTip(toolTip);
 }
 
 // Background for every state; text colour only while enabled, so a disabled field looks it.

@@ -1,6 +1,6 @@
 // The widget of each kind of field, placed by the field's own position and size, painted from
-// the field by the binder, and wired so that a person's edit or click runs the field's user
-// entry point:
+// the field by the binder (its tool tip too), and wired so that a person's edit or click runs
+// the field's user entry point:
 //   text field      QLineEdit     edit -> userEdit, double-click -> userDblClick
 //   label           QLabel        click -> userClick, double-click -> userDblClick
 //   check box       QCheckBox     click -> userClick
