@@ -95,7 +95,8 @@ TEST(FolderGraph, StateAndSharedFoldersKnowNoSubsystem) {
     }
   }
   for (const auto& [folder, edges] : graph) {
-    if (folder != "app") EXPECT_FALSE(edges.count("app")) << folder << " includes from app";
+    if (folder == "app") continue;
+    EXPECT_FALSE(edges.count("app")) << folder << " includes from app";
   }
 }
 
