@@ -22,8 +22,6 @@ constexpr Colour kReadErrorColour = 0xFF0000;
 
 bool telnetLineReady(const MainWindowState& s) { return s.TelnetActiveLabel.tag() == "1"; }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
 // At most one pass of each device waits in the event queue, however busy both are.
 void postSerialPass(Context& ctx) {
   if (ctx.state.serialPassPending) return;
