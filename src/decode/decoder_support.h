@@ -18,18 +18,10 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/procedure_markers.h"
 #include "window/context.h"
 
 namespace pinplot {
-
-// Marker texts of the decoders' error records, exactly as the error file shows them.
-inline constexpr std::string_view kGpggaMarker = " in SUB GPGGA ";
-inline constexpr std::string_view kGprmcMarker = " in SUB GPRMC ";
-inline constexpr std::string_view kAprsFixedMarker = " in SUB APRSfixed ";
-inline constexpr std::string_view kAprsMovingMarker = " in SUB APRSmoving";  // no trailing blank
-inline constexpr std::string_view kMicEMarker = " in SUB MICENCODED ";
-inline constexpr std::string_view kGpwplMarker = " in SUB GPWPL ";
-inline constexpr std::string_view kGpwgtMarker = " in SUB GPWGT ";
 
 inline constexpr std::string_view kFailureMark = "ERROR ";
 inline constexpr std::string_view kTypeMismatchNote = "Non-Critical Pinplot error 13 in rawgpsdata string below...";

@@ -13,6 +13,7 @@
 #include "decode/post_decode.h"
 
 #include "common/numbers.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "mapfiles/mapfiles.h"
 #include "platform/sound.h"
@@ -23,7 +24,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kInspectMarker = " in SUB INSPECTDATALINE ";
 constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
 constexpr const char* kMovingMark = "TrackMOVINGstation";
 
@@ -32,17 +32,17 @@ bool decoderFailed(const MainWindowState& state) { return istartsWith(state.rawg
 // A southern latitude or western longitude becomes negative: 45.5 and "S" give -45.5.
 void applyHemisphereSigns(Context& ctx) {
   MainWindowState& state = ctx.state;
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (iequals(state.northsouth.text(), "S")) state.latitude.setText(numberText(readStrict(state.latitude.text()) * -1));
   });
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (iequals(state.eastwest.text(), "W")) state.longitude.setText(numberText(readStrict(state.longitude.text()) * -1));
   });
 }
 
 void runTrackingSteps(Context& ctx) {
   for (void (*procedure)(Context&) : {autoassign, assigncolor, assigntime, makestrings, assigncoords}) {
-    ctx.errors.step(kInspectMarker, [&] { procedure(ctx); });
+    ctx.errors.step(kInspectDataLineMarker, [&] { procedure(ctx); });
   }
 }
 
@@ -79,7 +79,7 @@ void postdecodepipeline(Context& ctx) {
   }
   applyHemisphereSigns(ctx);
   runTrackingSteps(ctx);
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (stationHoldsASlot(ctx.state)) writeSlottedReport(ctx);
     else ctx.beepIfSoundOn();
   });
@@ -87,16 +87,16 @@ void postdecodepipeline(Context& ctx) {
 
 void notdecodedpath(Context& ctx) {
   MainWindowState& state = ctx.state;
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     state.dataline.clear();
     state.packetheader.clear();
   });
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (!isTimedCompressedReport(state.rawreport)) return;
     ctx.dir.appendLines(kCompressedCaptureFile, {state.rawreport});
     ctx.platform.sound.beep();
   });
-  ctx.errors.step(kInspectMarker, [&] { state.rawreport.clear(); });
+  ctx.errors.step(kInspectDataLineMarker, [&] { state.rawreport.clear(); });
 }
 
 }  // namespace pinplot

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/datetime.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "mapfiles/mapfiles.h"
 #include "mapfiles/records.h"
@@ -14,8 +15,6 @@
 namespace pinplot {
 
 namespace {
-
-constexpr const char* kMakeStringsMarker = " in SUB MAKESTRINGS ";
 
 // colour code, letter, number, ozicolor, Street Atlas symbol and colour, SPOTFIRES offset.
 constexpr SlotRow kSlotRows[] = {

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "common/procedure_markers.h"
 #include "window/context.h"
 
 namespace pinplot {
 
 class MapFileCache;
-
-inline constexpr const char* kSaveFilesMarker = " in SUB SAVEFILES ";
 
 struct SaveRun {
   Context& ctx;

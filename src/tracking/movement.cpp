@@ -10,6 +10,7 @@
 // "(latitude/longitude)" means no position since the callsign was set; "0" is the reset marker
 // written in its place just before comparing, so a unit's first position always counts as new.
 #include "common/numbers.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "platform/event_pump.h"
 #include "tracking/tracking.h"
@@ -20,7 +21,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kAssigncoordsMarker = " in SUB ASSIGNCOORDS ";
 constexpr const char* kMovingMark = "TrackMOVINGstation";
 constexpr double kMovementThreshold = 0.001;  // degree, about 110 m in latitude
 

@@ -10,6 +10,7 @@
 // Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
 #include <array>
 
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
@@ -19,9 +20,6 @@
 namespace pinplot {
 
 namespace {
-
-constexpr const char* kAutoassignMarker = " in SUB AUTOASSIGN ";
-constexpr const char* kAssigncolorMarker = " in SUB ASSIGNCOLOR ";
 
 constexpr std::array<const char*, kSlotCount> kSlotColourCodes = {"ff0000", "ff",  "8000", "800080",
                                                                   "0",      "800000", "80", "ff00ff"};
