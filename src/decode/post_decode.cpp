@@ -25,7 +25,6 @@ namespace pinplot {
 namespace {
 
 constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
-constexpr const char* kMovingMark = "TrackMOVINGstation";
 
 bool decoderFailed(const MainWindowState& state) { return istartsWith(state.rawgpsdata.text(), "ERROR"); }
 
@@ -50,9 +49,9 @@ void runTrackingSteps(Context& ctx) {
 void writeSlottedReport(Context& ctx) {
   MainWindowState& state = ctx.state;
   const bool matched = state.slotmatched == "YES";
-  if (iequals(state.CheckTrackOnlyMoving.tag(), kMovingMark) && matched) {
+  if (state.movingMarked() && matched) {
     savefiles(ctx);
-    state.CheckTrackOnlyMoving.setTag("");
+    state.clearMovingMark();
   } else if (state.CheckTrackOnlyMoving.value() == 0 && matched) {
     savefiles(ctx);
   }

@@ -137,7 +137,7 @@ void withLineInDataline(Context& ctx, std::string line, Work&& work) {
 }  // namespace
 
 bool intakeSuspended(const Context& ctx) {
-  return ctx.state.lineInProgress || iequals(ctx.state.MSComm1.tag(), "STOP COMM");
+  return ctx.state.lineInProgress || ctx.state.intakePaused();
 }
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {

@@ -21,7 +21,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kMovingMark = "TrackMOVINGstation";
 constexpr double kMovementThreshold = 0.001;  // degree, about 110 m in latitude
 
 bool movedBy(double stored, double current) {
@@ -108,7 +107,7 @@ void assigncoords(Context& ctx) {
   step([&] {
     if (old.empty() || state.CheckTrackOnlyMoving.value() != 1) return;
     checkmovement(ctx, old, location, moving);
-    if (moving == "YES") state.CheckTrackOnlyMoving.setTag(kMovingMark);
+    if (moving == "YES") state.markMoving();
   });
 }
 
