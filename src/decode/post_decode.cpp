@@ -57,13 +57,6 @@ void writeSlottedReport(Context& ctx) {
   }
 }
 
-bool stationHoldsASlot(const MainWindowState& state) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(state.callsign.text(), state.slots[n].CallsignID.text())) return true;
-  }
-  return false;
-}
-
 // "/" + day-hour-minute + "z" + symbol table "/": a compressed report with a time stamp.
 bool isTimedCompressedReport(const std::string& report) {
   return istartsWith(report, "/") && iequals(mid(report, 8, 2), "z/");
@@ -79,7 +72,7 @@ void postdecodepipeline(Context& ctx) {
   applyHemisphereSigns(ctx);
   runTrackingSteps(ctx);
   ctx.errors.step(kInspectDataLineMarker, [&] {
-    if (stationHoldsASlot(ctx.state)) writeSlottedReport(ctx);
+    if (ctx.state.slots.find(ctx.state.callsign.text()) != 0) writeSlottedReport(ctx);
     else ctx.beepIfSoundOn();
   });
 }

@@ -55,7 +55,7 @@ void assigntime(Context& ctx) {
   MainWindowState& state = ctx.state;
   ctx.errors.step(kAssigntimeMarker, [&] { Timer2_Timer(ctx); });
   int n = 0;
-  ctx.errors.step(kAssigntimeMarker, [&] { n = slotOfStation(state, state.callsign.text()); });
+  ctx.errors.step(kAssigntimeMarker, [&] { n = state.slots.find(state.callsign.text()); });
   if (n == 0) return;
   StationSlot& slot = state.slots[n];
   ctx.errors.step(kAssigntimeMarker, [&] {

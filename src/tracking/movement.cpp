@@ -102,7 +102,7 @@ void assigncoords(Context& ctx) {
   });
   step([&] { location = locationText(state.latitude.text(), state.longitude.text()); });
   int n = 0;
-  step([&] { n = slotOfStation(state, state.callsign.text()); });
+  step([&] { n = state.slots.find(state.callsign.text()); });
   if (n != 0) updateSlotPosition(ctx, n, location, old, moving);
   step([&] {
     if (old.empty() || state.CheckTrackOnlyMoving.value() != 1) return;

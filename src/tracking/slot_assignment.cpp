@@ -11,7 +11,6 @@
 #include <array>
 
 #include "common/procedure_markers.h"
-#include "common/text.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
@@ -27,15 +26,11 @@ constexpr std::array<const char*, kSlotCount> kSlotColourCodes = {"ff0000", "ff"
 constexpr const char* kNoSlotColourCode = "-2147483643";
 constexpr const char* kSlotMarkerCode = "40";
 
-bool stationHasSlot(const MainWindowState& state, std::string_view station) {
-  return slotOfStation(state, station) != 0;
-}
-
 // The first tracked slot holding `station`; 0 when none.
 int trackedSlotOf(const MainWindowState& state, std::string_view station) {
   for (int n = 1; n <= kSlotCount; ++n) {
     const StationSlot& slot = state.slots[n];
-    if (iequals(slot.CallsignID.text(), station) && slot.callsigntrack.value() == 1) return n;
+    if (slot.holds(station) && slot.callsigntrack.value() == 1) return n;
   }
   return 0;
 }
@@ -48,13 +43,6 @@ void paintMatchColour(MainWindowState& state, Colour colour) {
 
 }  // namespace
 
-int slotOfStation(const MainWindowState& state, std::string_view station) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(state.slots[n].CallsignID.text(), station)) return n;
-  }
-  return 0;
-}
-
 void autoassign(Context& ctx) {
   MainWindowState& state = ctx.state;
   bool done = false;
@@ -66,7 +54,7 @@ void autoassign(Context& ctx) {
   // Every report with a station identifier names its track, assigned or not.
   step([&] { state.trackname.setText(state.packetheader); });
   step([&] { done = state.autoassigncheckbox.value() != 1; });
-  step([&] { done = stationHasSlot(state, state.trackname.text()); });
+  step([&] { done = state.slots.find(state.trackname.text()) != 0; });
   step([&] { ctx.beepIfSoundOn(); });
   step([&] {
     for (int n = 1; n <= kSlotCount; ++n) {

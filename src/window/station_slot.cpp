@@ -87,9 +87,9 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
 
 std::string StationSlot::initialCallsign() const { return "CALL ID-" + std::to_string(number); }
 
-bool StationSlot::isFree() const {
-  return CallsignID.text().empty() || iequals(CallsignID.text(), initialCallsign());
-}
+bool StationSlot::isFree() const { return CallsignID.text().empty() || holds(initialCallsign()); }
+
+bool StationSlot::holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
     : CallsignID(owner, numbered("Form2.CallsignID", n), FieldInit{.kind = FieldKind::TextField}),

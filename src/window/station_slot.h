@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "window/field.h"
 
@@ -31,6 +32,8 @@ struct StationSlot {
 
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
+  // Whether the slot's callsign is `station`, letter case ignored.
+  bool holds(std::string_view station) const;
 };
 
 // The slots of the hidden mirror window Form2, with the same field names.
@@ -51,6 +54,21 @@ class SlotTable {
   }
   Slot& operator[](int n) { return *slots_.at(static_cast<std::size_t>(n - 1)); }
   const Slot& operator[](int n) const { return *slots_.at(static_cast<std::size_t>(n - 1)); }
+
+  // The number (1..8) of the first slot holding `station`; 0 when none does.
+  int find(std::string_view station) const {
+    for (int n = 1; n <= kSlotCount; ++n) {
+      if ((*this)[n].holds(station)) return n;
+    }
+    return 0;
+  }
+  // The number of the last (highest-numbered) slot holding `station`; 0 when none does.
+  int findLast(std::string_view station) const {
+    for (int n = kSlotCount; n >= 1; --n) {
+      if ((*this)[n].holds(station)) return n;
+    }
+    return 0;
+  }
 
  private:
   std::array<std::unique_ptr<Slot>, kSlotCount> slots_;
