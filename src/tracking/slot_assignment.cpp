@@ -1,15 +1,6 @@
 // Slot assignment: a new station goes into the first free slot (autoassign), and the report's
-// station is matched against the tracked slots for the output records (assigncolor).
-//
-// Colour codes carried by the output records, one per slot, in blue-green-red byte order
-// written as lower-case hexadecimal without leading zeros:
-//   slot    1        2     3       4        5    6         7     8
-//   letter  A        B     C       D        E    F         G     H
-//   code    ff0000   ff    8000    800080   0    800000    80    ff00ff
-//           blue     red   green   purple   blk  navy      maroon magenta
-// Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
-#include <array>
-
+// station is matched against the tracked slots for the output records (assigncolor): a match
+// carries the slot's colour code (see station_slot.h) and marker code.
 #include "common/procedure_markers.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
@@ -20,8 +11,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr std::array<const char*, kSlotCount> kSlotColourCodes = {"ff0000", "ff",  "8000", "800080",
-                                                                  "0",      "800000", "80", "ff00ff"};
 // The system colour constant of the window background, in decimal: no slot matched.
 constexpr const char* kNoSlotColourCode = "-2147483643";
 constexpr const char* kSlotMarkerCode = "40";
@@ -77,7 +66,7 @@ void assigncolor(Context& ctx) {
     const int n = trackedSlotOf(state, state.trackname.text());
     if (n == 0) return;
     state.slotmatched = "YES";
-    state.slotcolorcode = kSlotColourCodes[static_cast<std::size_t>(n - 1)];
+    state.slotcolorcode = slotColourCode(n);
     state.slotmarkercode = kSlotMarkerCode;
     matchColour = state.slots[n].CallsignID.backColor();
   });

@@ -17,6 +17,15 @@ inline constexpr int kSlotCount = 8;
 Colour slotColour(int n);
 char slotLetter(int n);
 
+// The colour code of slot n that the output records carry (slotcolorcode), in blue-green-red
+// byte order written as lower-case hexadecimal without leading zeros:
+//   slot    1        2     3       4        5    6         7     8
+//   letter  A        B     C       D        E    F         G     H
+//   code    ff0000   ff    8000    800080   0    800000    80    ff00ff
+//           blue     red   green   purple   blk  navy      maroon magenta
+// Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
+std::string_view slotColourCode(int n);
+
 struct StationSlot {
   StationSlot(MainWindowState& owner, int n);
 
