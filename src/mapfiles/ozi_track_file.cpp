@@ -78,9 +78,7 @@ void trackFileStage(SaveRun& run) {
   if (stale) run.statement([&] { dir.remove(name); });
   AppendFile plt(dir, name);
   const std::string header = trackHeader(s.ozicolor, station);
-  std::vector<const std::string*> records;
-  if (!run.duplicate) records.push_back(&s.pltstring.text());
-  appendStatements(run, plt, &header, records);
+  appendStatements(run, plt, &header, {&s.pltstring.text()});
 }
 
 }  // namespace pinplot
