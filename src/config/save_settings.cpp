@@ -77,7 +77,7 @@ class SettingsSave {
   void writePositionalSection() {
     step([&] { file_.create(); });
     for (const PositionalLine& line : positionalLines()) {
-      step([&] { file_.writeLine(oneLine(line.text(ctx_))); });
+      step([&] { file_.writeLine(lineBreaksToBlanks(line.text(ctx_))); });
     }
     step([&] { file_.close(); });
   }
