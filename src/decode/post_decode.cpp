@@ -64,9 +64,9 @@ bool isTimedCompressedReport(const std::string& report) {
 
 }  // namespace
 
-void postdecodepipeline(Context& ctx) {
+void runPostDecodePipeline(Context& ctx) {
   if (decoderFailed(ctx.state)) {
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
     return;
   }
   applyHemisphereSigns(ctx);
@@ -77,7 +77,7 @@ void postdecodepipeline(Context& ctx) {
   });
 }
 
-void notdecodedpath(Context& ctx) {
+void finishUndecodedLine(Context& ctx) {
   MainWindowState& state = ctx.state;
   ctx.errors.step(kInspectDataLineMarker, [&] {
     state.dataline.clear();

@@ -126,13 +126,13 @@ void dispatchReport(Context& ctx) {
     if (row == nullptr) {
       ctx.errors.step(kInspectDataLineMarker, [&] { showIndication(s, "Processing not available", 0xC0C0C0); });
     }
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
     return;
   }
   if (runRow(ctx, *row, left(payload, 80))) {
-    postdecodepipeline(ctx);
+    runPostDecodePipeline(ctx);
   } else {
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
   }
 }
 
