@@ -16,10 +16,10 @@
 
 namespace pinplot {
 
-// Marks kept in field tags. The intake pause mark, MSComm1's tag: paused while the data file
-// writer or the posting driver holds received data back in the devices. The moving mark,
-// CheckTrackOnlyMoving's tag: a report showed its unit moving, and the next report written
-// under "track only moving" takes the mark.
+// Marks kept in field tags. The intake pause mark (MSComm1's tag) is set while the data file
+// writer or the posting driver holds received data back in the devices. The moving mark
+// (CheckTrackOnlyMoving's tag) says a report showed its unit moving; the next report written
+// under "track only moving" takes it.
 inline constexpr const char* kIntakePausedMark = "STOP COMM";
 inline constexpr const char* kIntakeRunningMark = "START COMM";
 inline constexpr const char* kMovingMark = "TrackMOVINGstation";
