@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "intake/line_intake.h"
 #include "platform/dialogs.h"
@@ -15,8 +16,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kFormLoadMarker = " in SUB FORMLOAD ";
-constexpr const char* kResizeMarker = " in SUB ERRORFILERESIZE ";
 constexpr std::size_t kErrorLinesKept = 1001;
 
 // Default import files: the data files in the working directory.
@@ -82,7 +81,7 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
 }
 
 void errorfileresize(Context& ctx) {
-  ctx.errors.step(kResizeMarker, [&] {
+  ctx.errors.step(kErrorFileResizeMarker, [&] {
     const std::vector<std::string> lines = ctx.dir.readLines(kErrorFileName);
     const std::size_t first = lines.size() > kErrorLinesKept ? lines.size() - kErrorLinesKept : 0;
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());

@@ -1,12 +1,11 @@
 #include "common/comma_fields.h"
 
 #include "common/error.h"
+#include "common/text.h"
 
 namespace pinplot {
 
 namespace {
-
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Moves past one delimiter at `i` (a comma, or a line end with its LF); returns whether it was
 // a line end.
@@ -27,7 +26,7 @@ std::vector<std::string> readCommaFields(std::string_view text) {
   std::vector<std::string> fields;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && isBlank(text[i])) ++i;
     std::string field;
     if (i < text.size() && text[i] == '"') {
       const std::size_t close = text.find('"', i + 1);
@@ -38,9 +37,7 @@ std::vector<std::string> readCommaFields(std::string_view text) {
     } else {
       const std::size_t start = i;
       while (i < text.size() && text[i] != ',' && !isLineEnd(text[i])) ++i;
-      std::size_t end = i;
-      while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-      field.assign(text.substr(start, end - start));
+      field.assign(blanksTrimmed(text.substr(start, i - start)));
     }
     fields.push_back(std::move(field));
     const bool lineEnd = skipDelimiter(text, i);

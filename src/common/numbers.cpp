@@ -9,13 +9,13 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/text.h"
 
 namespace pinplot {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
 
 // Length of the longest prefix of `s` that forms a decimal number, or 0 when none does.
 std::size_t numberPrefixLength(std::string_view s) {
@@ -56,10 +56,7 @@ double parsePrefix(std::string_view text) {
 }  // namespace
 
 double readStrict(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && isBlankChar(text[b])) ++b;
-  while (e > b && isBlankChar(text[e - 1])) --e;
-  const std::string_view core = text.substr(b, e - b);
+  const std::string_view core = blanksTrimmed(text);
   const std::size_t length = numberPrefixLength(core);
   if (length == 0 || length != core.size()) throw PinplotError(kTypeMismatch);
   const double value = parsePrefix(core);
@@ -71,7 +68,7 @@ double readLenient(std::string_view text) {
   std::string compact;
   compact.reserve(text.size());
   for (char c : text) {
-    if (!isBlankChar(c) && c != '\n') compact.push_back(c);
+    if (!isBlank(c) && c != '\n') compact.push_back(c);
   }
   const std::size_t length = numberPrefixLength(compact);
   if (length == 0) return 0.0;

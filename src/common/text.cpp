@@ -89,8 +89,6 @@ char charAt(std::string_view text, std::size_t pos) {
   return (pos >= 1 && pos <= text.size()) ? text[pos - 1] : '\0';
 }
 
-static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string trimLeftBlanks(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && isBlank(text[i])) ++i;
@@ -103,6 +101,14 @@ std::string trimRightBlanks(std::string_view text) {
   return std::string(text.substr(0, n));
 }
 
-std::string trimBlanks(std::string_view text) { return trimRightBlanks(trimLeftBlanks(text)); }
+std::string_view blanksTrimmed(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && isBlank(text[begin])) ++begin;
+  while (end > begin && isBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string trimBlanks(std::string_view text) { return std::string(blanksTrimmed(text)); }
 
 }  // namespace pinplot

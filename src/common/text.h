@@ -8,6 +8,25 @@
 
 namespace pinplot {
 
+// A blank inside a line: space or tab.
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A line end character: CR or LF.
+constexpr bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Calls `visit` with each line of the text, without its line end, as a view into the text. A
+// line ends at CR LF, LF or a lone CR; a last line without a line end counts too.
+template <class Visit>
+void forEachLine(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!isLineEnd(text[i])) continue;
+    visit(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) visit(text.substr(start));
+}
+
 char upperAscii(char c);
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
@@ -33,6 +52,8 @@ std::string right(std::string_view text, std::size_t length);
 // The character at position `pos` (from 1), or '\0' when outside the text.
 char charAt(std::string_view text, std::size_t pos);
 
+// The text without the blanks around it, as a view into it.
+std::string_view blanksTrimmed(std::string_view text);
 std::string trimBlanks(std::string_view text);
 std::string trimLeftBlanks(std::string_view text);
 std::string trimRightBlanks(std::string_view text);

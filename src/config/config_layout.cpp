@@ -122,10 +122,10 @@ const std::vector<ConfigRecord>& configRecords() {
 
 std::string checkBoxText(int value) { return " " + std::to_string(value) + " "; }
 
-std::string oneLine(std::string_view text) {
+std::string lineBreaksToBlanks(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
+    if (isLineEnd(c)) c = ' ';
   }
   return out;
 }
@@ -133,7 +133,7 @@ std::string oneLine(std::string_view text) {
 std::string formatConfigValue(const ConfigValue& value) {
   struct Formatter {
     std::string operator()(NoValue) const { return {}; }
-    std::string operator()(const std::string& text) const { return "\"" + oneLine(text) + "\""; }
+    std::string operator()(const std::string& text) const { return "\"" + lineBreaksToBlanks(text) + "\""; }
     std::string operator()(std::int64_t number) const { return std::to_string(number); }
     std::string operator()(bool flag) const { return flag ? "#TRUE#" : "#FALSE#"; }
   };

@@ -67,8 +67,8 @@ std::string checkBoxText(int value);
 std::string formatConfigValue(const ConfigValue& value);
 // "KEY",value
 std::string configRecordLine(std::string_view key, const ConfigValue& value);
-// A value written on one line: line breaks inside it become blanks.
-std::string oneLine(std::string_view text);
+// A value written on one line: each line break character inside it (CR or LF) becomes a blank.
+std::string lineBreaksToBlanks(std::string_view text);
 
 // The running version as one number: major * 10000 + minor * 100 + revision, in signed 16-bit
 // arithmetic ("2.21.0" gives 22100; a result past 32767 is an overflow, error 6).

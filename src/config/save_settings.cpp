@@ -6,6 +6,7 @@
 // save at once. The file is assembled in memory as those steps leave it and then replaces the
 // old one in a single rename, so nobody ever reads a half-written file and a file that cannot
 // be written leaves the old one in place.
+#include "common/procedure_markers.h"
 #include "config/settings.h"
 
 #include "common/error.h"
@@ -18,7 +19,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kSaveMarker = " in SUB SAVESETTINGS ";
 constexpr const char* kLoadingMark = "GETTING CONFIG";
 
 // The configuration file as the save's steps have written it so far.
@@ -63,7 +63,7 @@ class SettingsSave {
   template <class Work>
   void step(Work&& work) {
     if (ended_) return;
-    const bool done = ctx_.errors.step(kSaveMarker, [&] {
+    const bool done = ctx_.errors.step(kSaveSettingsMarker, [&] {
       try {
         work();
       } catch (const PinplotError& e) {
@@ -77,7 +77,7 @@ class SettingsSave {
   void writePositionalSection() {
     step([&] { file_.create(); });
     for (const PositionalLine& line : positionalLines()) {
-      step([&] { file_.writeLine(oneLine(line.text(ctx_))); });
+      step([&] { file_.writeLine(lineBreaksToBlanks(line.text(ctx_))); });
     }
     step([&] { file_.close(); });
   }
@@ -96,7 +96,7 @@ class SettingsSave {
 
   void replaceFile() {
     if (!file_.created()) return;
-    ctx_.errors.step(kSaveMarker, [&] { ctx_.dir.replaceAtomically(kConfigFileName, file_.content()); });
+    ctx_.errors.step(kSaveSettingsMarker, [&] { ctx_.dir.replaceAtomically(kConfigFileName, file_.content()); });
   }
 
   Context& ctx_;

@@ -28,6 +28,8 @@
 //                                      type    N/S       E/W
 //                                       lat      lon
 //   -> 6.2393 S, 106.744166666667 E
+#include <string>
+
 #include "common/text.h"
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
@@ -36,10 +38,41 @@ namespace pinplot {
 
 namespace {
 
+// A piece of the layout above: its position (from 1) and its length.
+struct Piece {
+  std::size_t start;
+  std::size_t length;
+};
+constexpr Piece kLatitudeDegrees{2, 2};
+constexpr Piece kLatitudeMinutes{4, 5};
+constexpr Piece kNorthSouth{9, 1};
+constexpr Piece kLongitudeDegrees{11, 3};
+constexpr Piece kLongitudeMinutes{14, 5};
+constexpr Piece kEastWest{19, 1};
+
 // The beacon whose failure is not worth a record (compared without regard to case).
 constexpr std::string_view kQuietCompressedBeacon = "=b4\\'";
 
+std::string pieceAt(const std::string& report, Piece piece, std::size_t shift) {
+  return mid(report, piece.start + shift, piece.length);
+}
+
 }  // namespace
+
+void decodeAprsPosition(Context& ctx, std::string_view marker, std::size_t shift, FailureRecords records) {
+  runDecoderSteps(
+      ctx, marker,
+      [&] {
+        const std::string report = ctx.state.rawgpsdata.text();
+        decodePosition(ctx, PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
+                                           pieceAt(report, kLatitudeMinutes, shift),
+                                           pieceAt(report, kNorthSouth, shift),
+                                           pieceAt(report, kLongitudeDegrees, shift),
+                                           pieceAt(report, kLongitudeMinutes, shift),
+                                           pieceAt(report, kEastWest, shift)});
+      },
+      records);
+}
 
 void APRSfixed(Context& ctx) {
   const bool quiet = istartsWith(ctx.state.rawgpsdata.text(), kQuietCompressedBeacon);

@@ -31,9 +31,15 @@
 
 namespace pinplot {
 
+namespace {
+
+constexpr std::size_t kTimeStampShift = 7;  // the seven-character time stamp after the type
+
+}  // namespace
+
 void APRSmoving(Context& ctx) {
   ctx.state.rawgpsdata.setText(ctx.state.aprsmovingreport);
-  decodeAprsPosition(ctx, kAprsMovingMarker, 7, FailureRecords::Write);
+  decodeAprsPosition(ctx, kAprsMovingMarker, kTimeStampShift, FailureRecords::Write);
 }
 
 }  // namespace pinplot

@@ -1,6 +1,7 @@
 // What the position decoders share: the failure mark, the way a failing step is recorded, the
-// degrees-and-minutes conversion, the hemisphere checks, and the two field layouts that more
-// than one decoder reads (the NMEA fix sentences and the plain APRS position).
+// degrees-and-minutes conversion, the hemisphere checks, and the readers of the two layouts that
+// more than one decoder reads (the NMEA fix sentences and the plain APRS position), each defined
+// in the decoder file that shows its layout.
 //
 // A failing decoder step leaves this in pinplot.err (each line ended by CR LF):
 //   <empty line>
@@ -18,18 +19,10 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/procedure_markers.h"
 #include "window/context.h"
 
 namespace pinplot {
-
-// Marker texts of the decoders' error records, exactly as the error file shows them.
-inline constexpr std::string_view kGpggaMarker = " in SUB GPGGA ";
-inline constexpr std::string_view kGprmcMarker = " in SUB GPRMC ";
-inline constexpr std::string_view kAprsFixedMarker = " in SUB APRSfixed ";
-inline constexpr std::string_view kAprsMovingMarker = " in SUB APRSmoving";  // no trailing blank
-inline constexpr std::string_view kMicEMarker = " in SUB MICENCODED ";
-inline constexpr std::string_view kGpwplMarker = " in SUB GPWPL ";
-inline constexpr std::string_view kGpwgtMarker = " in SUB GPWGT ";
 
 inline constexpr std::string_view kFailureMark = "ERROR ";
 inline constexpr std::string_view kTypeMismatchNote = "Non-Critical Pinplot error 13 in rawgpsdata string below...";
@@ -92,15 +85,12 @@ void decodePosition(Context& ctx, const PositionPieces& pieces);
 void finishLatitude(Context& ctx);
 
 // The NMEA fix sentences ($GPGGA, $GPRMC): pieces at the comma positions, the latitude field
-// following comma `latitudeComma`. Decodes rawgpsdata; see gpgga.cpp for the layout.
+// following comma `latitudeComma`. Decodes rawgpsdata. In gpgga.cpp, beside the layout.
 void decodeNmeaFix(Context& ctx, std::string_view marker, std::size_t latitudeComma);
 
-// Position (from 1) of the k-th comma for k = 1..count: each search starts after the previous
-// comma; a search that finds none gives 0, and the search after it starts again at position 1.
-std::vector<std::size_t> commaPositions(std::string_view text, std::size_t count);
-
 // The plain APRS position at its fixed character positions, `shift` characters after those of
-// the "!" form (7 for the time-stamped "@" form). Decodes rawgpsdata; see aprs_fixed.cpp.
+// the "!" form (7 for the time-stamped "@" form). Decodes rawgpsdata. In aprs_fixed.cpp, beside
+// the layout.
 void decodeAprsPosition(Context& ctx, std::string_view marker, std::size_t shift, FailureRecords records);
 
 // The comma-separated fields of a marker sentence ("$GPWPL", "$GPWGT"), counted from the

@@ -11,7 +11,8 @@
 //   longitude minutes   up to 7 characters at c4+4, ending at a comma
 //   longitude hemisphere 1 character at c5+1
 // Time, fix quality, satellites, altitude and checksum are not read. An empty latitude field
-// (no fix yet) is "Blank GPS String"; see decoder_support.h for the failure records.
+// (no fix yet) is "Blank GPS String"; see decoder_support.h for the failure records. $GPRMC
+// carries the same four fields one comma later and is read by the same code, decodeNmeaFix.
 //
 // Published receiver output:
 //   $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
@@ -26,15 +27,74 @@
 //          time       latitude  N/S          E/W
 //                                 longitude
 //          -> 33.7110 N, 117.85643 W
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text.h"
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
+#include "platform/event_pump.h"
 
 namespace pinplot {
+
+namespace {
+
+constexpr std::size_t kLatitudeComma = 2;  // c2 above
+
+// Position (from 1) of the k-th comma for k = 1..count: each search starts after the previous
+// comma; a search that finds none gives 0, and the search after it starts again at position 1.
+std::vector<std::size_t> commaPositions(std::string_view text, std::size_t count) {
+  std::vector<std::size_t> positions;
+  positions.reserve(count);
+  std::size_t previous = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    previous = instrExact(text, ",", previous + 1);
+    positions.push_back(previous);
+  }
+  return positions;
+}
+
+// A minutes piece: up to 7 characters, ending early at the next comma, so that receivers that
+// send two or three decimals (4807.038) are read as well as those that send four.
+std::string nmeaMinutes(std::string_view sentence, std::size_t start) {
+  std::string piece = mid(sentence, start, 7);
+  const auto comma = piece.find(',');
+  if (comma != std::string::npos) piece.resize(comma);
+  return piece;
+}
+
+// The pieces at the positions of the layout above, c[0]..c[3] being c2..c5 (c3..c6 in $GPRMC).
+PositionPieces nmeaPieces(std::string_view sentence, const std::size_t* c) {
+  return PositionPieces{mid(sentence, c[0] + 1, 2), nmeaMinutes(sentence, c[0] + 3), mid(sentence, c[1] + 1, 1),
+                        mid(sentence, c[2] + 1, 3), nmeaMinutes(sentence, c[2] + 4), mid(sentence, c[3] + 1, 1)};
+}
+
+bool latitudeFieldBlank(std::size_t before, std::size_t after) {
+  return static_cast<long long>(after) - static_cast<long long>(before) <= 1;
+}
+
+}  // namespace
+
+void decodeNmeaFix(Context& ctx, std::string_view marker, std::size_t latitudeComma) {
+  runDecoderSteps(ctx, marker, [&] {
+    const std::string sentence = ctx.state.rawgpsdata.text();
+    const std::vector<std::size_t> commas = commaPositions(sentence, latitudeComma + 3);
+    const std::size_t* fromLatitude = commas.data() + (latitudeComma - 1);
+    ctx.platform.pump().yield();
+    if (latitudeFieldBlank(fromLatitude[0], fromLatitude[1])) {
+      ctx.state.PGMmessage.setText("Blank GPS String");
+      markFailed(ctx);
+      return;
+    }
+    decodePosition(ctx, nmeaPieces(sentence, fromLatitude));
+  });
+}
 
 void gpgga(Context& ctx) {
   ctx.state.rawgpsdata.setText(ctx.state.gpggareport);
   ctx.state.gpggareport.clear();
-  decodeNmeaFix(ctx, kGpggaMarker, 2);
+  decodeNmeaFix(ctx, kGpggaMarker, kLatitudeComma);
 }
 
 }  // namespace pinplot

@@ -11,7 +11,8 @@
 //   longitude minutes   up to 7 characters at c5+4, ending at a comma
 //   longitude hemisphere 1 character at c6+1
 // The status letter is not read: a "V" (warning) sentence with a position is decoded like an
-// "A" one. Time, speed, course, date and checksum are not read either.
+// "A" one. Time, speed, course, date and checksum are not read either. The pieces are read as
+// $GPGGA's, one comma later (decodeNmeaFix, in gpgga.cpp).
 //
 // Published receiver output:
 //   $GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*68
@@ -31,6 +32,12 @@
 
 namespace pinplot {
 
-void gprmc(Context& ctx) { decodeNmeaFix(ctx, kGprmcMarker, 3); }
+namespace {
+
+constexpr std::size_t kLatitudeComma = 3;  // c3 above
+
+}  // namespace
+
+void gprmc(Context& ctx) { decodeNmeaFix(ctx, kGprmcMarker, kLatitudeComma); }
 
 }  // namespace pinplot

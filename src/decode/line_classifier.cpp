@@ -19,6 +19,7 @@
 #include "common/comma_fields.h"
 #include "common/datetime.h"
 #include "common/error.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "decode/decoder_support.h"
 #include "decode/report_dispatch.h"
@@ -31,7 +32,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kMarker = " in SUB INSPECTDATALINE ";
 constexpr int kCallsignWidth = 1815;  // twips
 
 // "<UI>" lines carry an extra colon-delimited field in the header: cut it out. With no second
@@ -109,7 +109,7 @@ void setStation(Context& ctx, const std::string& station, const char* message) {
 // The station of a sentence: field `n`; a sentence with fewer fields gives the empty text
 // after its error is recorded.
 std::string stationField(Context& ctx, const std::vector<std::string>& fields, std::size_t n) {
-  ctx.errors.step(kMarker, [&] { requireFields(fields, n); });
+  ctx.errors.step(kInspectDataLineMarker, [&] { requireFields(fields, n); });
   return fieldAt(fields, n);
 }
 
@@ -171,7 +171,7 @@ void tidyStation(Context& ctx) {
 
 void inspectdataline(Context& ctx) {
   MainWindowState& s = ctx.state;
-  auto step = [&ctx](auto&& work) { return ctx.errors.step(kMarker, work); };
+  auto step = [&ctx](auto&& work) { return ctx.errors.step(kInspectDataLineMarker, work); };
   step([&] { s.PGMmessage.setText("InspectingDataLine"); });
   step([&] { repairUiHeader(s.dataline); });
   step([&] { removeTimeStamp(s.dataline); });

@@ -13,6 +13,7 @@
 #include "decode/post_decode.h"
 
 #include "common/numbers.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "mapfiles/mapfiles.h"
 #include "platform/sound.h"
@@ -23,26 +24,24 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kInspectMarker = " in SUB INSPECTDATALINE ";
 constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
-constexpr const char* kMovingMark = "TrackMOVINGstation";
 
 bool decoderFailed(const MainWindowState& state) { return istartsWith(state.rawgpsdata.text(), "ERROR"); }
 
 // A southern latitude or western longitude becomes negative: 45.5 and "S" give -45.5.
 void applyHemisphereSigns(Context& ctx) {
   MainWindowState& state = ctx.state;
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (iequals(state.northsouth.text(), "S")) state.latitude.setText(numberText(readStrict(state.latitude.text()) * -1));
   });
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (iequals(state.eastwest.text(), "W")) state.longitude.setText(numberText(readStrict(state.longitude.text()) * -1));
   });
 }
 
 void runTrackingSteps(Context& ctx) {
   for (void (*procedure)(Context&) : {autoassign, assigncolor, assigntime, makestrings, assigncoords}) {
-    ctx.errors.step(kInspectMarker, [&] { procedure(ctx); });
+    ctx.errors.step(kInspectDataLineMarker, [&] { procedure(ctx); });
   }
 }
 
@@ -50,19 +49,12 @@ void runTrackingSteps(Context& ctx) {
 void writeSlottedReport(Context& ctx) {
   MainWindowState& state = ctx.state;
   const bool matched = state.slotmatched == "YES";
-  if (iequals(state.CheckTrackOnlyMoving.tag(), kMovingMark) && matched) {
+  if (state.movingMarked() && matched) {
     savefiles(ctx);
-    state.CheckTrackOnlyMoving.setTag("");
+    state.clearMovingMark();
   } else if (state.CheckTrackOnlyMoving.value() == 0 && matched) {
     savefiles(ctx);
   }
-}
-
-bool stationHoldsASlot(const MainWindowState& state) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(state.callsign.text(), state.slots[n].CallsignID.text())) return true;
-  }
-  return false;
 }
 
 // "/" + day-hour-minute + "z" + symbol table "/": a compressed report with a time stamp.
@@ -72,31 +64,31 @@ bool isTimedCompressedReport(const std::string& report) {
 
 }  // namespace
 
-void postdecodepipeline(Context& ctx) {
+void runPostDecodePipeline(Context& ctx) {
   if (decoderFailed(ctx.state)) {
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
     return;
   }
   applyHemisphereSigns(ctx);
   runTrackingSteps(ctx);
-  ctx.errors.step(kInspectMarker, [&] {
-    if (stationHoldsASlot(ctx.state)) writeSlottedReport(ctx);
+  ctx.errors.step(kInspectDataLineMarker, [&] {
+    if (ctx.state.slots.find(ctx.state.callsign.text()) != 0) writeSlottedReport(ctx);
     else ctx.beepIfSoundOn();
   });
 }
 
-void notdecodedpath(Context& ctx) {
+void finishUndecodedLine(Context& ctx) {
   MainWindowState& state = ctx.state;
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     state.dataline.clear();
     state.packetheader.clear();
   });
-  ctx.errors.step(kInspectMarker, [&] {
+  ctx.errors.step(kInspectDataLineMarker, [&] {
     if (!isTimedCompressedReport(state.rawreport)) return;
     ctx.dir.appendLines(kCompressedCaptureFile, {state.rawreport});
     ctx.platform.sound().beep();
   });
-  ctx.errors.step(kInspectMarker, [&] { state.rawreport.clear(); });
+  ctx.errors.step(kInspectDataLineMarker, [&] { state.rawreport.clear(); });
 }
 
 }  // namespace pinplot

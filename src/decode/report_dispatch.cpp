@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "decode/decoders.h"
 #include "decode/post_decode.h"
@@ -81,8 +82,6 @@ const DispatchRow kDispatchTable[] = {
      &MainWindowState::detectnmea, gpwpl, false},
 };
 
-constexpr const char* kMarker = " in SUB INSPECTDATALINE ";
-
 void showIndication(MainWindowState& s, const char* caption, Colour colour) {
   s.miclabel.setVisible(true);
   s.miclabel.setCaption(caption);
@@ -95,8 +94,8 @@ bool gateOpen(const MainWindowState& s, Gate gate) { return gate == nullptr || (
 bool runRow(Context& ctx, const DispatchRow& row, const std::string& payload80) {
   MainWindowState& s = ctx.state;
   if (!gateOpen(s, row.gateBeforeIndication)) return false;
-  ctx.errors.step(kMarker, [&] { showIndication(s, row.caption, row.colour); });
-  ctx.errors.step(kMarker, [&] { row.prepare(s, payload80); });
+  ctx.errors.step(kInspectDataLineMarker, [&] { showIndication(s, row.caption, row.colour); });
+  ctx.errors.step(kInspectDataLineMarker, [&] { row.prepare(s, payload80); });
   if (!gateOpen(s, row.gate)) return false;
   row.decoder(ctx);
   if (row.beepAfterDecoder) ctx.beepIfSoundOn();
@@ -125,15 +124,15 @@ void dispatchReport(Context& ctx) {
   const bool notAPosition = row != nullptr && row->decoder == APRSfixed && payload.rfind("!!", 0) == 0;
   if (row == nullptr || notAPosition) {
     if (row == nullptr) {
-      ctx.errors.step(kMarker, [&] { showIndication(s, "Processing not available", 0xC0C0C0); });
+      ctx.errors.step(kInspectDataLineMarker, [&] { showIndication(s, "Processing not available", 0xC0C0C0); });
     }
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
     return;
   }
   if (runRow(ctx, *row, left(payload, 80))) {
-    postdecodepipeline(ctx);
+    runPostDecodePipeline(ctx);
   } else {
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
   }
 }
 

@@ -22,8 +22,6 @@ constexpr Colour kReadErrorColour = 0xFF0000;
 
 bool telnetLineReady(const MainWindowState& s) { return s.TelnetActiveLabel.tag() == "1"; }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
 // At most one pass of each device waits in the event queue, however busy both are.
 void postSerialPass(Context& ctx) {
   if (ctx.state.serialPassPending) return;
@@ -139,7 +137,7 @@ void withLineInDataline(Context& ctx, std::string line, Work&& work) {
 }  // namespace
 
 bool intakeSuspended(const Context& ctx) {
-  return ctx.state.lineInProgress || iequals(ctx.state.MSComm1.tag(), "STOP COMM");
+  return ctx.state.lineInProgress || ctx.state.intakePaused();
 }
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {

@@ -27,7 +27,7 @@ void incomingdata_DblClick(Context& ctx);
 // Hands a ready line to the intake as the telnet path does (flag "1", receive handler, flag
 // "0"). Used by the telnet handler and by the start-up replay of pinplot.imp.
 void handOverTelnetLine(Context& ctx, std::string line);
-// True while intake is suspended ("STOP COMM") or a line is being handled.
+// True while intake is paused (the pause mark) or a line is being handled.
 bool intakeSuspended(const Context& ctx);
 
 // Double-click of incomingdata, and the resumption of intake when the pause mark is lifted.

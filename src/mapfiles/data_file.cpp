@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "common/error.h"
 #include "common/files.h"
@@ -14,7 +13,6 @@
 namespace pinplot {
 
 namespace {
-
 
 // Writes everything; the error number of a failure, 0 when all went.
 int writeFully(int fd, std::string_view text) {

@@ -1,6 +1,6 @@
 // The file operations the data file writer's stages are made of. Each is meant to be one
-// statement of the writer: it throws on failure (PinplotError, or std::system_error carrying the
-// system's error), and the stage records that and goes on. Files are found by name as the
+// statement of the writer: it throws PinplotError on failure (a failed system call as the error
+// its errno gives), and the stage records that and goes on. Files are found by name as the
 // working directory finds them (letter case ignored when the name is not spelt as on disk).
 #pragma once
 

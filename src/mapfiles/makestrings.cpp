@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/datetime.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "mapfiles/mapfiles.h"
 #include "mapfiles/records.h"
@@ -15,20 +16,18 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kMakeStringsMarker = " in SUB MAKESTRINGS ";
-
-// colour code, letter, number, ozicolor, Street Atlas symbol and colour, SPOTFIRES offset.
-constexpr SlotRow kSlotRows[] = {
-    {"ff0000", "A", 1, "16711680", "12", "2", "-200"},  // blue
-    {"ff", "B", 2, "255", "12", "1", "-400"},           // red
-    {"8000", "C", 3, "32768", "12", "3", "200"},        // green
-    {"800080", "D", 4, "8388736", "12", "4", "400"},    // purple
-    {"0", "E", 5, "65535", "16", "0", "-600"},          // black; yellow in OziExplorer
-    {"800000", "F", 6, "65535", "46", "0", "-800"},     // navy
-    {"80", "G", 7, "65535", "47", "0", "600"},          // maroon
-    {"ff00ff", "H", 8, "65535", "14", "0", "800"},      // magenta
+// By slot number: letter, number, ozicolor, Street Atlas symbol and colour, SPOTFIRES offset.
+constexpr SlotRow kSlotRows[kSlotCount] = {
+    {"A", 1, "16711680", "12", "2", "-200"},  // blue
+    {"B", 2, "255", "12", "1", "-400"},       // red
+    {"C", 3, "32768", "12", "3", "200"},      // green
+    {"D", 4, "8388736", "12", "4", "400"},    // purple
+    {"E", 5, "65535", "16", "0", "-600"},     // black; yellow in OziExplorer
+    {"F", 6, "65535", "46", "0", "-800"},     // navy
+    {"G", 7, "65535", "47", "0", "600"},      // maroon
+    {"H", 8, "65535", "14", "0", "800"},      // magenta
 };
-constexpr SlotRow kNoSlotRow{"", "", 0, "0", "12", "0", "0"};
+constexpr SlotRow kNoSlotRow{"", 0, "0", "12", "0", "0"};
 
 std::string twoDigits(int value) {
   char buffer[16];
@@ -83,8 +82,8 @@ const RecordStep kRecordSteps[] = {
 }  // namespace
 
 const SlotRow& slotRowFor(const std::string& slotcolorcode) {
-  for (const SlotRow& row : kSlotRows) {
-    if (iequals(slotcolorcode, row.colorCode)) return row;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (iequals(slotcolorcode, slotColourCode(n))) return kSlotRows[n - 1];
   }
   return kNoSlotRow;
 }

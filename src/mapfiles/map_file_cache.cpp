@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <system_error>
 
 #include "common/error.h"
 #include "common/files.h"
@@ -20,8 +19,6 @@ namespace pinplot {
 namespace {
 
 constexpr std::size_t kChunk = 4096;
-
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 
 FileStamp stampFrom(const struct stat& st) {
@@ -182,8 +179,6 @@ std::optional<FileStamp> stampOfDescriptor(int fd) {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The third comma-separated piece, blanks around it removed, as a view into the line.
 std::optional<std::string_view> thirdFieldOf(std::string_view line) {
   const std::size_t first = line.find(',');
@@ -191,24 +186,8 @@ std::optional<std::string_view> thirdFieldOf(std::string_view line) {
   const std::size_t second = line.find(',', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   const std::size_t third = line.find(',', second + 1);
-  std::size_t begin = second + 1;
-  std::size_t end = third == std::string_view::npos ? line.size() : third;
-  while (begin < end && isBlank(line[begin])) ++begin;
-  while (end > begin && isBlank(line[end - 1])) --end;
-  return line.substr(begin, end - begin);
-}
-
-// Calls `visit` with each line of the text, as splitLines cuts them, without copying them.
-template <class Visit>
-void forEachLine(std::string_view text, Visit visit) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!isLineEnd(text[i])) continue;
-    visit(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) visit(text.substr(start));
+  const std::size_t end = third == std::string_view::npos ? line.size() : third;
+  return blanksTrimmed(line.substr(second + 1, end - second - 1));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class NameSet {
 class MapFileCache {
  public:
   // The last non-empty line of the named file ("" when it has none), or nothing when there is no
-  // such file. Throws PinplotError (or std::system_error) when it cannot be read.
+  // such file. Throws PinplotError when it cannot be read.
   std::optional<std::string> lastNonEmptyLine(const WorkDir& dir, std::string_view name);
 
   // Whether a line of the named file (with at least three comma-separated fields) has a

@@ -66,9 +66,7 @@ void maptechStage(SaveRun& run) {
                            {historyMxf, s.mxfstring.text()},
                            {historyRxf, s.rxfstring.text()}};
   for (const Entry& e : entries) run.statement([&] { e.file.open(); });
-  if (!run.duplicate) {
-    for (const Entry& e : entries) run.statement([&] { e.file.writeLine(e.record); });
-  }
+  for (const Entry& e : entries) run.statement([&] { e.file.writeLine(e.record); });
   for (const Entry& e : entries) run.statement([&] { e.file.close(); });
   run.cache().appendedLines(mxf.name(), mxf.openedStamp(), mxf.closedStamp(), mxf.written());
 }

@@ -12,7 +12,6 @@
 //
 // Every call is a statement of its own: when the library is missing each fails and is recorded.
 #include "common/numbers.h"
-#include "common/text.h"
 #include "mapfiles/save_run.h"
 #include "mapfiles/stages.h"
 #include "platform/ozi_api.h"
@@ -22,15 +21,6 @@ namespace pinplot {
 namespace {
 
 constexpr const char* kOziBackupFile = "pinplotOziBackup.wpt";
-
-// The last slot holding the station (the highest-numbered one), 0 when none does.
-std::int32_t oziTrackNumber(const MainWindowState& s, const std::string& station) {
-  std::int32_t track = 0;
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(s.slots[n].CallsignID.text(), station)) track = n;
-  }
-  return track;
-}
 
 OziWaypoint waypointOf(const MainWindowState& s, const std::string& name) {
   OziWaypoint w;
@@ -60,7 +50,7 @@ void livePostStage(SaveRun& run) {
   OziApi& ozi = run.ctx.platform.ozi();
   const std::string name = s.trackname.text();
   run.statement([&] { ozi.oziDeleteWpByName(name); });
-  const std::int32_t track = oziTrackNumber(s, name);
+  const std::int32_t track = s.slots.findLast(name);
   run.statement([&] {
     ozi.oziCreateTrackPoint(track, 0, readStrict(s.latitude.text()), readStrict(s.longitude.text()), -777.0, -1.0);
   });

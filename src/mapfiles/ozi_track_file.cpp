@@ -43,14 +43,6 @@ std::string trackHeader(const std::string& ozicolor, const std::string& station)
          "50";
 }
 
-// The first slot holding the station, 0 when none does.
-int trackSlotOf(const MainWindowState& s, const std::string& station) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(s.slots[n].CallsignID.text(), station)) return n;
-  }
-  return 0;
-}
-
 // Read line by line: a line naming the station keeps the file; an empty line, or the fifth line
 // without it, condemns it; the file's end keeps it.
 bool belongsToAnotherStation(const std::vector<std::string>& leadingLines, const std::string& station) {
@@ -71,7 +63,7 @@ void trackFileStage(SaveRun& run) {
   const MainWindowState& s = run.state();
   const WorkDir& dir = run.dir();
   const std::string station = s.callsign.text();
-  const int slot = trackSlotOf(s, station);
+  const int slot = s.slots.find(station);
   if (slot == 0) {
     // The writer is only called for a station in a slot; without one there is no file to name.
     run.statement([] { throw PinplotError(kBadFileName); });
@@ -86,9 +78,7 @@ void trackFileStage(SaveRun& run) {
   if (stale) run.statement([&] { dir.remove(name); });
   AppendFile plt(dir, name);
   const std::string header = trackHeader(s.ozicolor, station);
-  std::vector<const std::string*> records;
-  if (!run.duplicate) records.push_back(&s.pltstring.text());
-  appendStatements(run, plt, &header, records);
+  appendStatements(run, plt, &header, {&s.pltstring.text()});
 }
 
 }  // namespace pinplot

@@ -42,6 +42,8 @@ std::string wptRecord(const RecordPieces& p) {
 void waypointFileStage(SaveRun& run) {
   run.status("Saving Files - Ozi");
   AppendFile wpt(run.dir(), "pinplot.wpt");
+  // In capture-all mode this stage runs for a duplicate too: the file is opened (and headed when
+  // new) but gets no record.
   std::vector<const std::string*> records;
   if (!run.duplicate) records.push_back(&run.state().wptstring.text());
   appendStatements(run, wpt, &kWaypointHeader, records);

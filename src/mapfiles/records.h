@@ -8,9 +8,8 @@ namespace pinplot {
 
 class MainWindowState;
 
-// One row of the slot table, chosen by the slot's colour code (MapTech hex text).
+// What the records carry for one slot, chosen by the slot's colour code (slotColourCode).
 struct SlotRow {
-  const char* colorCode;        // slotcolorcode, compared without regard to case
   const char* letter;           // "A".."H"; "" when no tracked slot matched
   int number;                   // 1..8; 0 when no tracked slot matched
   const char* ozicolor;         // OziExplorer colour, decimal, red in the lowest byte
@@ -19,7 +18,8 @@ struct SlotRow {
   const char* spotfiresOffset;
 };
 
-// The row for a colour code: the first whose code equals it ignoring case, else the no-slot row.
+// The row of the first slot whose colour code equals `slotcolorcode`, letter case ignored, else
+// the no-slot row.
 const SlotRow& slotRowFor(const std::string& slotcolorcode);
 
 // The slot's label: its tactical name, or "Tac" and the slot letter when that name is empty.

@@ -7,12 +7,11 @@
 #include <string_view>
 #include <utility>
 
+#include "common/procedure_markers.h"
 #include "mapfiles/map_file_cache.h"
 #include "window/context.h"
 
 namespace pinplot {
-
-inline constexpr const char* kSaveFilesMarker = " in SUB SAVEFILES ";
 
 struct SaveRun {
   Context& ctx;

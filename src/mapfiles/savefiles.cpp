@@ -14,9 +14,8 @@
 //   SPOTFIRES                  ODFcheckbox                          ODFcheckbox   "Saving Files - SPOTFIRES"
 //
 // A duplicate (the comparison record equals the last non-empty line of the duplicate-check file,
-// letter case ignored, with preventdupes ticked) runs only the last two stages in normal mode. The
-// intake guard (MSComm1's tag "STOP COMM") is held from the duplicate check to the end and is
-// released on every way out.
+// letter case ignored, with preventdupes ticked) runs only the last two stages in normal mode.
+// Intake is paused from the duplicate check to the end and resumed on every way out.
 #include "common/numbers.h"
 #include "common/text.h"
 #include "mapfiles/data_file.h"
@@ -34,12 +33,12 @@ namespace {
 
 constexpr Colour kWarningYellow = 0xFFFF00;
 
-// Releases the intake guard on every way out of the writer.
+// Resumes intake on every way out of the writer.
 class IntakeRelease {
  public:
   explicit IntakeRelease(SaveRun& run) : run_(run) {}
   ~IntakeRelease() {
-    run_.statement([this] { run_.state().MSComm1.setTag("START COMM"); });
+    run_.statement([this] { run_.state().resumeIntake(); });
   }
   IntakeRelease(const IntakeRelease&) = delete;
   IntakeRelease& operator=(const IntakeRelease&) = delete;
@@ -67,7 +66,7 @@ bool zeroPositionGuard(SaveRun& run) {
 void duplicateCheck(SaveRun& run) {
   MainWindowState& s = run.state();
   run.statement([&] { s.PGMmessage.setText("Saving Files - Dupe string check"); });
-  run.statement([&] { s.MSComm1.setTag("STOP COMM"); });
+  run.statement([&] { s.pauseIntake(); });
   run.statement([&] { run.ctx.platform.pump().yield(); });
   run.captureAll = s.captureallON.checked();
   const char* checkFile = run.captureAll ? "pinplotSA5now.txt" : "pinplot.mxf";

@@ -38,9 +38,7 @@ bool waypointNameTaken(SaveRun& run) {
 
 void appendWaypoint(SaveRun& run) {
   AppendFile topo(run.dir(), kTopoFile, AppendFile::Stamped::Yes);
-  std::vector<const std::string*> records;
-  if (!run.duplicate) records.push_back(&run.state().ngtopostring);
-  appendStatements(run, topo, nullptr, records);
+  appendStatements(run, topo, nullptr, {&run.state().ngtopostring});
   run.cache().appendedNames(topo.name(), topo.openedStamp(), topo.closedStamp(), topo.written());
 }
 

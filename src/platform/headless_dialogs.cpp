@@ -1,13 +1,15 @@
 #include "platform/headless_dialogs.h"
 
+#include "common/text.h"
+
 namespace pinplot {
 
-std::string oneLine(const std::string& text) {
+std::string lineBreaksToBars(const std::string& text) {
   std::string line;
   line.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r' || c == '\n') {
+    if (isLineEnd(c)) {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       line += " | ";
     } else {
@@ -41,7 +43,7 @@ const char* buttonsName(MessageButtons buttons) {
 
 MessageAnswer HeadlessDialogs::message(const MessageBox& box) {
   const MessageAnswer answer = defaultAnswer(box);
-  out_ << "pinplot: message \"" << oneLine(shownTitle(box.title)) << "\": " << oneLine(box.prompt) << " ["
+  out_ << "pinplot: message \"" << lineBreaksToBars(shownTitle(box.title)) << "\": " << lineBreaksToBars(box.prompt) << " ["
        << buttonsName(box.buttons) << "] -> " << answerName(answer) << '\n'
        << std::flush;
   return answer;
@@ -49,8 +51,8 @@ MessageAnswer HeadlessDialogs::message(const MessageBox& box) {
 
 std::string HeadlessDialogs::input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) {
-  out_ << "pinplot: input \"" << oneLine(shownTitle(title)) << "\": " << oneLine(prompt) << " [default \""
-       << oneLine(defaultText) << "\"] -> \"" << oneLine(defaultText) << "\"\n"
+  out_ << "pinplot: input \"" << lineBreaksToBars(shownTitle(title)) << "\": " << lineBreaksToBars(prompt) << " [default \""
+       << lineBreaksToBars(defaultText) << "\"] -> \"" << lineBreaksToBars(defaultText) << "\"\n"
        << std::flush;
   return defaultText;
 }

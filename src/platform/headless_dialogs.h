@@ -23,7 +23,7 @@ class HeadlessDialogs : public Dialogs {
 };
 
 // The box's text on one line: every line break (CR LF, LF or a lone CR) becomes " | ".
-std::string oneLine(const std::string& text);
+std::string lineBreaksToBars(const std::string& text);
 const char* answerName(MessageAnswer answer);
 const char* buttonsName(MessageButtons buttons);
 

@@ -1,6 +1,7 @@
 // Capture-all mode: every slot is tracked, and each completed save of the data files frees one
 // slot in the order 2, 3, 4, 5, 6, 7, 8, 1, 2, ... so the eight slots follow the most recent
 // stations. The rotation position survives switching the mode off and on.
+#include "common/procedure_markers.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "tracking/tracking.h"
@@ -10,8 +11,6 @@
 namespace pinplot {
 
 namespace {
-
-constexpr const char* kCaptureMarker = " in SUB CAPTUREALLCALLSIGNS ";
 
 constexpr const char* kCaptureRefusal =
     "The CAPTURE ALL feature does not create files for MapTech or TOPO! at this time. Select another "
@@ -61,18 +60,18 @@ void captureallOFF_Click(Context& ctx) {
 
 void captureallcallsigns(Context& ctx) {
   MainWindowState& state = ctx.state;
-  ctx.errors.step(kCaptureMarker, [&] {
+  ctx.errors.step(kCaptureAllCallsignsMarker, [&] {
     // Each box that changes saves the settings through its click handling.
     for (int n = 1; n <= kSlotCount; ++n) state.slots[n].callsigntrack.setValue(1);
   });
-  ctx.errors.step(kCaptureMarker, [&] { ctx.platform.pump().yield(); });
-  ctx.errors.step(kCaptureMarker, [&] { ++state.capturecounter; });
-  ctx.errors.step(kCaptureMarker, [&] {
+  ctx.errors.step(kCaptureAllCallsignsMarker, [&] { ctx.platform.pump().yield(); });
+  ctx.errors.step(kCaptureAllCallsignsMarker, [&] { ++state.capturecounter; });
+  ctx.errors.step(kCaptureAllCallsignsMarker, [&] {
     const int n = slotFreedAt(state.capturecounter);
     if (state.capturecounter >= kSlotCount) state.capturecounter = 0;
     clearSlot(ctx, n);
   });
-  ctx.errors.step(kCaptureMarker, [&] { ctx.platform.pump().yield(); });
+  ctx.errors.step(kCaptureAllCallsignsMarker, [&] { ctx.platform.pump().yield(); });
 }
 
 void installCaptureAllHandlers(Context& ctx) {

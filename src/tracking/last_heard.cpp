@@ -12,6 +12,7 @@
 //   silent >= limit   -> yellow after every tick, until the next report
 #include "common/datetime.h"
 #include "common/numbers.h"
+#include "common/procedure_markers.h"
 #include "platform/clock.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
@@ -20,8 +21,6 @@
 namespace pinplot {
 
 namespace {
-
-constexpr const char* kAssigntimeMarker = " in SUB ASSIGNTIME ";
 
 void ageLastHeardColours(MainWindowState& state) {
   for (int n = 1; n <= kSlotCount; ++n) {
@@ -56,7 +55,7 @@ void assigntime(Context& ctx) {
   MainWindowState& state = ctx.state;
   ctx.errors.step(kAssigntimeMarker, [&] { Timer2_Timer(ctx); });
   int n = 0;
-  ctx.errors.step(kAssigntimeMarker, [&] { n = slotOfStation(state, state.callsign.text()); });
+  ctx.errors.step(kAssigntimeMarker, [&] { n = state.slots.find(state.callsign.text()); });
   if (n == 0) return;
   StationSlot& slot = state.slots[n];
   ctx.errors.step(kAssigntimeMarker, [&] {

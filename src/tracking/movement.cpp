@@ -10,6 +10,7 @@
 // "(latitude/longitude)" means no position since the callsign was set; "0" is the reset marker
 // written in its place just before comparing, so a unit's first position always counts as new.
 #include "common/numbers.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "platform/event_pump.h"
 #include "tracking/tracking.h"
@@ -20,8 +21,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kAssigncoordsMarker = " in SUB ASSIGNCOORDS ";
-constexpr const char* kMovingMark = "TrackMOVINGstation";
 constexpr double kMovementThreshold = 0.001;  // degree, about 110 m in latitude
 
 bool movedBy(double stored, double current) {
@@ -103,12 +102,12 @@ void assigncoords(Context& ctx) {
   });
   step([&] { location = locationText(state.latitude.text(), state.longitude.text()); });
   int n = 0;
-  step([&] { n = slotOfStation(state, state.callsign.text()); });
+  step([&] { n = state.slots.find(state.callsign.text()); });
   if (n != 0) updateSlotPosition(ctx, n, location, old, moving);
   step([&] {
     if (old.empty() || state.CheckTrackOnlyMoving.value() != 1) return;
     checkmovement(ctx, old, location, moving);
-    if (moving == "YES") state.CheckTrackOnlyMoving.setTag(kMovingMark);
+    if (moving == "YES") state.markMoving();
   });
 }
 

@@ -1,16 +1,7 @@
 // Slot assignment: a new station goes into the first free slot (autoassign), and the report's
-// station is matched against the tracked slots for the output records (assigncolor).
-//
-// Colour codes carried by the output records, one per slot, in blue-green-red byte order
-// written as lower-case hexadecimal without leading zeros:
-//   slot    1        2     3       4        5    6         7     8
-//   letter  A        B     C       D        E    F         G     H
-//   code    ff0000   ff    8000    800080   0    800000    80    ff00ff
-//           blue     red   green   purple   blk  navy      maroon magenta
-// Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
-#include <array>
-
-#include "common/text.h"
+// station is matched against the tracked slots for the output records (assigncolor): a match
+// carries the slot's colour code (see station_slot.h) and marker code.
+#include "common/procedure_markers.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
@@ -20,24 +11,15 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kAutoassignMarker = " in SUB AUTOASSIGN ";
-constexpr const char* kAssigncolorMarker = " in SUB ASSIGNCOLOR ";
-
-constexpr std::array<const char*, kSlotCount> kSlotColourCodes = {"ff0000", "ff",  "8000", "800080",
-                                                                  "0",      "800000", "80", "ff00ff"};
 // The system colour constant of the window background, in decimal: no slot matched.
 constexpr const char* kNoSlotColourCode = "-2147483643";
 constexpr const char* kSlotMarkerCode = "40";
-
-bool stationHasSlot(const MainWindowState& state, std::string_view station) {
-  return slotOfStation(state, station) != 0;
-}
 
 // The first tracked slot holding `station`; 0 when none.
 int trackedSlotOf(const MainWindowState& state, std::string_view station) {
   for (int n = 1; n <= kSlotCount; ++n) {
     const StationSlot& slot = state.slots[n];
-    if (iequals(slot.CallsignID.text(), station) && slot.callsigntrack.value() == 1) return n;
+    if (slot.holds(station) && slot.callsigntrack.value() == 1) return n;
   }
   return 0;
 }
@@ -50,13 +32,6 @@ void paintMatchColour(MainWindowState& state, Colour colour) {
 
 }  // namespace
 
-int slotOfStation(const MainWindowState& state, std::string_view station) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(state.slots[n].CallsignID.text(), station)) return n;
-  }
-  return 0;
-}
-
 void autoassign(Context& ctx) {
   MainWindowState& state = ctx.state;
   bool done = false;
@@ -68,7 +43,7 @@ void autoassign(Context& ctx) {
   // Every report with a station identifier names its track, assigned or not.
   step([&] { state.trackname.setText(state.packetheader); });
   step([&] { done = state.autoassigncheckbox.value() != 1; });
-  step([&] { done = stationHasSlot(state, state.trackname.text()); });
+  step([&] { done = state.slots.find(state.trackname.text()) != 0; });
   step([&] { ctx.beepIfSoundOn(); });
   step([&] {
     for (int n = 1; n <= kSlotCount; ++n) {
@@ -91,7 +66,7 @@ void assigncolor(Context& ctx) {
     const int n = trackedSlotOf(state, state.trackname.text());
     if (n == 0) return;
     state.slotmatched = "YES";
-    state.slotcolorcode = kSlotColourCodes[static_cast<std::size_t>(n - 1)];
+    state.slotcolorcode = slotColourCode(n);
     state.slotmarkercode = kSlotMarkerCode;
     matchColour = state.slots[n].CallsignID.backColor();
   });

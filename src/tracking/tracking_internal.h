@@ -1,5 +1,5 @@
-// What the station tracking files share: the unit-state colours, the slot lookup and the steps
-// that one file calls in another.
+// What the station tracking files share: the unit-state colours and the steps that one file
+// calls in another.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 namespace pinplot {
 
 struct Context;
-class MainWindowState;
 
 // Background of CallID<n>LastHeard: the unit's state.
 inline constexpr Colour kHeardNowColour = 0xFFFFFF;       // heard just now, not moved
@@ -23,9 +22,6 @@ inline constexpr Colour kNoMatchColour = 0x000000;
 
 // callsign<n>location before any position of the slot's present station.
 inline constexpr std::string_view kNoLocation = "(latitude/longitude)";
-
-// The first slot (1..8) whose callsign equals `station`, letter case ignored; 0 when none.
-int slotOfStation(const MainWindowState& state, std::string_view station);
 
 // The stored position text: first 7 characters of the latitude, ", ", first 9 of the longitude.
 std::string locationText(std::string_view latitude, std::string_view longitude);

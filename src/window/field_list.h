@@ -30,7 +30,7 @@
   X(Form4Config, PP_FM, .text = "Form4", .visible = false)                                                  \
   X(Form5Message, PP_FM, .text = "Form5Message", .visible = false)                                          \
   /* devices */                                                                                             \
-  X(MSComm1, PP_DV, .tag = "START COMM")                                                                    \
+  X(MSComm1, PP_DV, .tag = pinplot::kIntakeRunningMark)                                                     \
   X(Winsock1, PP_DV, .tag = "none")                                                                         \
   /* timers */                                                                                              \
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                     \

@@ -65,4 +65,12 @@ void MainWindowState::clearOptionGroup(int group, const Field* keep) {
   }
 }
 
+void MainWindowState::pauseIntake() { MSComm1.setTag(kIntakePausedMark); }
+void MainWindowState::resumeIntake() { MSComm1.setTag(kIntakeRunningMark); }
+bool MainWindowState::intakePaused() const { return iequals(MSComm1.tag(), kIntakePausedMark); }
+
+void MainWindowState::markMoving() { CheckTrackOnlyMoving.setTag(kMovingMark); }
+void MainWindowState::clearMovingMark() { CheckTrackOnlyMoving.setTag(""); }
+bool MainWindowState::movingMarked() const { return iequals(CheckTrackOnlyMoving.tag(), kMovingMark); }
+
 }  // namespace pinplot

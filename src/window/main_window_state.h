@@ -16,6 +16,14 @@
 
 namespace pinplot {
 
+// Marks kept in field tags. The intake pause mark (MSComm1's tag) is set while the data file
+// writer or the posting driver holds received data back in the devices. The moving mark
+// (CheckTrackOnlyMoving's tag) says a report showed its unit moving; the next report written
+// under "track only moving" takes it.
+inline constexpr const char* kIntakePausedMark = "STOP COMM";
+inline constexpr const char* kIntakeRunningMark = "START COMM";
+inline constexpr const char* kMovingMark = "TrackMOVINGstation";
+
 class MainWindowState {
  public:
   using Observer = std::function<void(const Field&, Attr)>;
@@ -35,6 +43,16 @@ class MainWindowState {
   void notify(const Field& field, Attr attr);
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
   void clearOptionGroup(int group, const Field* keep);
+
+  // The intake pause mark; tags are compared without regard to case.
+  void pauseIntake();
+  void resumeIntake();
+  bool intakePaused() const;
+
+  // The moving mark.
+  void markMoving();
+  void clearMovingMark();
+  bool movingMarked() const;
 
  private:
   struct ObserverEntry {

@@ -9,6 +9,8 @@ namespace {
 
 constexpr Colour kSlotColours[kSlotCount] = {0x0000FF, 0xC00000, 0x008000, 0x800080,
                                              0x000000, 0x000080, 0x804000, 0xFF00FF};
+constexpr std::string_view kSlotColourCodes[kSlotCount] = {"ff0000", "ff",     "8000", "800080",
+                                                           "0",      "800000", "80",   "ff00ff"};
 // Row tops in twips; a wider gap between rows 4 and 5.
 constexpr int kRowTop[kSlotCount] = {1680, 2280, 2880, 3480, 4320, 4920, 5520, 6120};
 
@@ -64,6 +66,7 @@ FieldInit letterInit(int n) {
 
 Colour slotColour(int n) { return kSlotColours[n - 1]; }
 char slotLetter(int n) { return static_cast<char>('A' + n - 1); }
+std::string_view slotColourCode(int n) { return kSlotColourCodes[n - 1]; }
 
 StationSlot::StationSlot(MainWindowState& owner, int n)
     : number(n),
@@ -87,9 +90,9 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
 
 std::string StationSlot::initialCallsign() const { return "CALL ID-" + std::to_string(number); }
 
-bool StationSlot::isFree() const {
-  return CallsignID.text().empty() || iequals(CallsignID.text(), initialCallsign());
-}
+bool StationSlot::isFree() const { return CallsignID.text().empty() || holds(initialCallsign()); }
+
+bool StationSlot::holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
     : CallsignID(owner, numbered("Form2.CallsignID", n), FieldInit{.kind = FieldKind::TextField}),

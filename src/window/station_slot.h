@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "window/field.h"
 
@@ -15,6 +16,15 @@ inline constexpr int kSlotCount = 8;
 // Slot colours (background of CallsignID, Team name and location), by slot number.
 Colour slotColour(int n);
 char slotLetter(int n);
+
+// The colour code of slot n that the output records carry (slotcolorcode), in blue-green-red
+// byte order written as lower-case hexadecimal without leading zeros:
+//   slot    1        2     3       4        5    6         7     8
+//   letter  A        B     C       D        E    F         G     H
+//   code    ff0000   ff    8000    800080   0    800000    80    ff00ff
+//           blue     red   green   purple   blk  navy      maroon magenta
+// Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
+std::string_view slotColourCode(int n);
 
 struct StationSlot {
   StationSlot(MainWindowState& owner, int n);
@@ -31,6 +41,8 @@ struct StationSlot {
 
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
+  // Whether the slot's callsign is `station`, letter case ignored.
+  bool holds(std::string_view station) const;
 };
 
 // The slots of the hidden mirror window Form2, with the same field names.
@@ -51,6 +63,21 @@ class SlotTable {
   }
   Slot& operator[](int n) { return *slots_.at(static_cast<std::size_t>(n - 1)); }
   const Slot& operator[](int n) const { return *slots_.at(static_cast<std::size_t>(n - 1)); }
+
+  // The number (1..8) of the first slot holding `station`; 0 when none does.
+  int find(std::string_view station) const {
+    for (int n = 1; n <= kSlotCount; ++n) {
+      if ((*this)[n].holds(station)) return n;
+    }
+    return 0;
+  }
+  // The number of the last (highest-numbered) slot holding `station`; 0 when none does.
+  int findLast(std::string_view station) const {
+    for (int n = kSlotCount; n >= 1; --n) {
+      if ((*this)[n].holds(station)) return n;
+    }
+    return 0;
+  }
 
  private:
   std::array<std::unique_ptr<Slot>, kSlotCount> slots_;

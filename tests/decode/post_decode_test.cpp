@@ -28,7 +28,7 @@ class PipelineTest : public TrackingTest {
     state.northsouth.setText(ns);
     state.eastwest.setText(ew);
     steps.clear();
-    postdecodepipeline(ctx);
+    runPostDecodePipeline(ctx);
   }
 
   int savefilesCalls() const {
@@ -94,7 +94,7 @@ TEST_F(PipelineTest, AFailedDecodeTracksNothing) {
   state.rawgpsdata.setText("error KD7ABC>APRS:!garbage");
   state.rawreport = "!garbage";
   steps.clear();
-  postdecodepipeline(ctx);
+  runPostDecodePipeline(ctx);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(slot(1).callsignlocation.text(), "(latitude/longitude)");
   EXPECT_EQ(state.packetheader, "");
@@ -167,7 +167,7 @@ TEST_P(NotDecodedTest, KeepsOnlyCompressedReportsWithATimeStamp) {
   state.dataline = "N0CALL>APRS:" + c.rawreport;
   state.packetheader = "N0CALL";
   state.rawreport = c.rawreport;
-  notdecodedpath(ctx);
+  finishUndecodedLine(ctx);
   EXPECT_EQ(world.file("pinplotAPRScompressed.txt"), c.captured ? c.rawreport + "\r\n" : "") << c.fault;
   EXPECT_EQ(world.sound.beeps, c.captured ? 1 : 0) << c.fault;
   EXPECT_EQ(state.dataline, "");
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrackingTest, CapturedReportsAreAppended) {
   for (int i = 0; i < 2; ++i) {
     state.rawreport = "/092345z/5L!!<*e7>7P[";
-    notdecodedpath(ctx);
+    finishUndecodedLine(ctx);
   }
   EXPECT_EQ(world.file("pinplotAPRScompressed.txt"), "/092345z/5L!!<*e7>7P[\r\n/092345z/5L!!<*e7>7P[\r\n");
 }

@@ -31,7 +31,6 @@ class FieldBinder {
   // Paints the field now and after every change of it. A field may have several paints (the
   // window's frame and its caption, say).
   void bind(const Field& field, Paint paint);
-  bool isBound(const Field& field) const { return bindings_.count(&field) != 0; }
 
   // Runs a person's act on `field`; no exception leaves it.
   void act(Field& field, const std::function<void(Field&)>& userAct);

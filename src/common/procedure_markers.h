@@ -1,0 +1,36 @@
+// The marker text of each procedure's error records, exactly as pinplot.err shows it between the
+// error's description and the date (see error_log.h): " in SUB " and the procedure's name, in the
+// letter case the records carry. One constant a procedure, whichever files its steps live in.
+#pragma once
+
+#include <string_view>
+
+namespace pinplot {
+
+// Report decoding.
+inline constexpr std::string_view kInspectDataLineMarker = " in SUB INSPECTDATALINE ";
+inline constexpr std::string_view kGpggaMarker = " in SUB GPGGA ";
+inline constexpr std::string_view kGprmcMarker = " in SUB GPRMC ";
+inline constexpr std::string_view kAprsFixedMarker = " in SUB APRSfixed ";
+inline constexpr std::string_view kAprsMovingMarker = " in SUB APRSmoving";  // no trailing blank
+inline constexpr std::string_view kMicEMarker = " in SUB MICENCODED ";
+inline constexpr std::string_view kGpwplMarker = " in SUB GPWPL ";
+inline constexpr std::string_view kGpwgtMarker = " in SUB GPWGT ";
+
+// Station tracking.
+inline constexpr std::string_view kAutoassignMarker = " in SUB AUTOASSIGN ";
+inline constexpr std::string_view kAssigncolorMarker = " in SUB ASSIGNCOLOR ";
+inline constexpr std::string_view kAssigntimeMarker = " in SUB ASSIGNTIME ";
+inline constexpr std::string_view kAssigncoordsMarker = " in SUB ASSIGNCOORDS ";
+inline constexpr std::string_view kCaptureAllCallsignsMarker = " in SUB CAPTUREALLCALLSIGNS ";
+
+// Map data files.
+inline constexpr std::string_view kMakeStringsMarker = " in SUB MAKESTRINGS ";
+inline constexpr std::string_view kSaveFilesMarker = " in SUB SAVEFILES ";
+
+// Configuration and start-up.
+inline constexpr std::string_view kSaveSettingsMarker = " in SUB SAVESETTINGS ";
+inline constexpr std::string_view kFormLoadMarker = " in SUB FORMLOAD ";
+inline constexpr std::string_view kErrorFileResizeMarker = " in SUB ERRORFILERESIZE ";
+
+}  // namespace pinplot
