@@ -55,6 +55,7 @@ const std::vector<ValueOption>& valueOptions() {
       {"--url", [](Line& l, const std::string& v) { return setText(l.url, v, "--url needs a URL"); }},
       {"--public-key",
        [](Line& l, const std::string& v) { return setText(l.publicKey, v, "--public-key needs a key"); }},
+      {"--ca-file", [](Line& l, const std::string& v) { return setText(l.caFile, v, "--ca-file needs a file"); }},
       {"--time-limit",
        [](Line& l, const std::string& v) -> std::optional<std::string> {
          const std::optional<double> seconds = secondsOf(v);
@@ -151,6 +152,8 @@ std::string updaterUsageText() {
          "  --time-limit SECONDS  time a download may wait for an answer (default: 60)\n"
          "  --answers LIST        headless answers to the instructions' questions, in turn:\n"
          "                        ok or cancel, separated by commas (then: the default, ok)\n"
+         "  --ca-file FILE        also trust the certificate authorities in FILE (PEM) for https,\n"
+         "                        for an update server with a certificate of its own\n"
          "  --debug               print each step on standard error (never a key or password)\n"
          "  --help                show this text\n"
          "  --version             show the version\n"

@@ -1,6 +1,6 @@
 // pinfetch's command line:
 //   pinfetch [--headless] [--workdir DIR] [--url URL] [--public-key KEY] [--time-limit SECONDS]
-//            [--answers LIST] [--debug] [pinplotupdatecheckonly]
+//            [--answers LIST] [--ca-file FILE] [--debug] [pinplotupdatecheckonly]
 //   pinfetch --help | --version
 // The options are read off first (each also as --name=VALUE); the remaining words, joined by one
 // blank, are the argument, which selects check-only mode only when it is exactly
@@ -31,6 +31,7 @@ struct UpdaterCommandLine {
   std::string publicKey;  // "" for the built-in publisher key
   double timeLimitSeconds = kDefaultTimeLimitSeconds;
   std::vector<Answer> answers;  // headless answers to the questions, in turn
+  std::string caFile;           // more certificate authorities to trust for https (PEM)
   std::string argument;
   std::string problem;  // why the line was refused
 

@@ -61,6 +61,10 @@ int runOnce(QCoreApplication& app, const UpdaterCommandLine& line, const fs::pat
   const pinplot::WorkDir dir(workdir);
   pinfetch::QtFetcher fetcher(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(line.timeLimitSeconds)));
+  if (!line.caFile.empty() && !fetcher.trustAuthorities(line.caFile)) {
+    std::cerr << "pinfetch: " << line.caFile << " holds no certificate\n";
+    return kCannotStart;
+  }
   const pinfetch::DebugLog debug(line.debug ? &std::cerr : nullptr);
   pinfetch::Updater updater(settingsOf(line), dir, fetcher, screen, debug);
   QTimer::singleShot(0, &app, [&] { QCoreApplication::exit(updater.run()); });

@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -21,7 +23,7 @@ std::string secondsText(std::chrono::milliseconds limit) {
 
 // Qt's own error texts may quote the URL; its user information and password are taken out.
 std::string withoutCredentials(QString text, const QUrl& url) {
-  for (const QString& secret : {url.userInfo(QUrl::FullyEncoded), url.userInfo(QUrl::FullyDecoded),
+  for (const QString& secret : {url.userInfo(QUrl::FullyEncoded), url.userInfo(QUrl::PrettyDecoded),
                                 url.password(QUrl::FullyEncoded), url.password(QUrl::FullyDecoded)}) {
     if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"));
   }
@@ -47,6 +49,15 @@ std::string failureOf(QNetworkReply& reply, const QUrl& url) {
 }
 
 }  // namespace
+
+bool QtFetcher::trustAuthorities(const std::string& pemFile) {
+  const QList<QSslCertificate> authorities = QSslCertificate::fromPath(QString::fromStdString(pemFile));
+  if (authorities.isEmpty()) return false;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.addCaCertificates(authorities);
+  QSslConfiguration::setDefaultConfiguration(tls);
+  return true;
+}
 
 Fetched QtFetcher::fetch(const std::string& url) {
   const QUrl target(QString::fromStdString(url));

@@ -14,6 +14,8 @@ class QtFetcher : public Fetcher {
  public:
   explicit QtFetcher(std::chrono::milliseconds limit) : limit_(limit) {}
   Fetched fetch(const std::string& url) override;
+  // Trusts the certificate authorities of a PEM file for https too; false when it holds none.
+  bool trustAuthorities(const std::string& pemFile);
 
  private:
   QNetworkAccessManager network_;
