@@ -510,6 +510,18 @@ TEST_F(PinfetchRun, TheDebugOutputNeverShowsTheKeyOrAPassword) {
   }
 }
 
+TEST_F(PinfetchRun, InItsWindowCheckOnlyStoresTheInstructionsAndEndsWithoutAMessage) {
+  spit(site / "pinplot", "new pinplot");
+  publish();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const Outcome r = runProgram({kBinDir + "/pinfetch", "--workdir", work.string(), "--url", httpUrl(kInstructions),
+                                "--public-key", publisherKey_, "pinplotupdatecheckonly"},
+                               top / "windowed");
+  ::unsetenv("QT_QPA_PLATFORM");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(workFiles(), Files{kInstructions});
+}
+
 TEST_F(PinfetchRun, TheProgramsOwnLines) {
   const Outcome version = runProgram({kBinDir + "/pinfetch", "--version"}, top / "version");
   EXPECT_EQ(version.status, 0);
