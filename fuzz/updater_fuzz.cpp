@@ -51,6 +51,10 @@ struct Folders {
     fs::remove_all(parent);
     fs::create_directories(work);
   }
+  ~Folders() {
+    std::error_code ignored;
+    fs::remove_all(parent, ignored);
+  }
   fs::path parent, work;
 };
 
