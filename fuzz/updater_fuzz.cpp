@@ -1,0 +1,95 @@
+// Any bytes as the instructions pinfetch follows (as if their signature were good): every line
+// classified and carried out against a network that serves one fixed file for any URL. Nothing
+// may crash, no file may appear outside the working directory, and every file stored must be one
+// the instructions pin to exactly the bytes stored.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/files.h"
+#include "updater/instructions.h"
+#include "updater/pins.h"
+#include "updater/updater.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the network serves for every URL; its pin is in the seeds:
+//   ;SHA256 2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824 <name>
+constexpr const char* kServed = "hello";
+
+class ServeOneFile : public pinfetch::Fetcher {
+ public:
+  pinfetch::Fetched fetch(const std::string& url) override {
+    if (url.find("fail") != std::string::npos) return {{}, "refused"};
+    return {kServed, {}};
+  }
+};
+
+// Answers the questions in turn OK and Cancel, so both ways are taken.
+class AlternatingScreen : public pinfetch::Screen {
+ public:
+  void setLabel(const std::string&) override {}
+  pinfetch::Answer ask(const std::string&, const std::string&) override {
+    return (asked_++ % 2 == 0) ? pinfetch::Answer::Ok : pinfetch::Answer::Cancel;
+  }
+  void tell(const std::string&, const std::string&) override {}
+  void beep() override {}
+
+ private:
+  int asked_ = 0;
+};
+
+struct Folders {
+  Folders() : parent(fs::temp_directory_path() / ("pinfetch-fuzz-" + std::to_string(::getpid()))), work(parent / "work") {
+    fs::remove_all(parent);
+    fs::create_directories(work);
+  }
+  ~Folders() {
+    std::error_code ignored;
+    fs::remove_all(parent, ignored);
+  }
+  fs::path parent, work;
+};
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The working directory's parent holds the working directory only; each stored file is pinned.
+void checkAndClear(const Folders& folders, const pinfetch::Pins& pins) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folders.parent)) {
+    if (entry.path() != folders.work) std::abort();
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(folders.work)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file()) std::abort();
+    if (pins.check(name, contentOf(entry.path())) != pinfetch::PinCheck::Matches) std::abort();
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(folders.work)) fs::remove_all(entry.path());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Folders folders;
+  const std::string instructions(reinterpret_cast<const char*>(data), size);
+  const pinplot::WorkDir dir(folders.work);
+  ServeOneFile network;
+  AlternatingScreen screen;
+  const pinfetch::DebugLog quiet;
+  pinfetch::Updater updater({"http://update.example/pinfetchinstructions.txt", "", false}, dir, network, screen, quiet);
+  try {
+    updater.follow(instructions);
+  } catch (const pinfetch::UpdateFailure&) {
+  }
+  checkAndClear(folders, pinfetch::Pins(pinfetch::instructionLines(instructions)));
+  return 0;
+}
