@@ -152,7 +152,8 @@ std::vector<ConfigRecord> buildRecords() {
                        [](R& r, const I& v, int s) { putCheckBox(r.ctx.state.slots[s].callsigntrack, itemInteger(v)); },
                        n});
   }
-  records.push_back({"TRACKMOVING", F::Number, [](Context& c, int) { return number(c.state.CheckTrackOnlyMoving.value()); },
+  records.push_back({"TRACKMOVING", F::Number,
+                     [](Context& c, int) { return number(c.state.CheckTrackOnlyMoving.value()); },
                      [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckTrackOnlyMoving, itemInteger(v)); }});
   for (int n = 1; n <= 8; ++n) {
     records.push_back({"TACTICALTEAM" + std::to_string(n), F::Text,

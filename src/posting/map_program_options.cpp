@@ -52,7 +52,8 @@ std::string importPathLines(const std::string& path) {
 
 std::string streetAtlasNotice(Context& ctx) {
   return messageLines({"You have chosen the option to import and post data to",
-                       "Street Atlas 5.0    filename: pinplotSA5now.txt", importPathLines(ctx.state.importpathstreetatlas)});
+                       "Street Atlas 5.0    filename: pinplotSA5now.txt",
+                       importPathLines(ctx.state.importpathstreetatlas)});
 }
 
 std::string mapTechNotice(Context& ctx) {

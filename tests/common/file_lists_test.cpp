@@ -36,7 +36,8 @@ TEST(FilePattern, ListsTheMatchingRegularFilesOfAFolderSorted) {
   testing::TestWorld world;
   for (const char* name : {"pinplotSA5.txt", "PINPLOTSA5now.txt", "pinplot.mxf"}) world.writeFile(name, "x");
   std::filesystem::create_directory(world.root / "pinplotSAfolder.txt");
-  EXPECT_EQ(filesMatching(world.root, "pinplotSA*.txt"), (std::vector<std::string>{"pinplotSA5.txt", "PINPLOTSA5now.txt"}));
+  EXPECT_EQ(filesMatching(world.root, "pinplotSA*.txt"),
+            (std::vector<std::string>{"pinplotSA5.txt", "PINPLOTSA5now.txt"}));
   EXPECT_TRUE(filesMatching(world.root / "missing", "*.*").empty());
 }
 

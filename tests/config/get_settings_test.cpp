@@ -335,7 +335,8 @@ TEST_F(SettingsTest, ResetDeletesTheFileOnlyOnYes) {
     EXPECT_EQ(world.hasFile(kConfigFileName), !c.deleted);
     ASSERT_GE(world.dialogs.shown.size(), 1u);
     const MessageBox& ask = world.dialogs.shown[0];
-    EXPECT_EQ(ask.prompt, "Are you sure you want to delete the configuration and restore all program default settings?");
+    EXPECT_EQ(ask.prompt,
+              "Are you sure you want to delete the configuration and restore all program default settings?");
     EXPECT_EQ(ask.buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(ask.icon, MessageIcon::Exclamation);
     EXPECT_EQ(defaultAnswer(ask), MessageAnswer::Cancel);

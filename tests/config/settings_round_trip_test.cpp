@@ -57,9 +57,13 @@ std::vector<std::string> savedSettings(MainWindowState& s) {
                      &s.ODFcheckbox}) {
     out.push_back(box->name() + "=" + std::to_string(box->value()));
   }
-  for (const char* name : kMenuEntries) out.push_back(std::string(name) + "=" + (s.field(name).checked() ? "on" : "off"));
+  for (const char* name : kMenuEntries) {
+    out.push_back(std::string(name) + "=" + (s.field(name).checked() ? "on" : "off"));
+  }
   for (const char* name : kMapPrograms) out.push_back(std::string(name) + "=" + std::to_string(s.field(name).value()));
-  for (const char* name : kDisplayFormats) out.push_back(std::string(name) + "=" + std::to_string(s.field(name).value()));
+  for (const char* name : kDisplayFormats) {
+    out.push_back(std::string(name) + "=" + std::to_string(s.field(name).value()));
+  }
   for (int n = 1; n <= kSlotCount; ++n) {
     out.push_back("slot" + std::to_string(n) + "=" + upper(text(s.slots[n].CallsignID.text())) + "|" +
                   text(s.slots[n].Teamname.text()) + "|" + std::to_string(s.slots[n].callsigntrack.value()));
@@ -89,7 +93,9 @@ class RandomOperator {
       case 2: s_.slots[1 + pick(8)].CallsignID.userEdit(randomText(10)); break;
       case 3: s_.slots[1 + pick(8)].Teamname.userEdit(randomText(14)); break;
       case 4: s_.slots[1 + pick(8)].callsigntrack.userClick(); break;
-      case 5: pickOne({&s_.autoassigncheckbox, &s_.soundon, &s_.CheckTrackOnlyMoving, &s_.ODFcheckbox}).userClick(); break;
+      case 5:
+        oneOf<Field>({&s_.autoassigncheckbox, &s_.soundon, &s_.CheckTrackOnlyMoving, &s_.ODFcheckbox}).userClick();
+        break;
       case 6: if (s_.CheckMapTacticalNames.enabled()) s_.CheckMapTacticalNames.userClick(); break;
       case 7: s_.field(kMenuEntries[pick(7)]).userClick(); break;
       case 8: s_.overdue.userEdit(randomText(3)); break;
@@ -103,17 +109,21 @@ class RandomOperator {
 
  private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-  Field& pickOne(std::initializer_list<Field*> fields) { return **(fields.begin() + pick(static_cast<int>(fields.size()))); }
+  template <class T>
+  T& oneOf(const std::vector<T*>& items) {
+    return *items[static_cast<std::size_t>(pick(static_cast<int>(items.size())))];
+  }
 
   // Printable text with the characters a file format must survive: quotes, commas, number
   // signs, blanks at either end, letters of both cases, now and then a line break or a high byte.
   std::string randomText(int maxLength) {
     static const std::string kChars = "abcXYZ019 -,\"#'/\\.";
+    static const int kCharCount = static_cast<int>(kChars.size());
     std::string text;
     const int length = pick(maxLength + 1);
     for (int i = 0; i < length; ++i) {
       const int choice = pick(40);
-      text += choice == 0 ? '\r' : choice == 1 ? '\xE9' : kChars[static_cast<std::size_t>(pick(static_cast<int>(kChars.size())))];
+      text += choice == 0 ? '\r' : choice == 1 ? '\xE9' : kChars[static_cast<std::size_t>(pick(kCharCount))];
     }
     return text;
   }
@@ -123,7 +133,7 @@ class RandomOperator {
     for (const char* name : kDisplayFormats) {
       if (s_.field(name).enabled()) enabled.push_back(&s_.field(name));
     }
-    if (!enabled.empty()) enabled[static_cast<std::size_t>(pick(static_cast<int>(enabled.size())))]->userClick();
+    if (!enabled.empty()) oneOf(enabled).userClick();
   }
 
   // OziExplorer live posts current positions only: a file chosen for it is undone at the next
@@ -134,7 +144,7 @@ class RandomOperator {
     for (Field* button : {&s_.changeimport, &s_.changeimportSA, &s_.changeimportNGTOPO}) {
       if (button->visible()) openers.push_back(button);
     }
-    openers[static_cast<std::size_t>(pick(static_cast<int>(openers.size())))]->userClick();
+    oneOf(openers).userClick();
     if (pick(3) == 0) s_.Dir1.setPath(pick(2) ? program_.dir.rootText() + "/archive.d" : program_.dir.rootText());
     const std::vector<std::string> files = filesMatching(s_.File1.path(), s_.File1.pattern());
     if (files.empty() || pick(5) == 0) {

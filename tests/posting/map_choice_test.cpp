@@ -294,7 +294,8 @@ TEST_F(PostingTest, TheTopoCallsignFileBringsTheLabelLengthNotice) {
   EXPECT_EQ(notice.icon, MessageIcon::Exclamation);
   EXPECT_EQ(notice.prompt,
             "NOTICE: You have selected the *CALLSIGN* file for posting to TOPO!....\r\r"
-            "YOU MUST CHANGE THE WAYPOINT NAME LENGTH LIMIT IN TOPO! TO 10 instead of the default 6 or it will fail.\r\r"
+            "YOU MUST CHANGE THE WAYPOINT NAME LENGTH LIMIT IN TOPO! TO 10 instead of the default 6 or it will "
+            "fail.\r\r"
             "To do this look under TOPO's Menu for:\r\r"
             "( PREFERENCES -> GPS SETTINGS -> Max #Characters for WAYPOINT NAME ) ");
   state.File1.setFileName("pinplotNGTOPOnow.txt");
