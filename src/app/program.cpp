@@ -1,8 +1,10 @@
 #include "app/program.h"
 
 #include "app/startup.h"
+#include "config/settings.h"
 #include "intake/line_intake.h"
 #include "platform/clock.h"
+#include "posting/posting.h"
 #include "tracking/tracking.h"
 
 namespace pinplot {
@@ -11,6 +13,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
     : dir(std::move(workdir)), errors(dir, platform.clock()), ctx{state, platform, dir, errors, memos} {
   installIntakeHandlers(ctx);
   installTrackingHandlers(ctx);
+  installPostingHandlers(ctx);
+  installConfigHandlers(ctx);
   installStartupHandlers(ctx);
 }
 

@@ -6,10 +6,12 @@
 #include "common/error.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
+#include "config/settings.h"
 #include "intake/line_intake.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/telnet_socket.h"
+#include "posting/posting.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -59,6 +61,12 @@ void replayImportFile(Context& ctx) {
 
 }  // namespace
 
+SettingsLinks settingsLinks() {
+  return {.checkimportfilename = checkimportfilename,
+          .selectmapdatadisplaytype = selectmapdatadisplaytype,
+          .restartStartup = [](Context& ctx) { Form_Load(ctx, ctx.state.commandline); }};
+}
+
 void Form_Load(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
@@ -69,9 +77,16 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
   step([&] {
     for (int n = 5; n <= kSlotCount; ++n) s.slots[n].callsigntrack.setEnabled(true);
   });
-  // Reading pinplot.cfg and opening the configured serial port belong to the configuration
-  // reader and the serial port's own code; until they exist the window keeps its initial state.
+  // After the format prompt the reading has either run the start-up again, which did all that
+  // follows, or ended the program: either way this run stops here.
+  SettingsOutcome settings = SettingsOutcome::Read;
+  step([&] {
+    if (ctx.dir.exists(kConfigFileName)) settings = getsettings(ctx, settingsLinks());
+  });
+  if (settings != SettingsOutcome::Read) return;
   step([&] { nameDefaultImportFiles(ctx); });
+  // Opening the configured serial port belongs to the serial port's own code; until it exists
+  // no port is opened at start.
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
   if (iequals(commandLine, "import")) replayImportFile(ctx);

@@ -6,11 +6,14 @@
 namespace pinplot {
 
 struct Context;
+struct SettingsLinks;
 
 inline constexpr const char* kImportFileName = "pinplot.imp";
 
 // The start-up sequence, with the command-line word ("", "t" or "import").
 void Form_Load(Context& ctx, const std::string& commandLine);
+// What the reading of pinplot.cfg calls in the other subsystems.
+SettingsLinks settingsLinks();
 // Cuts pinplot.err to its last 1001 lines.
 void errorfileresize(Context& ctx);
 void toggledebuglog_Click(Context& ctx);

@@ -30,7 +30,11 @@ inline constexpr std::string_view kSaveFilesMarker = " in SUB SAVEFILES ";
 
 // Configuration and start-up.
 inline constexpr std::string_view kSaveSettingsMarker = " in SUB SAVESETTINGS ";
+inline constexpr std::string_view kGetSettingsMarker = " in SUB GETSETTINGS ";
 inline constexpr std::string_view kFormLoadMarker = " in SUB FORMLOAD ";
 inline constexpr std::string_view kErrorFileResizeMarker = " in SUB ERRORFILERESIZE ";
+
+// Posting to the map programs.
+inline constexpr std::string_view kCheckImportMarker = " in SUB CHECKIMPORTFILENAME ";
 
 }  // namespace pinplot

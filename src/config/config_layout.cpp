@@ -1,6 +1,7 @@
 #include "config/config_layout.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
 #include "common/error.h"
@@ -24,6 +25,22 @@ constexpr std::array<const char*, 5> kDisplayFormats = {
     "OptionMapPostbyTRACK", "OptionMapPostbyTRACKwLines", "OptionMapPostOnlyCurrent",
     "OptionMapPostOnlyCurrentWithCallsigns", "OptionMapPostOTHER"};
 
+// MAPTYPE values and the map program option each selects; the second name is an older one that
+// files may still hold. "NONE", "OziLive" (restored by LIVEPOSTOZI) and the rest select nothing.
+struct MapTypeName {
+  const char* name;
+  const char* olderName;
+  const char* option;
+};
+constexpr std::array<MapTypeName, 6> kMapTypeNames = {{
+    {"streetatlas50", "ImportSA", "Option1ImportSA"},
+    {"maptechSTD", "ImportMapTech", "Option2ImportMapTech"},
+    {"maptechPRO", "ImportMapTechPRO", "Option3ImportMapTechPRO"},
+    {"DelormeTOPOusa", nullptr, "Option5ImportDelormeTOPO"},
+    {"NatGeoTOPO", nullptr, "Option6ImportNatGeoTOPO"},
+    {"OtherMaps", "ImporttoOtherMaps", "Option4ImporttoOtherMaps"},
+}};
+
 Value selectedDisplayFormat(Context& ctx, int) {
   for (const char* name : kDisplayFormats) {
     if (ctx.state.field(name).value() != 0) return text(name);
@@ -36,75 +53,172 @@ Value designatedTopoMap(Context& ctx, int) {
   return text(ctx.state.designatedngtopomap);
 }
 
+// Putting values back. A check box takes 0 or 1, a port a number in its range; anything else
+// does not convert and leaves the setting as it is.
+void putCheckBox(Field& box, std::int64_t value) {
+  if (value != 0 && value != 1) throw PinplotError(kInvalidCall);
+  box.setValue(static_cast<int>(value));
+}
+
+int inRange(std::int64_t value, std::int64_t low, std::int64_t high) {
+  if (value < low || value > high) throw PinplotError(kInvalidCall);
+  return static_cast<int>(value);
+}
+
+void applyMapType(SettingsReading& r, const ConfigItem& value, int) {
+  MainWindowState& s = r.ctx.state;
+  s.maptype = itemText(value);
+  for (const MapTypeName& entry : kMapTypeNames) {
+    if (iequals(s.maptype, entry.name) || (entry.olderName && iequals(s.maptype, entry.olderName))) {
+      s.field(entry.option).setValue(1);
+      return;
+    }
+  }
+}
+
+void applyDisplayFormat(SettingsReading& r, const ConfigItem& value, int) {
+  const std::string name = itemText(value);
+  for (const char* format : kDisplayFormats) {
+    if (iequals(name, format)) r.ctx.state.field(format).setValue(1);
+  }
+}
+
+void applyLivePostOzi(SettingsReading& r, const ConfigItem& value, int) {
+  if (itemFlag(value)) r.ctx.state.Option7LivePostOzi.setValue(1);
+}
+
+void applyMapTechPath(SettingsReading& r, std::string path) {
+  r.ctx.state.importpathmaptech = std::move(path);
+  r.checkImportFile(r.ctx);
+}
+
 std::vector<ConfigRecord> buildRecords() {
   using F = ValueForm;
+  using R = SettingsReading;
+  using I = ConfigItem;
   std::vector<ConfigRecord> records = {
-      {"PPVERSION", F::Number, [](Context&, int) { return number(versionNumber(PINPLOT_VERSION)); }},
-      {"MAPTYPE", F::Text, [](Context& c, int) { return text(c.state.maptype); }},
-      {"SOUND", F::Number, [](Context& c, int) { return number(c.state.soundon.value()); }},
-      {"COMPORT", F::Number, [](Context& c, int) { return number(c.state.commport); }},
-      {"COMPORTSPEED", F::Text, [](Context& c, int) { return text(c.state.commsettings); }},
-      {"TELNETADDRESS", F::Text, [](Context& c, int) { return text(c.state.telnetremotehost); }},
-      {"TELNETPORT", F::Number, [](Context& c, int) { return number(c.state.telnetremoteport); }},
-      {"TELNETLOGINNAME", F::Text, [](Context& c, int) { return text(c.state.Winsock1.tag()); }},
-      {"TELNETLOGINPASSWORD", F::Text, [](Context& c, int) { return text(storedPassword(c)); }},
-      {"TELNETSERVERCOMMAND", F::Text, [](Context& c, int) { return text(c.state.telnetservercommand); }},
-      {"IMPORTPATHMAPTECH", F::Text, [](Context& c, int) { return text(c.state.importpathmaptech); }},
-      {"IMPORTPATHSTREETATLAS", F::Text, [](Context& c, int) { return text(c.state.importpathstreetatlas); }},
-      {"IMPORTPATHNATGEOTOPO", F::Text, [](Context& c, int) { return text(c.state.importpathnatgeotopo); }},
-      {"DESIGNATEDNGTOPOMAP", F::TextOrNone, designatedTopoMap},
-      {"ODFSPOTFIRESCREATEFILE", F::Number, [](Context& c, int) { return number(c.state.ODFcheckbox.value()); }},
+      {"PPVERSION", F::Number, [](Context&, int) { return number(versionNumber(PINPLOT_VERSION)); },
+       [](R&, const I&, int) {}},
+      {"MAPTYPE", F::Text, [](Context& c, int) { return text(c.state.maptype); }, applyMapType},
+      {"SOUND", F::Number, [](Context& c, int) { return number(c.state.soundon.value()); },
+       [](R& r, const I& v, int) { r.sound = v; }},
+      {"COMPORT", F::Number, [](Context& c, int) { return number(c.state.commport); },
+       [](R& r, const I& v, int) { r.ctx.state.commport = inRange(itemInteger(v), 1, INT32_MAX); }},
+      {"COMPORTSPEED", F::Text, [](Context& c, int) { return text(c.state.commsettings); },
+       [](R& r, const I& v, int) { r.ctx.state.commsettings = itemText(v); }},
+      {"TELNETADDRESS", F::Text, [](Context& c, int) { return text(c.state.telnetremotehost); },
+       [](R& r, const I& v, int) { r.ctx.state.telnetremotehost = itemText(v); }},
+      {"TELNETPORT", F::Number, [](Context& c, int) { return number(c.state.telnetremoteport); },
+       [](R& r, const I& v, int) { r.ctx.state.telnetremoteport = inRange(itemInteger(v), 0, 65535); }},
+      {"TELNETLOGINNAME", F::Text, [](Context& c, int) { return text(c.state.Winsock1.tag()); },
+       [](R& r, const I& v, int) { r.ctx.state.Winsock1.setTag(itemText(v)); }},
+      {"TELNETLOGINPASSWORD", F::Text, [](Context& c, int) { return text(storedPassword(c)); },
+       [](R& r, const I& v, int) { r.ctx.state.telnetpassword = passwordFromStored(r.ctx, itemText(v)); }},
+      {"TELNETSERVERCOMMAND", F::Text, [](Context& c, int) { return text(c.state.telnetservercommand); },
+       [](R& r, const I& v, int) { r.ctx.state.telnetservercommand = itemText(v); }},
+      {"IMPORTPATHMAPTECH", F::Text, [](Context& c, int) { return text(c.state.importpathmaptech); },
+       [](R& r, const I& v, int) { applyMapTechPath(r, itemText(v)); }},
+      {"IMPORTPATHSTREETATLAS", F::Text, [](Context& c, int) { return text(c.state.importpathstreetatlas); },
+       [](R& r, const I& v, int) { r.ctx.state.importpathstreetatlas = itemText(v); }},
+      {"IMPORTPATHNATGEOTOPO", F::Text, [](Context& c, int) { return text(c.state.importpathnatgeotopo); },
+       [](R& r, const I& v, int) { r.ctx.state.importpathnatgeotopo = itemText(v); }},
+      {"DESIGNATEDNGTOPOMAP", F::TextOrNone, designatedTopoMap,
+       [](R& r, const I& v, int) { r.ctx.state.designatedngtopomap = itemText(v); }},
+      {"ODFSPOTFIRESCREATEFILE", F::Number, [](Context& c, int) { return number(c.state.ODFcheckbox.value()); },
+       [](R& r, const I& v, int) { putCheckBox(r.ctx.state.ODFcheckbox, itemInteger(v)); }},
       {"CREATEMAPFILENATGEOTOPONOW", F::Flag,
-       [](Context& c, int) { return flag(c.state.menucreatenatgeotopoNowCallfile.checked()); }},
+       [](Context& c, int) { return flag(c.state.menucreatenatgeotopoNowCallfile.checked()); },
+       [](R& r, const I& v, int) { r.ctx.state.menucreatenatgeotopoNowCallfile.setChecked(itemFlag(v)); }},
       {"CREATEMAPFILESTREETATLAS", F::Flag,
-       [](Context& c, int) { return flag(c.state.menucreatestreetatlasfiles.checked()); }},
-      {"CREATEMAPFILEMAPTECH", F::Flag, [](Context& c, int) { return flag(c.state.menucreatemaptechfiles.checked()); }},
+       [](Context& c, int) { return flag(c.state.menucreatestreetatlasfiles.checked()); },
+       [](R& r, const I& v, int) { r.ctx.state.menucreatestreetatlasfiles.setChecked(itemFlag(v)); }},
+      {"CREATEMAPFILEMAPTECH", F::Flag, [](Context& c, int) { return flag(c.state.menucreatemaptechfiles.checked()); },
+       [](R& r, const I& v, int) { r.ctx.state.menucreatemaptechfiles.setChecked(itemFlag(v)); }},
       {"CREATEMAPFILENATGEOTOPO", F::Flag,
-       [](Context& c, int) { return flag(c.state.menucreatenatgeotopofiles.checked()); }},
-      {"CREATEMAPFILEOZI", F::Flag, [](Context& c, int) { return flag(c.state.menucreateozifiles.checked()); }},
-      {"MAPDATAFORMAT", F::Text, selectedDisplayFormat},
+       [](Context& c, int) { return flag(c.state.menucreatenatgeotopofiles.checked()); },
+       [](R& r, const I& v, int) { r.ctx.state.menucreatenatgeotopofiles.setChecked(itemFlag(v)); }},
+      {"CREATEMAPFILEOZI", F::Flag, [](Context& c, int) { return flag(c.state.menucreateozifiles.checked()); },
+       [](R& r, const I& v, int) { r.ctx.state.menucreateozifiles.setChecked(itemFlag(v)); }},
+      {"MAPDATAFORMAT", F::Text, selectedDisplayFormat, applyDisplayFormat},
   };
   for (int n = 5; n <= 8; ++n) {
     records.push_back({"CALLID" + std::to_string(n), F::Text,
-                       [](Context& c, int s) { return text(upper(c.state.slots[s].CallsignID.text())); }, n});
+                       [](Context& c, int s) { return text(upper(c.state.slots[s].CallsignID.text())); },
+                       [](R& r, const I& v, int s) { r.ctx.state.slots[s].CallsignID.setText(itemText(v)); }, n});
   }
   for (int n = 5; n <= 8; ++n) {
     records.push_back({"TRACKCALLID" + std::to_string(n), F::Number,
-                       [](Context& c, int s) { return number(c.state.slots[s].callsigntrack.value()); }, n});
+                       [](Context& c, int s) { return number(c.state.slots[s].callsigntrack.value()); },
+                       [](R& r, const I& v, int s) { putCheckBox(r.ctx.state.slots[s].callsigntrack, itemInteger(v)); },
+                       n});
   }
-  records.push_back(
-      {"TRACKMOVING", F::Number, [](Context& c, int) { return number(c.state.CheckTrackOnlyMoving.value()); }});
+  records.push_back({"TRACKMOVING", F::Number,
+                     [](Context& c, int) { return number(c.state.CheckTrackOnlyMoving.value()); },
+                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckTrackOnlyMoving, itemInteger(v)); }});
   for (int n = 1; n <= 8; ++n) {
     records.push_back({"TACTICALTEAM" + std::to_string(n), F::Text,
-                       [](Context& c, int s) { return text(c.state.slots[s].Teamname.text()); }, n});
+                       [](Context& c, int s) { return text(c.state.slots[s].Teamname.text()); },
+                       [](R& r, const I& v, int s) { r.ctx.state.slots[s].Teamname.setText(itemText(v)); }, n});
   }
-  records.push_back(
-      {"MAPBYTACTICAL", F::Number, [](Context& c, int) { return number(c.state.CheckMapTacticalNames.value()); }});
-  records.push_back(
-      {"LIVEPOSTOZI", F::Flag, [](Context& c, int) { return flag(c.state.Option7LivePostOzi.value() != 0); }});
+  records.push_back({"MAPBYTACTICAL", F::Number,
+                     [](Context& c, int) { return number(c.state.CheckMapTacticalNames.value()); },
+                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckMapTacticalNames, itemInteger(v)); }});
+  records.push_back({"LIVEPOSTOZI", F::Flag,
+                     [](Context& c, int) { return flag(c.state.Option7LivePostOzi.value() != 0); }, applyLivePostOzi});
   return records;
 }
 
 std::string slotCallsign(Context& ctx, int n) { return upper(ctx.state.slots[n].CallsignID.text()); }
 std::string slotTracking(Context& ctx, int n) { return checkBoxText(ctx.state.slots[n].callsigntrack.value()); }
 
+// Line 3: a port number of 0, or a line that is no number, hides the port buttons.
+void applyPortNumber(SettingsReading& r, const std::string& line) {
+  MainWindowState& s = r.ctx.state;
+  std::optional<std::int64_t> port;
+  try {
+    port = lineInteger(line);
+  } catch (const PinplotError&) {
+  }
+  if (port) s.comportnumber = static_cast<int>(*port);
+  if (!port || *port == 0) {
+    s.openportcmd.setVisible(false);
+    s.closeportcmd.setVisible(false);
+  }
+}
+
+template <int N>
+void applyCallsign(SettingsReading& r, const std::string& line) {
+  r.ctx.state.slots[N].CallsignID.setText(line);
+}
+
+template <int N>
+void applyTracking(SettingsReading& r, const std::string& line) {
+  putCheckBox(r.ctx.state.slots[N].callsigntrack, lineInteger(line));
+}
+
 std::vector<PositionalLine> buildPositionalLines() {
+  using R = SettingsReading;
+  using L = std::string;
   return {
       {1, "header", [](Context&) { return std::string(kConfigHeaderLine); }},
       {2, "format version", [](Context&) { return std::string(kConfigFormatVersion); }},
-      {3, "serial port number", [](Context& c) { return std::to_string(c.state.comportnumber); }},
-      {4, "MapTech import file", [](Context& c) { return c.state.importpathmaptech; }},
-      {5, "callsign A", [](Context& c) { return slotCallsign(c, 1); }},
-      {6, "callsign B", [](Context& c) { return slotCallsign(c, 2); }},
-      {7, "callsign C", [](Context& c) { return slotCallsign(c, 3); }},
-      {8, "callsign D", [](Context& c) { return slotCallsign(c, 4); }},
-      {9, "tracking A", [](Context& c) { return slotTracking(c, 1); }},
-      {10, "tracking B", [](Context& c) { return slotTracking(c, 2); }},
-      {11, "tracking C", [](Context& c) { return slotTracking(c, 3); }},
-      {12, "tracking D", [](Context& c) { return slotTracking(c, 4); }},
-      {13, "auto-assign", [](Context& c) { return checkBoxText(c.state.autoassigncheckbox.value()); }},
-      {14, "overdue minutes", [](Context& c) { return c.state.overdue.text(); }},
-      {15, "MapTech import style", [](Context& c) { return c.state.importstyle; }},
+      {3, "serial port number", [](Context& c) { return std::to_string(c.state.comportnumber); }, applyPortNumber},
+      {4, "MapTech import file", [](Context& c) { return c.state.importpathmaptech; },
+       [](R& r, const L& line) { applyMapTechPath(r, line); }},
+      {5, "callsign A", [](Context& c) { return slotCallsign(c, 1); }, applyCallsign<1>},
+      {6, "callsign B", [](Context& c) { return slotCallsign(c, 2); }, applyCallsign<2>},
+      {7, "callsign C", [](Context& c) { return slotCallsign(c, 3); }, applyCallsign<3>},
+      {8, "callsign D", [](Context& c) { return slotCallsign(c, 4); }, applyCallsign<4>},
+      {9, "tracking A", [](Context& c) { return slotTracking(c, 1); }, applyTracking<1>},
+      {10, "tracking B", [](Context& c) { return slotTracking(c, 2); }, applyTracking<2>},
+      {11, "tracking C", [](Context& c) { return slotTracking(c, 3); }, applyTracking<3>},
+      {12, "tracking D", [](Context& c) { return slotTracking(c, 4); }, applyTracking<4>},
+      {13, "auto-assign", [](Context& c) { return checkBoxText(c.state.autoassigncheckbox.value()); },
+       [](R& r, const L& line) { putCheckBox(r.ctx.state.autoassigncheckbox, lineInteger(line)); }},
+      {14, "overdue minutes", [](Context& c) { return c.state.overdue.text(); },
+       [](R& r, const L& line) { r.ctx.state.overdue.setText(line); }},
+      {15, "MapTech import style", [](Context& c) { return c.state.importstyle; },
+       [](R& r, const L& line) { r.ctx.state.importstyle = line; }},
   };
 }
 
@@ -122,10 +236,18 @@ const std::vector<ConfigRecord>& configRecords() {
 
 std::string checkBoxText(int value) { return " " + std::to_string(value) + " "; }
 
-std::string lineBreaksToBlanks(std::string_view text) {
+const ConfigRecord* findConfigRecord(std::string_view key) {
+  for (const ConfigRecord& record : configRecords()) {
+    if (iequals(record.key, key)) return &record;
+  }
+  return nullptr;
+}
+
+std::string storableText(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (isLineEnd(c)) c = ' ';
+    if (c == '"') c = '\'';
   }
   return out;
 }
@@ -133,7 +255,7 @@ std::string lineBreaksToBlanks(std::string_view text) {
 std::string formatConfigValue(const ConfigValue& value) {
   struct Formatter {
     std::string operator()(NoValue) const { return {}; }
-    std::string operator()(const std::string& text) const { return "\"" + lineBreaksToBlanks(text) + "\""; }
+    std::string operator()(const std::string& text) const { return "\"" + storableText(text) + "\""; }
     std::string operator()(std::int64_t number) const { return std::to_string(number); }
     std::string operator()(bool flag) const { return flag ? "#TRUE#" : "#FALSE#"; }
   };

@@ -1,4 +1,5 @@
-// The layout of pinplot.cfg, in one place for the writer and the reader.
+// The layout of pinplot.cfg, in one place for the writer and the reader: each positional line
+// and each record says how it is written from the window state and how it is put back.
 //
 // Single-byte text, every line ended by CR LF. Lines 1 to 15 are positional; line 16 is the
 // marker; then one key/value record a line, in the order of configRecords():
@@ -14,7 +15,8 @@
 //   Stdimport                                               15 MapTech import style
 //   NEW_CONFIG_FORMAT_BELOW                                 16 marker
 //   "PPVERSION",22100                                       number
-//   "MAPTYPE","streetatlas50"                               text, no escaping
+//   "MAPTYPE","streetatlas50"                               text, no escaping: a double quote
+//                                                           would end it, so it is written as '
 //   "DESIGNATEDNGTOPOMAP",                                  none: never set
 //   "CREATEMAPFILEMAPTECH",#TRUE#                           flag
 //   `---- key ----------'`-- value
@@ -26,6 +28,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "config/config_items.h"
 
 namespace pinplot {
 
@@ -43,23 +47,38 @@ struct NoValue {};
 // A record's value: none, text, number or flag.
 using ConfigValue = std::variant<NoValue, std::string, std::int64_t, bool>;
 
-// One line of the positional section: what it holds and how it is written from the state.
+// What putting a line or a record back may use beside the window state.
+struct SettingsReading {
+  Context& ctx;
+  // Derives the MapTech import command once the MapTech import file is known.
+  void (*checkImportFile)(Context& ctx);
+  // The SOUND record, applied only when the whole file has been read.
+  std::optional<ConfigItem> sound;
+};
+
+// One line of the positional section: what it holds, how it is written from the state and
+// how it is put back (nothing for the lines the reading does not apply).
 struct PositionalLine {
   int line;  // 1..15
   const char* what;
   std::string (*text)(Context& ctx);
+  void (*apply)(SettingsReading& reading, const std::string& line) = nullptr;
 };
 
-// One record of the key/value section. `value` gives nothing when the record is left out.
+// One record of the key/value section. `value` gives nothing when the record is left out;
+// `apply` puts a value read back, throwing PinplotError when it does not convert.
 struct ConfigRecord {
   std::string key;
   ValueForm form;
   std::optional<ConfigValue> (*value)(Context& ctx, int slot);
+  void (*apply)(SettingsReading& reading, const ConfigItem& value, int slot);
   int slot = 0;  // slot number for the per-slot records, 0 otherwise
 };
 
 const std::vector<PositionalLine>& positionalLines();
 const std::vector<ConfigRecord>& configRecords();  // the 40 records, in file order
+// The record of a key, compared without regard to case; nullptr for a key not in the table.
+const ConfigRecord* findConfigRecord(std::string_view key);
 
 // A check box value as the positional section writes it: " 0 " or " 1 ".
 std::string checkBoxText(int value);
@@ -67,8 +86,9 @@ std::string checkBoxText(int value);
 std::string formatConfigValue(const ConfigValue& value);
 // "KEY",value
 std::string configRecordLine(std::string_view key, const ConfigValue& value);
-// A value written on one line: each line break character inside it (CR or LF) becomes a blank.
-std::string lineBreaksToBlanks(std::string_view text);
+// A text as the file can hold it and read it back: a line break inside it would end the line,
+// so it becomes a blank; a double quote would end a quoted value, so it becomes an apostrophe.
+std::string storableText(std::string_view text);
 
 // The running version as one number: major * 10000 + minor * 100 + revision, in signed 16-bit
 // arithmetic ("2.21.0" gives 22100; a result past 32767 is an overflow, error 6).

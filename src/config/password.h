@@ -2,6 +2,10 @@
 // the current user (printable text); a stored value that does not unprotect is taken as the
 // password itself, so a file holding the password in the clear still reads, and the next save
 // protects it.
+//
+// Protecting twice gives two different texts (a fresh nonce each time), so the protected form
+// last read or written is kept and written again while the password stays the same: a file
+// that is read and saved again keeps its bytes.
 #pragma once
 
 #include <string>

@@ -19,7 +19,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kLoadingMark = "GETTING CONFIG";
 
 // The configuration file as the save's steps have written it so far.
 class ConfigFileImage {
@@ -77,7 +76,7 @@ class SettingsSave {
   void writePositionalSection() {
     step([&] { file_.create(); });
     for (const PositionalLine& line : positionalLines()) {
-      step([&] { file_.writeLine(lineBreaksToBlanks(line.text(ctx_))); });
+      step([&] { file_.writeLine(storableText(line.text(ctx_))); });
     }
     step([&] { file_.close(); });
   }
@@ -106,8 +105,10 @@ class SettingsSave {
 
 }  // namespace
 
+bool settingsLoading(const MainWindowState& state) { return iequals(state.Form1.tag(), kLoadingMark); }
+
 void savesettings(Context& ctx) {
-  if (iequals(ctx.state.Form1.tag(), kLoadingMark)) return;
+  if (settingsLoading(ctx.state)) return;
   SettingsSave(ctx).run();
 }
 

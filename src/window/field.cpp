@@ -111,10 +111,16 @@ PINPLOT_SETTER(setWindowState, windowState_, Attr::WindowState)
   }
 PINPLOT_TEXT_SETTER(setTag, tag_, Attr::Tag)
 PINPLOT_TEXT_SETTER(setToolTip, toolTip_, Attr::ToolTip)
-PINPLOT_TEXT_SETTER(setPath, path_, Attr::Path)
 PINPLOT_TEXT_SETTER(setFileName, fileName_, Attr::FileName)
 PINPLOT_TEXT_SETTER(setPattern, pattern_, Attr::Pattern)
 #undef PINPLOT_TEXT_SETTER
+
+void Field::setPath(std::string_view path) {
+  if (path_ == path) return;
+  path_.assign(path);
+  changed(Attr::Path);
+  if (kind_ == FieldKind::DirList) raise(Event::Change);
+}
 
 namespace {
 

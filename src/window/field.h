@@ -4,6 +4,7 @@
 //   check box   value set to a different value -> Click
 //   option      value set to true              -> Click (the others of its group are cleared)
 //   menu entry  check mark set                 -> nothing
+//   folder list path set to a different folder -> Change
 // Every attribute change is told to the state's observers.
 #pragma once
 

@@ -197,13 +197,14 @@
     .height = 255)                                                                                          \
   X(Command1, PP_BT, .text = "Command1", .left = 10200, .top = 10920, .width = 1215, .height = 255)         \
   /* overlays */                                                                                            \
-  X(FrameFileSelection, PP_FR, .text = "Select the file to import", .visible = false, .left = 5280,        \
+  X(FrameFileSelection, PP_FR, .text = "Select a File for Map Posting", .visible = false, .left = 5280,    \
     .top = 840, .width = 4215, .height = 5775)                                                              \
   X(Dir1, PP_DL, .left = 5400, .top = 1200, .width = 3975, .height = 2055)                                  \
   X(File1, PP_FL, .left = 5400, .top = 3360, .width = 3975, .height = 2055)                                 \
-  X(Commandyesbrowseimportpath, PP_BT, .text = "OK", .left = 5400, .top = 5880, .width = 1815, .height = 495) \
-  X(Commandcancelbrowseimportpath, PP_BT, .text = "Cancel", .left = 7560, .top = 5880, .width = 1815,       \
-    .height = 495)                                                                                          \
+  X(Commandyesbrowseimportpath, PP_BT, .text = "SAVE as Auto-Import path", .left = 5400, .top = 5880,       \
+    .width = 1815, .height = 495)                                                                           \
+  X(Commandcancelbrowseimportpath, PP_BT, .text = "CANCEL changes to Auto-Import path", .left = 7560,     \
+    .top = 5880, .width = 1815, .height = 495)                                                              \
   X(FrameNewSetup, PP_FR, .back = 0x0000C0, .visible = false, .left = 10920, .top = 11520, .width = 3975,   \
     .height = 2895)                                                                                         \
   X(LabelNewSetupText, PP_LB, .left = 11040, .top = 11640, .width = 3735, .height = 2175)                   \

@@ -104,6 +104,60 @@ TEST_F(WorldTest, ImportWithoutItsFileRecordsOneErrorAndStillSaysItIsComplete) {
   EXPECT_EQ(world.dialogs.shown.size(), 1u);
 }
 
+// A settings file of the given format version holding slot B's callsign, with no SOUND record.
+std::string settingsFile(const std::string& version) {
+  std::string text = "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!\r\n" + version +
+                     "\r\n0\r\n/maps/pinplot.txf\r\nCALL ID-1\r\nK1ABC\r\n";
+  return text;
+}
+
+TEST_F(WorldTest, StartWithSettingsReadsThemBeforeNamingTheDefaultImportFiles) {
+  world.writeFile("PINPLOT.CFG", settingsFile("2.0"));
+  Form_Load(ctx, "");
+  EXPECT_EQ(state.slots[2].CallsignID.text(), "K1ABC");
+  EXPECT_EQ(state.importpathmaptech, "/maps/pinplot.txf");
+  EXPECT_EQ(state.importpathstreetatlas, world.root.string() + "/pinplotSA5now.txt");
+  EXPECT_EQ(state.soundon.value(), 0) << "a file without a SOUND record switches the sound off";
+  EXPECT_FALSE(state.openportcmd.visible());
+  EXPECT_NE(world.file("PINPLOT.CFG").find("\r\nNEW_CONFIG_FORMAT_BELOW\r\n"), std::string::npos)
+      << "the reading ends with the file written whole";
+}
+
+TEST_F(WorldTest, StartWithoutSettingsKeepsTheSoundOn) {
+  Form_Load(ctx, "");
+  EXPECT_EQ(state.soundon.value(), 1);
+  EXPECT_FALSE(world.hasFile("pinplot.cfg"));
+}
+
+TEST_F(WorldTest, CancelAtTheFormatPromptEndsTheStartThere) {
+  installIntakeHandlers(ctx);
+  world.writeFile("pinplot.cfg", settingsFile("1.5"));
+  world.writeFile("pinplot.imp", "N0CALL>APRS:>one\r\n");
+  world.writeFile("pinplot.mxf", "x\r\n");
+  world.dialogs.answers.push_back(MessageAnswer::Cancel);
+  Form_Load(ctx, "import");
+  EXPECT_EQ(world.pump.quits, 1);
+  EXPECT_EQ(world.dialogs.shown.size(), 1u) << "no replay, so no completion message";
+  EXPECT_EQ(state.callsign.text(), "callsign (Station ID)");
+  EXPECT_FALSE(state.exportarchive.visible());
+  EXPECT_EQ(world.file("pinplot.cfg"), settingsFile("1.5"));
+}
+
+TEST_F(WorldTest, OkAtTheFormatPromptRunsTheStartOnceMoreWithoutTheFile) {
+  installIntakeHandlers(ctx);
+  world.writeFile("pinplot.cfg", settingsFile("5"));
+  world.writeFile("pinplot.imp", "N0CALL>APRS:>one\r\n");
+  Form_Load(ctx, "import");
+  EXPECT_EQ(world.pump.quits, 0);
+  EXPECT_EQ(world.file("pinplot.cfg.old"), settingsFile("5"));
+  EXPECT_FALSE(world.hasFile("pinplot.cfg"));
+  EXPECT_EQ(state.slots[2].CallsignID.text(), "CALL ID-2");
+  EXPECT_EQ(state.soundon.value(), 1);
+  ASSERT_EQ(world.dialogs.shown.size(), 2u) << "the prompt, then one completion message";
+  EXPECT_EQ(world.dialogs.shown[1].prompt, "Pinplot has completed the import of the PINPLOT.IMP file.");
+  EXPECT_EQ(state.callsign.text(), "N0CALL");
+}
+
 TEST_F(WorldTest, DebugLogSwitchTurnsOnWithANoticeAndOffSilently) {
   installStartupHandlers(ctx);
   state.toggledebuglog.userClick();

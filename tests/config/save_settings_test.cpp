@@ -134,6 +134,48 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
 }
 
+// A double quote would end a quoted value when the file is read back, and in a positional line
+// it would open a quoted item that swallows the lines after it: it is stored as an apostrophe.
+TEST_F(WorldTest, ADoubleQuoteInAValueIsStoredAsAnApostrophe) {
+  state.slots[2].CallsignID.setText("\"K1ABC\"");
+  state.slots[6].CallsignID.setText("N0\"CALL");
+  state.slots[3].Teamname.setText("Engine \"3\", north");
+  state.telnetservercommand = "#filter \"x\"";
+  savesettings(ctx);
+  const std::string file = world.file(kConfigFileName);
+  const auto lines = splitLines(file);
+  EXPECT_EQ(lines[5], "'K1ABC'");
+  EXPECT_EQ(occurrences(file, "\"CALLID6\",\"N0'CALL\"\r\n"), 1u);
+  EXPECT_EQ(occurrences(file, "\"TACTICALTEAM3\",\"Engine '3', north\"\r\n"), 1u);
+  EXPECT_EQ(occurrences(file, "\"TELNETSERVERCOMMAND\",\"#filter 'x'\"\r\n"), 1u);
+}
+
+// Protecting twice gives two different texts, like the real protector's fresh nonce.
+class NonceProtector : public SecretProtector {
+ public:
+  std::string protect(const std::string& secret) override { return std::to_string(++count_) + ":" + secret; }
+  std::optional<std::string> unprotect(const std::string& stored) override {
+    const auto colon = stored.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    return stored.substr(colon + 1);
+  }
+
+ private:
+  int count_ = 0;
+};
+
+TEST_F(WorldTest, AnUnchangedPasswordKeepsItsProtectedFormFromSaveToSave) {
+  NonceProtector protector;
+  world.platform.use(protector);
+  EXPECT_EQ(passwordFromStored(ctx, "7:hunter2"), "hunter2");
+  state.telnetpassword = "hunter2";
+  EXPECT_EQ(storedPassword(ctx), "7:hunter2") << "the form read is written again";
+  state.telnetpassword = "hunter3";
+  EXPECT_EQ(storedPassword(ctx), "1:hunter3");
+  EXPECT_EQ(storedPassword(ctx), "1:hunter3");
+  world.platform.use(world.secrets);
+}
+
 // A protector that fails with a chosen error number.
 class FailingProtector : public SecretProtector {
  public:

@@ -140,6 +140,40 @@ TEST_F(ProgramRun, AWindowedStartWithNoDisplaySaysSoInsteadOfCrashing) {
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
+// Settings written by an older run (password in the clear) are read at every start and written
+// back: the first start protects the password for this user, and from then on the file stays
+// the same byte for byte, start after start.
+TEST_F(ProgramRun, SettingsSurviveRestartsUnchangedWithTheirPasswordProtected) {
+  const std::string keyHome = (dir / "config").string();
+  ::setenv("XDG_CONFIG_HOME", keyHome.c_str(), 1);
+  const std::string chosen = (dir / "work" / "maps" / "route.txf").string();
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!\r\n2.0\r\n0\r\n"
+      << chosen << "\r\nCALL ID-1\r\nK1ABC\r\nCALL ID-3\r\nCALL ID-4\r\n 1 \r\n 1 \r\n 0 \r\n 0 \r\n 1 \r\n30\r\n"
+      << "Stdimport\r\nNEW_CONFIG_FORMAT_BELOW\r\n\"MAPTYPE\",\"maptechSTD\"\r\n\"SOUND\",1\r\n"
+      << "\"TELNETLOGINNAME\",\"n0call\"\r\n\"TELNETLOGINPASSWORD\",\"hunter2\"\r\n"
+      << "\"IMPORTPATHMAPTECH\",\"" << chosen << "\"\r\n\"MAPDATAFORMAT\",\"OptionMapPostOTHER\"\r\n"
+      << "\"TACTICALTEAM2\",\"Engine 3\"\r\n";
+  writeImportFile("");
+  std::string first;
+  for (int start = 1; start <= 3; ++start) {
+    const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string settings = workFile("pinplot.cfg");
+    if (start == 1) first = settings;
+    EXPECT_EQ(settings, first) << "start " << start;
+  }
+  ::unsetenv("XDG_CONFIG_HOME");
+  const std::string lines[] = {"\r\nK1ABC\r\n", "\r\n30\r\n", "\"MAPTYPE\",\"maptechSTD\"\r\n",
+                               "\"TELNETLOGINNAME\",\"n0call\"\r\n", "\"IMPORTPATHMAPTECH\",\"" + chosen + "\"\r\n",
+                               "\"MAPDATAFORMAT\",\"OptionMapPostOTHER\"\r\n", "\"TACTICALTEAM2\",\"Engine 3\"\r\n",
+                               "\"SOUND\",1\r\n"};
+  for (const std::string& line : lines) EXPECT_NE(first.find(line), std::string::npos) << line;
+  EXPECT_EQ(first.find("hunter2"), std::string::npos) << "the password is stored protected";
+  EXPECT_EQ(first.find("\"TELNETLOGINPASSWORD\",\"\"\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "config" / "pinplot" / "secret.key"));
+}
+
 // Headless without "import" keeps running until told to end, then ends cleanly.
 TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
   for (const int signal : {SIGTERM, SIGINT}) {

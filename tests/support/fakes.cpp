@@ -43,8 +43,10 @@ MessageAnswer FakeDialogs::message(const MessageBox& box) {
   return answer;
 }
 
-std::string FakeDialogs::input(const std::string& prompt, const std::string&, const std::string& defaultText) {
+std::string FakeDialogs::input(const std::string& prompt, const std::string& title, const std::string& defaultText) {
   inputPrompts.push_back(prompt);
+  inputTitles.push_back(title);
+  inputDefaults.push_back(defaultText);
   if (inputAnswers.empty()) return defaultText;
   std::string answer = inputAnswers.front();
   inputAnswers.pop_front();

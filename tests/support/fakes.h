@@ -46,6 +46,8 @@ class FakeDialogs : public Dialogs {
   std::deque<MessageAnswer> answers;  // answered in order; the box's default once empty
   std::deque<std::string> inputAnswers;
   std::vector<std::string> inputPrompts;
+  std::vector<std::string> inputTitles;
+  std::vector<std::string> inputDefaults;
 };
 
 class FakeSound : public Sound {

@@ -99,7 +99,8 @@ TEST_F(TrackingTest, AStationIdentifierOfAnyBytesKeepsTheSettingsFileInShape) {
   const auto lines = splitLines(world.file(kConfigFileName));
   ASSERT_GE(lines.size(), 16u);
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
-  EXPECT_EQ(lines[4], std::string("\x00\xff\"  ,\x7f Z", 9));
+  // A double quote would end a quoted item when the file is read back: it is stored as '.
+  EXPECT_EQ(lines[4], std::string("\x00\xff'  ,\x7f Z", 9));
 }
 
 struct ColourCase {

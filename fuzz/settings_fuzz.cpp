@@ -1,0 +1,46 @@
+// Any bytes as pinplot.cfg, read at start-up with every handler the settings reach installed.
+// Nothing may crash, hang or read outside its text, and the loading mark always comes off (or
+// no setting would ever be saved again).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "config/settings.h"
+#include "posting/posting.h"
+#include "support/test_world.h"
+#include "tracking/tracking.h"
+
+namespace {
+
+// The start-up run again after the format prompt: it must find the file gone.
+void restartStartup(pinplot::Context& ctx) {
+  if (ctx.dir.exists(pinplot::kConfigFileName)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One working directory for the whole run; a fresh window state and memos for every input.
+  static pinplot::testing::TestWorld world;
+  auto state = std::make_unique<pinplot::MainWindowState>();
+  pinplot::Memos memos;
+  pinplot::Context ctx{*state, world.platform, world.dir, world.errors, memos};
+  pinplot::installTrackingHandlers(ctx);
+  pinplot::installPostingHandlers(ctx);
+  pinplot::installConfigHandlers(ctx);
+  world.dir.removeIfExists("pinplot.err");
+  world.dir.writeAll(pinplot::kConfigFileName, std::string(reinterpret_cast<const char*>(data), size));
+  // Both answers to the format prompt, chosen by the input so a finding reproduces.
+  world.dialogs.answers = {size % 2 ? pinplot::MessageAnswer::Cancel : pinplot::MessageAnswer::Ok};
+  pinplot::getsettings(ctx, {pinplot::checkimportfilename, pinplot::selectmapdatadisplaytype, restartStartup});
+  if (pinplot::settingsLoading(*state)) std::abort();
+  // What the fakes recorded belongs to this input only.
+  world.dialogs.shown.clear();
+  world.dialogs.inputPrompts.clear();
+  world.dialogs.inputTitles.clear();
+  world.dialogs.inputDefaults.clear();
+  world.pump.posted.clear();
+  return 0;
+}

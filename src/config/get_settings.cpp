@@ -1,0 +1,161 @@
+// Reading pinplot.cfg (layout in config_layout.h) at start-up, in two passes over the file:
+// first its lines 1 to 15 by position, then, from the marker line on, its key/value records
+// item by item. Each value goes in through its field, so the handlers run as for the operator's
+// own change, in the order of the file: the map program that MAPTYPE selects sets its own
+// defaults, and the later records put the stored values back over them.
+//
+// While the file is read, the main window carries the loading mark: handlers show no notices
+// and savesettings writes nothing. From the opening of the file on, a step that fails (a line
+// that cannot be read, a value that does not convert) is passed over without a word.
+#include <optional>
+#include <string>
+
+#include "common/procedure_markers.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "config/config_items.h"
+#include "config/config_layout.h"
+#include "config/settings.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/sound.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr double kOldestFormat = 1.9;
+constexpr double kNewestFormat = 4.1;
+constexpr int kLastPositionalLine = 15;
+
+constexpr const char* kFormatPrompt =
+    "PINPLOT needs to delete your current configuration file because of changes to its format with this "
+    "version!\r"
+    "Your old settings are kept in the file pinplot.cfg.old.";
+
+// Whatever happens while the file is read, the mark comes off: with it on, no setting would
+// ever be saved again.
+class LoadingMark {
+ public:
+  explicit LoadingMark(Context& ctx) : ctx_(ctx) {
+    ctx_.errors.step(kGetSettingsMarker, [&] { ctx_.state.Form1.setTag(kLoadingMark); });
+  }
+  ~LoadingMark() { clear(); }
+  LoadingMark(const LoadingMark&) = delete;
+  LoadingMark& operator=(const LoadingMark&) = delete;
+  void clear() noexcept {
+    try {
+      ctx_.state.Form1.setTag("");
+    } catch (...) {
+      // The tag is set in any case; only an observer of the change failed.
+    }
+  }
+
+ private:
+  Context& ctx_;
+};
+
+// A step of the reading: a failure is passed over without a record.
+template <class Work>
+void quietly(Work&& work) {
+  try {
+    work();
+  } catch (const std::exception&) {
+  }
+}
+
+// The file's content; a file that cannot be opened or read counts as ended at its start.
+std::string fileContent(Context& ctx) {
+  std::string content;
+  quietly([&] { content = ctx.dir.readIfExists(kConfigFileName).value_or(""); });
+  return content;
+}
+
+bool formatSupported(const std::string& line) {
+  try {
+    const double version = readStrict(line);
+    return version >= kOldestFormat && version <= kNewestFormat;
+  } catch (const PinplotError&) {
+    return false;
+  }
+}
+
+// The format prompt. OK keeps the file's content aside, deletes the file and runs the start-up
+// again, which then finds no file; Cancel ends the program at once.
+SettingsOutcome refuseFormat(Context& ctx, const SettingsLinks& links, LoadingMark& mark) {
+  quietly([&] { ctx.platform.sound().beep(); });
+  const MessageAnswer answer = ctx.platform.dialogs().message(
+      {.prompt = kFormatPrompt, .buttons = MessageButtons::OkCancel});
+  if (answer != MessageAnswer::Ok) {
+    ctx.platform.pump().quit();
+    return SettingsOutcome::ProgramEnds;
+  }
+  quietly([&] { ctx.dir.writeAll(kOldConfigFileName, ctx.dir.readAll(kConfigFileName)); });
+  quietly([&] { ctx.dir.remove(kConfigFileName); });
+  mark.clear();
+  links.restartStartup(ctx);
+  return SettingsOutcome::StartedAgain;
+}
+
+// First pass: lines 1 to 15, each applied as soon as it is read. Returns false when the format
+// test refuses the file.
+bool readPositionalLines(SettingsReading& reading) {
+  const std::vector<std::string> lines = splitLines(fileContent(reading.ctx));
+  for (std::size_t n = 1; n <= lines.size() && n <= kLastPositionalLine; ++n) {
+    const std::string& line = lines[n - 1];
+    if (n == 2 && !formatSupported(line)) return false;
+    const PositionalLine& layout = positionalLines()[n - 1];
+    if (layout.apply) quietly([&] { layout.apply(reading, line); });
+  }
+  return true;
+}
+
+// Second pass: from the marker item on, pairs of a key and its value.
+void readRecords(SettingsReading& reading) {
+  const std::string content = fileContent(reading.ctx);
+  ConfigItemReader items(content);
+  for (std::optional<ConfigItem> item = items.next(); item; item = items.next()) {
+    if (iequals(item->text, kConfigRecordsMarker)) break;
+  }
+  for (;;) {
+    const std::optional<ConfigItem> key = items.next();
+    const std::optional<ConfigItem> value = key ? items.next() : std::nullopt;
+    if (!value) return;
+    const ConfigRecord* record = findConfigRecord(key->text);
+    if (record) quietly([&] { record->apply(reading, *value, record->slot); });
+  }
+}
+
+// The sound switch is put back last; a file without a SOUND record switches it off.
+void applySound(SettingsReading& reading) {
+  Field& soundon = reading.ctx.state.soundon;
+  if (!reading.sound) {
+    quietly([&] { soundon.setValue(0); });
+    return;
+  }
+  quietly([&] {
+    const std::int64_t value = itemInteger(*reading.sound);
+    if (value != 0 && value != 1) throw PinplotError(kInvalidCall);
+    soundon.setValue(static_cast<int>(value));
+  });
+}
+
+}  // namespace
+
+SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
+  LoadingMark mark(ctx);
+  ctx.errors.step(kGetSettingsMarker, [&] { ctx.state.PGMmessage.setText("LoadingConfiguration"); });
+  ctx.errors.step(kGetSettingsMarker, [&] { ctx.platform.pump().yield(); });
+  SettingsReading reading{ctx, links.checkimportfilename, std::nullopt};
+  if (!readPositionalLines(reading)) return refuseFormat(ctx, links, mark);
+  readRecords(reading);
+  applySound(reading);
+  mark.clear();
+  links.selectmapdatadisplaytype(ctx);
+  return SettingsOutcome::Read;
+}
+
+}  // namespace pinplot

@@ -1,0 +1,139 @@
+// The file-selection frame: the operator picks the data file a map program imports, in a folder
+// list (Dir1) and a file list (File1) of the real folders, instead of the file the display
+// format names. The menu entry lists every file; each map program's alternate-file button
+// lists only that map program's files:
+//
+//   maptype                   File1 pattern
+//   streetatlas50             pinplotSA*.txt
+//   NatGeoTOPO                pinplotNGTOPO*.txt
+//   maptechSTD, maptechPRO    pinplot*.?xf
+//   OtherMaps                 *.*
+//   any other                 left as it was
+//
+// While a button runs the browse command, the menu entry's tag carries the filter mark, which
+// tells the command to keep the map program's pattern.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "common/file_lists.h"
+#include "common/text.h"
+#include "config/settings.h"
+#include "platform/dialogs.h"
+#include "posting/posting.h"
+#include "posting/posting_internal.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kFilterMark = "Filter filenames available. Selection made from Map specific button.";
+constexpr const char* kAllFiles = "*.*";
+
+struct MapFiles {
+  const char* maptype;
+  const char* pattern;
+  std::string MainWindowState::*importPath;
+};
+
+constexpr std::array<MapFiles, 5> kMapFiles = {{
+    {"streetatlas50", "pinplotSA*.txt", &MainWindowState::importpathstreetatlas},
+    {"NatGeoTOPO", "pinplotNGTOPO*.txt", &MainWindowState::importpathnatgeotopo},
+    {"maptechSTD", "pinplot*.?xf", &MainWindowState::importpathmaptech},
+    {"maptechPRO", "pinplot*.?xf", &MainWindowState::importpathmaptech},
+    {"OtherMaps", kAllFiles, nullptr},
+}};
+
+const MapFiles* mapFilesOf(const std::string& maptype) {
+  for (const MapFiles& entry : kMapFiles) {
+    if (iequals(maptype, entry.maptype)) return &entry;
+  }
+  return nullptr;
+}
+
+std::string listFolder(Context& ctx) {
+  const std::string& folder = ctx.state.Dir1.path();
+  return folder.empty() ? ctx.dir.rootText() : folder;
+}
+
+// The lists read their folders again; a selected file that is no longer listed is let go.
+void refreshLists(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  Field& files = s.File1;
+  if (!files.fileName().empty()) {
+    const auto listed = filesMatching(files.path(), files.pattern());
+    if (std::find(listed.begin(), listed.end(), files.fileName()) == listed.end()) files.setFileName("");
+  }
+  s.notify(files, Attr::Path);
+  s.notify(s.Dir1, Attr::Path);
+}
+
+// The lists open on the working directory the first time.
+void startListsInWorkDir(Context& ctx) {
+  if (ctx.state.Dir1.path().empty()) ctx.state.Dir1.setPath(ctx.dir.rootText());
+}
+
+void autoimportbrowse_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  startListsInWorkDir(ctx);
+  if (const MapFiles* files = mapFilesOf(s.maptype)) s.File1.setPattern(files->pattern);
+  if (s.autoimportbrowse.tag().empty()) s.File1.setPattern(kAllFiles);
+  refreshLists(ctx);
+  s.FrameFileSelection.setVisible(true);
+  savesettings(ctx);
+}
+
+void alternateFileButton_Click(Context& ctx) {
+  ctx.state.autoimportbrowse.setTag(kFilterMark);
+  ctx.state.autoimportbrowse.raise(Event::Click);
+  ctx.state.autoimportbrowse.setTag("");
+}
+
+void Dir1_Change(Context& ctx) {
+  refreshLists(ctx);
+  ctx.state.File1.setPath(ctx.state.Dir1.path());
+}
+
+void warnNoFileSelected(Context& ctx) {
+  ctx.platform.dialogs().message(
+      {.prompt = messageLines({"NO VALID IMPORT FILE PATH SPECIFIED!", "Import may not function properly.",
+                               "Make sure you highlight one of the (pinplotSA5*.txt) files before choosing SAVE."}),
+       .buttons = MessageButtons::Ok,
+       .icon = MessageIcon::Exclamation});
+}
+
+// The chosen file becomes the import file of the selected map program, under the display
+// format "Specify Other data files.". Other map programs take no path.
+void chooseImportFile(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const std::string name = s.File1.fileName();
+  if (name.empty()) {
+    warnNoFileSelected(ctx);
+    return;
+  }
+  s.OptionMapPostOTHER.setValue(1);
+  refreshLists(ctx);
+  if (const MapFiles* files = mapFilesOf(s.maptype); files && files->importPath) {
+    const std::string folder = listFolder(ctx);
+    s.*(files->importPath) = folder + (folder.ends_with('/') ? "" : "/") + name;
+  }
+  selectmapdatadisplaytype(ctx);
+  s.FrameFileSelection.setVisible(false);
+}
+
+}  // namespace
+
+void installFileSelectionHandlers(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.autoimportbrowse.on(Event::Click, [&ctx] { autoimportbrowse_Click(ctx); });
+  for (Field* button : {&s.changeimport, &s.changeimportSA, &s.changeimportNGTOPO}) {
+    button->on(Event::Click, [&ctx] { alternateFileButton_Click(ctx); });
+  }
+  s.Dir1.on(Event::Change, [&ctx] { Dir1_Change(ctx); });
+  s.File1.on(Event::DblClick, [&ctx] { chooseImportFile(ctx); });
+  s.Commandyesbrowseimportpath.on(Event::Click, [&ctx] { chooseImportFile(ctx); });
+  s.Commandcancelbrowseimportpath.on(Event::Click, [&s] { s.FrameFileSelection.setVisible(false); });
+}
+
+}  // namespace pinplot

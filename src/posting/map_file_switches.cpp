@@ -1,0 +1,72 @@
+// The switches that shape what the file writer creates and posts: the five file-creation marks
+// of the File menu, the duplicate guard of the Stations menu, and the check boxes "Track Only
+// MOVING or NEW stations", "Map with Tactical Names" and "ODF SPOTFIRES file".
+#include <array>
+
+#include "config/settings.h"
+#include "platform/dialogs.h"
+#include "posting/posting_internal.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr std::array<const char*, 5> kFileCreationMarks = {
+    "menucreatestreetatlasfiles", "menucreatemaptechfiles", "menucreatenatgeotopofiles", "menucreateozifiles",
+    "menucreatenatgeotopoNowCallfile"};
+
+constexpr const char* kNoticeGiven = "Nameformatnotice given";
+
+void setAllFileCreationMarks(Context& ctx, bool on) {
+  for (const char* mark : kFileCreationMarks) ctx.state.field(mark).setChecked(on);
+  savesettings(ctx);
+}
+
+void toggleMark(Context& ctx, Field& mark) {
+  mark.setChecked(!mark.checked());
+  savesettings(ctx);
+}
+
+void CheckTrackOnlyMoving_Click(Context& ctx) {
+  ctx.state.LabelTrackMovingON.setVisible(ctx.state.CheckTrackOnlyMoving.value() != 0);
+  savesettings(ctx);
+}
+
+// The tactical name notice is given once a run, when the operator ticks the box.
+void CheckMapTacticalNames_Click(Context& ctx) {
+  Field& box = ctx.state.CheckMapTacticalNames;
+  if (!settingsLoading(ctx.state) && box.tag().empty() && box.value() != 0 && box.enabled()) {
+    showNotice(ctx, {.prompt = messageLines(
+                         {"You have chosen to use TACTICAL NAMES for your maps.",
+                          " It is important that you know the naming limitations of your map programs when using "
+                          "this option.",
+                          "Some mapping programs may have limits on name length, Charactures used, or other "
+                          "limitations.",
+                          "Your tactical names must fit within those limits, as Pinplot does not check for valid "
+                          "naming."}),
+                     .buttons = MessageButtons::Ok,
+                     .title = "TACTICAL NAME NOTICE"});
+    box.setTag(kNoticeGiven);
+  }
+  savesettings(ctx);
+}
+
+}  // namespace
+
+void installMapFileSwitchHandlers(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.menumapsallON.on(Event::Click, [&ctx] { setAllFileCreationMarks(ctx, true); });
+  s.menuspeedup.on(Event::Click, [&ctx] { setAllFileCreationMarks(ctx, false); });
+  for (const char* name : kFileCreationMarks) {
+    Field& mark = s.field(name);
+    mark.on(Event::Click, [&ctx, &mark] { toggleMark(ctx, mark); });
+  }
+  // Not a saved setting: every run starts with the guard on.
+  s.preventdupes.on(Event::Click, [&s] { s.preventdupes.setChecked(!s.preventdupes.checked()); });
+  s.CheckTrackOnlyMoving.on(Event::Click, [&ctx] { CheckTrackOnlyMoving_Click(ctx); });
+  s.CheckMapTacticalNames.on(Event::Click, [&ctx] { CheckMapTacticalNames_Click(ctx); });
+  s.ODFcheckbox.on(Event::Click, [&ctx] { savesettings(ctx); });
+}
+
+}  // namespace pinplot

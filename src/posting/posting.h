@@ -1,0 +1,24 @@
+// Map posting: which map program the positions go to, in which display format they are shown,
+// which data files are created, and which data file each map program imports.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pinplot {
+
+struct Context;
+
+// Enables the display formats that suit the selected map program, then saves the settings.
+void selectmapdatadisplaytype(Context& ctx);
+// Derives the MapTech import command (`importcommand`) from the import file and import style.
+void checkimportfilename(Context& ctx);
+// The extension of a path's file name (".rxf"), letter case kept; "" when the file name has no
+// full stop. Folders are separated by "/" (or "\" in a path typed the Windows way).
+std::string importFileExtension(std::string_view path);
+
+// Installs the handlers of the map program and display format options, the file-creation
+// menu, the posting switches and the import file selection. Called once at start-up.
+void installPostingHandlers(Context& ctx);
+
+}  // namespace pinplot
