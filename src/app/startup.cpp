@@ -6,6 +6,8 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "intake/line_intake.h"
+#include "intake/serial_port_control.h"
+#include "intake/telnet_client.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/telnet_socket.h"
@@ -36,6 +38,17 @@ void markTelnetStart(Context& ctx, const std::string& commandLine) {
   s.TelnetActiveLabel.setVisible(true);
   s.startmode = "NORELOAD";
   ctx.platform.pump().yield();
+  // A telnet start connects with the saved settings (the connect command has its attempt under
+  // way already when it runs the start-up again).
+  startTelnetAtLaunch(ctx);
+}
+
+void openConfiguredPort(Context& ctx) {
+  if (ctx.state.comportnumber > 0) {
+    openport(ctx);
+  } else {
+    closeportcmd_Click(ctx);
+  }
 }
 
 // Waits (serving events) while intake is paused, so a replayed line is never dropped.
@@ -70,9 +83,10 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
   step([&] {
     for (int n = 5; n <= kSlotCount; ++n) s.slots[n].callsigntrack.setEnabled(true);
   });
-  // Reading pinplot.cfg and opening the configured serial port belong to the configuration
-  // reader and the serial port's own code; until they exist the window keeps its initial state.
+  // Reading pinplot.cfg belongs to the configuration reader; until it exists the window keeps
+  // its initial state.
   step([&] { nameDefaultImportFiles(ctx); });
+  step([&] { openConfiguredPort(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
   if (iequals(commandLine, "import")) replayImportFile(ctx);

@@ -82,6 +82,9 @@ std::vector<ConfigRecord> buildRecords() {
       {"MAPBYTACTICAL", F::Number, [](Context& c, int) { return number(c.state.CheckMapTacticalNames.value()); }});
   records.push_back(
       {"LIVEPOSTOZI", F::Flag, [](Context& c, int) { return flag(c.state.Option7LivePostOzi.value() != 0); }});
+  // Added after the records above; a file from before it lacks the record.
+  records.push_back(
+      {"TELNETRECONNECT", F::Flag, [](Context& c, int) { return flag(c.state.telnetreconnect.checked()); }});
   return records;
 }
 

@@ -59,7 +59,7 @@ struct ConfigRecord {
 };
 
 const std::vector<PositionalLine>& positionalLines();
-const std::vector<ConfigRecord>& configRecords();  // the 40 records, in file order
+const std::vector<ConfigRecord>& configRecords();  // the 41 records, in file order
 
 // A check box value as the positional section writes it: " 0 " or " 1 ".
 std::string checkBoxText(int value);

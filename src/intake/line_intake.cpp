@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "decode/line_classifier.h"
+#include "intake/sent_text.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/serial_port.h"
@@ -107,7 +108,7 @@ void readSerialCharacters(Context& ctx) {
 
 void appendToDebugLog(Context& ctx) {
   try {
-    ctx.dir.appendText(kDebugLogName, ctx.state.dataline + "\r\n");
+    ctx.dir.appendText(kDebugLogName, maskLoginPassword(ctx.state.dataline) + "\r\n");
   } catch (...) {
     // A debug copy that cannot be written must not cost the line itself.
   }

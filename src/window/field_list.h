@@ -28,7 +28,7 @@
   X(Form2, PP_FM, .text = "Form2", .visible = false)                                                        \
   X(Form3, PP_FM, .text = "Form3", .visible = false)                                                        \
   X(Form4Config, PP_FM, .text = "Form4", .visible = false)                                                  \
-  X(Form5Message, PP_FM, .text = "Form5Message", .visible = false)                                          \
+  X(Form5Message, PP_FM, .text = "Form4", .visible = false)                                          \
   /* devices */                                                                                             \
   X(MSComm1, PP_DV, .tag = "START COMM")                                                                    \
   X(Winsock1, PP_DV, .tag = "none")                                                                         \
@@ -36,6 +36,9 @@
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                     \
   X(Timer2, PP_TM, .enabled = true, .interval = 60000)                                                      \
   X(Timer3, PP_TM, .enabled = false, .interval = 30000)                                                     \
+  /* the telnet connection's watch: silence on a live line, and the next automatic attempt */               \
+  X(TelnetSilenceTimer, PP_TM, .enabled = false, .interval = 5000)                                          \
+  X(TelnetRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                            \
   /* top strip */                                                                                           \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)         \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,            \
@@ -105,7 +108,7 @@
     .width = 1455, .height = 615)                                                                           \
   X(exportarchiveNotice, PP_LB, .text = "New data: Archive after the import", .back = 0xFFFF00,             \
     .visible = false, .left = 10080, .top = 720, .width = 2175, .height = 315)                              \
-  X(openportcmd, PP_BT, .text = "Open Com Port", .left = 10440, .top = 2040, .width = 1575, .height = 315) \
+  X(openportcmd, PP_BT, .text = "Open Com Port", .enabled = false, .left = 10440, .top = 2040, .width = 1575, .height = 315) \
   X(closeportcmd, PP_BT, .text = "Close Com Port", .left = 10440, .top = 2400, .width = 1575, .height = 315) \
   X(soundon, PP_CB, .text = "Sound ON", .value = 1, .left = 10560, .top = 2760, .width = 1335, .height = 255) \
   X(Option2ImportMapTech, PP_OB, .text = "MapTech Terrain Navigator", .group = PP_MAPPROGRAM, .left = 10200, \
@@ -245,6 +248,7 @@
   X(comportmenu, PP_MN, .text = "Change Com &Port settings")                                                \
   X(TelnetActivate, PP_MN, .text = "Connect to &TELNET Server")                                             \
   X(stoptelnetconnection, PP_MN, .text = "&Stop current telnet connection")                                 \
+  X(telnetreconnect, PP_MN, .text = "Reconnect telnet &automatically", .value = 1)                           \
   /* menus: Configuration */                                                                                \
   X(setconfiguraiton, PP_MN, .text = "&Set General Configuration Options (NOT YET WORKING)")                 \
   X(autoimportbrowse, PP_MN, .text = "&Browse for a file to Auto-Import")                                   \
@@ -284,4 +288,4 @@
     .fontSize = 13.8)                                                                                      \
   X(Form5_LabelReplySentString, "Form5Message.LabelReplySentString", PP_LB,                                \
     .text = "Reply string sent to radio will show here.", .fontSize = 9.6)                                 \
-  X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND")
+  X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND from:")
