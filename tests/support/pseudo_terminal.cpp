@@ -1,5 +1,6 @@
 #include "support/pseudo_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -21,6 +22,9 @@ PseudoTerminal::PseudoTerminal() {
   char name[256] = {};
   if (::openpty(&controller_, &device_, name, nullptr, nullptr) != 0) return;
   devicePath_ = name;
+  // A program the test starts must not hold the line too: unplugging would not reach it.
+  ::fcntl(controller_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(device_, F_SETFD, FD_CLOEXEC);
   // Raw on both sides: no echo, no line editing, CR and LF passed as they are.
   termios raw{};
   ::tcgetattr(device_, &raw);
