@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,14 @@ namespace pinplot {
 namespace {
 
 using testing::WorldTest;
+
+// The environment as a test sets it.
+std::function<const char*(const char*)> lookupIn(const std::map<std::string, std::string>& set) {
+  return [&set](const char* name) {
+    const auto it = set.find(name);
+    return it == set.end() ? nullptr : it->second.c_str();
+  };
+}
 
 TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
   world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5}, 60);  // the wall clock one hour ahead
@@ -53,10 +62,7 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
       {"PINPLOT_TELNET_RETRY_MS", "100"},
       {"PINPLOT_TELNET_RETRY_LIMIT_MS", "800"},
   };
-  applyEnvironment(ctx, [&](const char* name) {
-    const auto it = set.find(name);
-    return it == set.end() ? nullptr : it->second.c_str();
-  });
+  applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 2);
   EXPECT_EQ(state.telnetremotehost, "127.0.0.1");
   EXPECT_EQ(state.telnetremoteport, 40123);
@@ -78,10 +84,7 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
       {"PINPLOT_TELNET_CONNECT_LIMIT_MS", "0"},
       {"PINPLOT_TELNET_RETRY_MS", "soon"},
   };
-  applyEnvironment(ctx, [&](const char* name) {
-    const auto it = set.find(name);
-    return it == set.end() ? nullptr : it->second.c_str();
-  });
+  applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 0);
   EXPECT_EQ(state.telnetremotehost, "rotate.aprs2.net");
   EXPECT_EQ(state.telnetremoteport, 14580);

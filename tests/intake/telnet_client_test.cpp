@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "intake/device_events.h"
 #include "intake/line_intake.h"
@@ -339,43 +340,56 @@ TEST_F(TelnetTest, ShortenedTimesApplyToTheTimers) {
 }
 
 // Setup: an empty answer keeps host, port, name and password, and clears the server command.
-TEST_F(TelnetTest, SetupTakesTheAnswersAndSavesThem) {
-  state.telnetpassword = "old";
-  state.telnetservercommand = "filter m/50";
-  world.dialogs.inputAnswers = {"", "", "", "", ""};
+TEST(TelnetSetup, TakesTheAnswersAndSavesThem) {
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;  // host, port, name, password, command
+    const char* host;
+    int port;
+    const char* name;
+    const char* password;
+    const char* command;
+  } cases[] = {
+      {"all empty", {"", "", "", "", ""}, "aprs.example.net", 14580, "N0CALL", "old", ""},
+      {"all given", {"noam.aprs2.net", "10152", "kd7abc-9", "-1", "filter r/45.5/-122.6/50"}, "noam.aprs2.net",
+       10152, "kd7abc-9", "-1", "filter r/45.5/-122.6/50"},
+      {"a port past the last TCP port", {"", "99999", "", "", "filter m/50"}, "aprs.example.net", 14580, "N0CALL",
+       "old", "filter m/50"},
+      {"a port that is no number", {"", "fourteen", "", "", "filter m/50"}, "aprs.example.net", 14580, "N0CALL",
+       "old", "filter m/50"},
+  };
+  for (const auto& c : cases) {
+    TelnetRig t;
+    t.state.telnetpassword = "old";
+    t.state.telnetservercommand = "filter m/50";
+    t.world.dialogs.inputAnswers.assign(c.answers.begin(), c.answers.end());
+    t.state.telnetsetup.userClick();
+    EXPECT_EQ(t.state.telnetremotehost, c.host) << c.what;
+    EXPECT_EQ(t.state.telnetremoteport, c.port) << c.what;
+    EXPECT_EQ(t.state.Winsock1.tag(), c.name) << c.what;
+    EXPECT_EQ(t.state.telnetpassword, c.password) << c.what;
+    EXPECT_EQ(t.state.telnetservercommand, c.command) << c.what;
+    const std::string file = t.world.file("pinplot.cfg");
+    EXPECT_NE(file.find("\"TELNETADDRESS\",\"" + std::string(c.host) + "\""), std::string::npos) << c.what;
+    EXPECT_NE(file.find("\"TELNETPORT\"," + std::to_string(c.port)), std::string::npos) << c.what;
+    EXPECT_NE(file.find("\"TELNETSERVERCOMMAND\",\"" + std::string(c.command) + "\""), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(TelnetTest, SetupPromptsNameTheExampleAndInformationHosts) {
   state.telnetsetup.userClick();
-  EXPECT_EQ(state.telnetremotehost, "aprs.example.net");
-  EXPECT_EQ(state.telnetremoteport, 14580);
-  EXPECT_EQ(state.Winsock1.tag(), "N0CALL");
-  EXPECT_EQ(state.telnetpassword, "old");
-  EXPECT_EQ(state.telnetservercommand, "");
   ASSERT_EQ(world.dialogs.inputPrompts.size(), 5u);
   EXPECT_EQ(world.dialogs.inputPrompts[0],
             "Enter telnet server internet URL address.\r\nExample: rotate.aprs2.net\r\nINFO: www.aprs2.net");
   EXPECT_EQ(world.dialogs.inputPrompts[1],
             "Enter server telnet PORT NUMBER.\r\nrotate.aprs2.net  (port 14580) is aprs filter port\r\nINFO: "
             "www.aprs2.net");
+  EXPECT_EQ(world.dialogs.inputPrompts[2],
+            "Enter the login NAME you want to provide the server. (Usually a callsign)");
   EXPECT_EQ(world.dialogs.inputPrompts[3],
             "Enter the login PASSWORD you want to provide the server.  -1  is read only password");
   EXPECT_EQ(world.dialogs.inputPrompts[4],
             "Enter the telnet server commands IE:filters if needed.\r\nfilter a/65.0000/-175.0000/41.0000/-104.0333");
-
-  world.dialogs.inputAnswers = {"noam.aprs2.net", "10152", "kd7abc-9", "-1", "filter r/45.5/-122.6/50"};
-  state.telnetsetup.userClick();
-  EXPECT_EQ(state.telnetremotehost, "noam.aprs2.net");
-  EXPECT_EQ(state.telnetremoteport, 10152);
-  EXPECT_EQ(state.Winsock1.tag(), "kd7abc-9");
-  EXPECT_EQ(state.telnetpassword, "-1");
-  EXPECT_EQ(state.telnetservercommand, "filter r/45.5/-122.6/50");
-  const std::string file = world.file("pinplot.cfg");
-  EXPECT_NE(file.find("\"TELNETADDRESS\",\"noam.aprs2.net\""), std::string::npos);
-  EXPECT_NE(file.find("\"TELNETPORT\",10152"), std::string::npos);
-  EXPECT_NE(file.find("\"TELNETSERVERCOMMAND\",\"filter r/45.5/-122.6/50\""), std::string::npos);
-
-  // The name is offered in capitals; a port that names no TCP port keeps the old one.
-  world.dialogs.inputAnswers = {"", "99999", "", "", ""};
-  state.telnetsetup.userClick();
-  EXPECT_EQ(state.telnetremoteport, 10152);
 }
 
 TEST_F(TelnetTest, SetupTitleNamesThisMachinesAddress) {
