@@ -100,11 +100,13 @@ class RunningProgram {
   bool ended_ = false;
 };
 
-// Report i of a station: latitude 45.5 + i/1000 degrees, so each report is a record of its own.
-std::string report(const std::string& header, int i, const char* longitude) {
+// Report i of a station: latitude 45.5 + i/1000 degrees, so each report is a record of its own;
+// `comment` pads it.
+std::string report(const std::string& header, int i, const char* longitude, const std::string& comment = "unit") {
+  const int thousandths = 500 + i;  // of a degree past 45
   char latitude[16];
-  std::snprintf(latitude, sizeof latitude, "45%05.2fN", 30.0 + 0.06 * i);
-  return header + ":!" + latitude + "/" + longitude + ">unit\r\n";
+  std::snprintf(latitude, sizeof latitude, "%02d%05.2fN", 45 + thousandths / 1000, (thousandths % 1000) * 0.06);
+  return header + ":!" + latitude + "/" + longitude + ">" + comment + "\r\n";
 }
 
 std::string latitudeOf(int i) {
@@ -305,6 +307,29 @@ TEST_P(LiveSources, GarbageAndAnUnpluggedTncNeitherStopNorHangTheProgram) {
   ASSERT_TRUE(server.send(report("KF7XYZ-7>APRS", 1, "12230.00W")));
   ASSERT_TRUE(waitFor([&] { return recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size() == 2; }));
   EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+}
+
+// A thousand lines of up to 512 bytes in one burst, between the server's comment lines: every
+// report reaches the data files, in order.
+TEST_P(LiveSources, ABurstOfAThousandLongLinesArrivesWhole) {
+  RunningProgram program(dir, GetParam(), environment());
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  constexpr int kLines = 1000;
+  const std::string header = "KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST";
+  std::string burst;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string shortest = report(header, i, "12230.00W", "");
+    const std::string line = report(header, i, "12230.00W", std::string(i % 2 ? 512 - shortest.size() : 40, 'c'));
+    ASSERT_LE(line.size(), 512u);
+    burst += line;
+    if (i % 100 == 99) burst += "# aprsc 2.1.14-g5e22b37 15 Dec 2026 07:30:05 GMT TEST 127.0.0.1:14580\r\n";
+  }
+  ASSERT_TRUE(server.send(burst));
+  ASSERT_TRUE(waitFor([&] {
+    return recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size() >= static_cast<std::size_t>(kLines);
+  })) << recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size();
+  EXPECT_EQ(recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7"), expectedLatitudes(kLines));
+  EXPECT_EQ(program.end(SIGTERM), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveSources, ::testing::Values(true, false),
