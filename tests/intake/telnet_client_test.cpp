@@ -127,6 +127,13 @@ TEST_F(TelnetTest, ConnectCommandAttemptsLogsInAndShowsTheConnection) {
   EXPECT_EQ(state.callsign.text(), "W6YX");
 }
 
+TEST_F(TelnetTest, AServersEchoOfTheLoginPutsNoPasswordInTheDebugLog) {
+  state.telnetpassword = "s3cret";
+  connect();
+  serverSends("# user N0CALL pass s3cret vers Pinplot V2.21.0 \r\n");
+  EXPECT_EQ(log(), "# user N0CALL pass **** vers Pinplot V2.21.0 \r\r\n");
+}
+
 TEST_F(TelnetTest, ConnectingWhileConnectedIsRefused) {
   connect();
   state.TelnetActivate.userClick();
