@@ -1,6 +1,7 @@
 #include "intake/line_intake.h"
 
 #include <utility>
+#include <vector>
 
 #include "common/datetime.h"
 #include "common/error.h"
@@ -44,9 +45,16 @@ void postTelnetPass(Context& ctx) {
   });
 }
 
+struct WorkForFreeIntake {
+  std::vector<std::function<void()>> waiting;
+};
+
 void resumeWaitingDevices(Context& ctx) {
   if (ctx.platform.serial().isOpen() && ctx.platform.serial().bytesWaiting() > 0) postSerialPass(ctx);
   if (ctx.platform.telnet().bytesAvailable() > 0) postTelnetPass(ctx);
+  for (auto& work : std::exchange(ctx.memos.of<WorkForFreeIntake>().waiting, {})) {
+    ctx.platform.pump().post([&ctx, work = std::move(work)] { whenIntakeFree(ctx, work); });
+  }
 }
 
 // Marks a line as being handled for the lifetime of the guard; on release, data that waited
@@ -141,6 +149,14 @@ void withLineInDataline(Context& ctx, std::string line, Work&& work) {
 
 bool intakeSuspended(const Context& ctx) {
   return ctx.state.lineInProgress || iequals(ctx.state.MSComm1.tag(), "STOP COMM");
+}
+
+void whenIntakeFree(Context& ctx, std::function<void()> work) {
+  if (intakeSuspended(ctx)) {
+    ctx.memos.of<WorkForFreeIntake>().waiting.push_back(std::move(work));
+    return;
+  }
+  work();
 }
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {

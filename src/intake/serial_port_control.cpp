@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "config/settings.h"
+#include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "platform/device_listener.h"
 #include "platform/dialogs.h"
@@ -46,10 +47,12 @@ std::string portPrompt(Context& ctx, const std::string& partPrompt) {
   return partPrompt + "\r\n\r\n" + serialDeviceList(ctx.platform.serial().devices());
 }
 
+// The port label's tooltip says which device each port number names.
+void showDeviceList(Context& ctx) { ctx.state.INcomport.setToolTip(serialDeviceList(ctx.platform.serial().devices())); }
+
 void showPortLabel(Context& ctx) {
-  MainWindowState& s = ctx.state;
-  s.INcomport.setCaption("IN com port " + std::to_string(s.comportnumber));
-  s.INcomport.setToolTip(serialDeviceList(ctx.platform.serial().devices()));
+  ctx.state.INcomport.setCaption("IN com port " + std::to_string(ctx.state.comportnumber));
+  showDeviceList(ctx);
 }
 
 void showMessage(Context& ctx, std::string prompt, std::string title, MessageIcon icon = MessageIcon::None) {
@@ -201,6 +204,7 @@ void closeportcmd_Click(Context& ctx) {
   s.openportcmd.setEnabled(true);
   s.PGMmessage.setBackColor(kNoticeColour);
   s.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!!");
+  showDeviceList(ctx);
 }
 
 // A number that is not a whole number changes nothing (the port stays as it was).
@@ -273,7 +277,7 @@ void Sendkey_Click(Context& ctx) {
 void serialPortFailed(Context& ctx, const DeviceFailure& failure) {
   closeportcmd_Click(ctx);
   ctx.state.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!! " + failure.description);
-  tellPortDoesNotExist(ctx);
+  whenIntakeFree(ctx, [&ctx] { tellPortDoesNotExist(ctx); });
 }
 
 void installSerialPortHandlers(Context& ctx) {

@@ -77,7 +77,7 @@ void telnetConnectionLost(Context& ctx, const DeviceFailure& failure) {
   if (reconnectsAutomatically(s)) {
     scheduleRetry(ctx, failure);
   } else {
-    tellFailure(ctx, failure);
+    whenIntakeFree(ctx, [&ctx, failure] { tellFailure(ctx, failure); });
   }
 }
 

@@ -85,6 +85,7 @@ TEST_F(WorldTest, StartOpensTheConfiguredPortOrShowsItClosed) {
   Form_Load(ctx, "");
   EXPECT_FALSE(world.serial.isOpen());
   EXPECT_EQ(state.PGMmessage.text(), "<<< NOTICE >>> COM PORT CLOSED!!!");
+  EXPECT_EQ(state.INcomport.toolTip().rfind("COM 1 = /dev/ttyUSB0", 0), 0u) << "the devices are named all the same";
   state.comportnumber = 2;
   Form_Load(ctx, "");
   EXPECT_TRUE(world.serial.isOpen());

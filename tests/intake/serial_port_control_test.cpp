@@ -269,6 +269,27 @@ TEST_F(SerialPortTest, ADeviceThatGoesAwayClosesThePortAndSaysSo) {
   EXPECT_TRUE(world.serial.isOpen());
 }
 
+// The notice waits for the operator; it must not hold up the line that was being handled when
+// the device went away (in the window a box holds everything beneath it until it is closed).
+TEST_F(SerialPortTest, AFailureWhileALineIsHandledIsToldOnceTheLineIsDone) {
+  state.comportnumber = 1;
+  openport(ctx);
+  bool vanished = false;
+  bool toldDuringTheLine = false;
+  world.pump.onYield = [&] {
+    if (!state.lineInProgress || vanished) return;
+    vanished = true;
+    world.serial.vanish();
+    toldDuringTheLine = !world.dialogs.shown.empty();
+  };
+  world.serial.deliver("N0CALL>APRS:>one\r\n");
+  ASSERT_TRUE(vanished);
+  EXPECT_FALSE(toldDuringTheLine);
+  world.pump.runPending();
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, kNotFoundPrompt);
+}
+
 TEST(SerialDeviceListText, ListsEachNumberWithItsDevice) {
   EXPECT_EQ(serialDeviceList({}), "No serial device found.");
   EXPECT_EQ(serialDeviceList({{1, "/dev/ttyACM0", "TNC-Pi"}, {2, "/dev/ttyS0", ""}}),

@@ -278,6 +278,25 @@ TEST_F(TelnetTest, WithoutAutomaticReconnectAFailureIsToldAsTheConnectionError) 
   }
 }
 
+TEST_F(TelnetTest, WithoutAutomaticReconnectAFailureWhileALineIsHandledIsToldOnceTheLineIsDone) {
+  state.telnetreconnect.userClick();
+  connect();
+  bool failed = false;
+  bool toldDuringTheLine = false;
+  world.pump.onYield = [&] {
+    if (!state.lineInProgress || failed) return;
+    failed = true;
+    world.telnet.closeByPeer();
+    toldDuringTheLine = !world.dialogs.shown.empty();
+  };
+  serverSends("K1AAA>APRS:>one\r\n");
+  ASSERT_TRUE(failed);
+  EXPECT_FALSE(toldDuringTheLine);
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].title, "PINPLOT ERROR NOTICE");
+  EXPECT_EQ(log(), "K1AAA>APRS:>one\r\r\n");
+}
+
 TEST_F(TelnetTest, ClosingByTheOperatorIsFinal) {
   connect();
   state.stoptelnetconnection.userClick();
