@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/environment.h"
+#include "app/headless_log.h"
 #include "app/program.h"
 #include "app/qt_platform.h"
 #include "common/text.h"
@@ -90,7 +92,8 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::SilentSound sound;
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
-  devices.connectTo(program);
+  pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
+  pinplot::HeadlessLog log(program.ctx, std::cerr);
   pinplot::TimerDriver timers(program.state);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   QTimer::singleShot(0, &app, [&] {
@@ -98,6 +101,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
     if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(0);
   });
   app.exec();
+  program.stop();
   return 0;
 }
 
@@ -123,7 +127,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::QtSound sound;
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
-  devices.connectTo(program);
+  pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
   pinplot::TimerDriver timers(program.state);
   pinplot::MainWindowView view(program.state);
   dialogs.setParent(&view);
@@ -133,6 +137,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   view.showMaximized();
   QTimer::singleShot(0, &app, [&] { program.start(line.word); });
   app.exec();
+  program.stop();
   return 0;
 }
 

@@ -3,8 +3,13 @@
 #include "app/startup.h"
 #include "config/settings.h"
 #include "intake/line_intake.h"
+#include "intake/reply_message.h"
+#include "intake/serial_port_control.h"
+#include "intake/telnet_client.h"
 #include "platform/clock.h"
 #include "posting/posting.h"
+#include "platform/serial_port.h"
+#include "platform/telnet_socket.h"
 #include "tracking/tracking.h"
 
 namespace pinplot {
@@ -12,16 +17,28 @@ namespace pinplot {
 Program::Program(Platform& platform, std::filesystem::path workdir)
     : dir(std::move(workdir)), errors(dir, platform.clock()), ctx{state, platform, dir, errors, memos} {
   installIntakeHandlers(ctx);
+  installSerialPortHandlers(ctx);
+  // The connect command runs the whole start-up again, with the program's command line.
+  installTelnetHandlers(ctx, [this] { Form_Load(ctx, state.commandline); });
+  installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);
+  platform.serial().setListener(&devices_);
+  platform.telnet().setListener(&devices_);
+}
+
+Program::~Program() {
+  ctx.platform.serial().setListener(nullptr);
+  ctx.platform.telnet().setListener(nullptr);
 }
 
 void Program::start(const std::string& commandLine) { Form_Load(ctx, commandLine); }
 
-void Program::serialEvent(int eventCode) { MSComm1_OnComm(ctx, eventCode); }
-
-void Program::telnetData() { Winsock1_DataArrival(ctx); }
+void Program::stop() {
+  ctx.platform.telnet().close();
+  ctx.platform.serial().close();
+}
 
 }  // namespace pinplot

@@ -1,11 +1,13 @@
 // The program's core as one object: the window state, the working directory, the error file,
-// what the subsystems keep between reports, the context every procedure works with, and the
-// handlers of every subsystem installed once. The Qt program and the tests drive it the same way.
+// what the subsystems keep between reports, the context every procedure works with, the
+// handlers of every subsystem installed once, and the listener the devices report to. The Qt
+// program and the tests drive it the same way.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "intake/device_events.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -13,21 +15,23 @@ namespace pinplot {
 class Program {
  public:
   Program(Platform& platform, std::filesystem::path workdir);
+  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   // Runs the start-up sequence with the command-line word ("", "t" or "import").
   void start(const std::string& commandLine);
-
-  // Device events, as the adapters deliver them.
-  void serialEvent(int eventCode);
-  void telnetData();
+  // The program's end: the serial port and the telnet connection are closed.
+  void stop();
 
   MainWindowState state;
   WorkDir dir;
   ErrorLog errors;
   Memos memos;
   Context ctx;
+
+ private:
+  DeviceEvents devices_{ctx};
 };
 
 }  // namespace pinplot

@@ -3,14 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/program.h"
-#include "intake/line_intake.h"
-
 namespace pinplot {
 
 namespace {
 
-// Tests name the device the serial port opens.
+// Tests name the device every serial port number opens.
 std::string serialDeviceFromEnvironment() {
   const char* device = std::getenv("PINPLOT_SERIAL_DEVICE");
   return device ? device : "";
@@ -20,11 +17,6 @@ std::string serialDeviceFromEnvironment() {
 
 QtPlatform::QtPlatform(Dialogs& dialogs, Sound& sound) : serial_(serialDeviceFromEnvironment()) {
   platform.use(clock_).use(dialogs).use(sound).use(pump_).use(serial_).use(telnet_).use(secrets_).use(ozi_);
-}
-
-void QtPlatform::connectTo(Program& program) {
-  serial_.onReceive = [&program] { program.serialEvent(kComEvReceive); };
-  telnet_.onDataArrival = [&program] { program.telnetData(); };
 }
 
 }  // namespace pinplot

@@ -1,5 +1,6 @@
 // The program's platform: the Qt adapters of the devices and services both modes share, and the
-// dialogs and sound of the mode it runs in (a window, or headless).
+// dialogs and sound of the mode it runs in (a window, or headless). The devices report to the
+// listener the program gives them.
 #pragma once
 
 #include "platform/dl/dl_ozi_api.h"
@@ -12,16 +13,11 @@
 
 namespace pinplot {
 
-class Program;
-
 class QtPlatform {
  public:
   QtPlatform(Dialogs& dialogs, Sound& sound);
   QtPlatform(const QtPlatform&) = delete;
   QtPlatform& operator=(const QtPlatform&) = delete;
-
-  // Device events reach the program as its receive and data events.
-  void connectTo(Program& program);
 
   Platform platform;
 

@@ -8,6 +8,8 @@
 #include "common/text.h"
 #include "config/settings.h"
 #include "intake/line_intake.h"
+#include "intake/serial_port_control.h"
+#include "intake/telnet_client.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/telnet_socket.h"
@@ -37,6 +39,17 @@ void markTelnetStart(Context& ctx, const std::string& commandLine) {
   s.TelnetActiveLabel.setVisible(true);
   s.startmode = "NORELOAD";
   ctx.platform.pump().yield();
+  // A telnet start connects with the saved settings (the connect command has its attempt under
+  // way already when it runs the start-up again).
+  startTelnetAtLaunch(ctx);
+}
+
+void openConfiguredPort(Context& ctx) {
+  if (ctx.state.comportnumber > 0) {
+    openport(ctx);
+  } else {
+    closeportcmd_Click(ctx);
+  }
 }
 
 // Waits (serving events) while intake is paused, so a replayed line is never dropped.
@@ -85,8 +98,7 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
   });
   if (settings != SettingsOutcome::Read) return;
   step([&] { nameDefaultImportFiles(ctx); });
-  // Opening the configured serial port belongs to the serial port's own code; until it exists
-  // no port is opened at start.
+  step([&] { openConfiguredPort(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
   if (iequals(commandLine, "import")) replayImportFile(ctx);

@@ -1,6 +1,7 @@
 #include "common/datetime.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace pinplot {
 
@@ -19,6 +20,16 @@ std::string longTime(const LocalTime& t) {
 }
 
 std::string generalDateTime(const LocalTime& t) { return shortDate(t) + " " + longTime(t); }
+
+std::string utcStamp(std::int64_t utcSeconds) {
+  const std::time_t t = static_cast<std::time_t>(utcSeconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return buffer;
+}
 
 std::int64_t minutesSinceEpoch(std::int64_t utcSeconds) {
   // Floor division, so instants before 1970 still count down by whole minutes.

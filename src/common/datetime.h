@@ -33,6 +33,8 @@ std::string generalDateTime(const LocalTime& t);
 std::string shortDate(const LocalTime& t);
 // The long time form: "3:49:12 AM".
 std::string longTime(const LocalTime& t);
+// An instant in UTC as ISO 8601 gives it: "2026-12-15T07:30:05Z".
+std::string utcStamp(std::int64_t utcSeconds);
 // Whole minutes since 1970-01-01 00:00 UTC: a stamp that counts real elapsed minutes across
 // month ends and daylight-saving changes.
 std::int64_t minutesSinceEpoch(std::int64_t utcSeconds);

@@ -165,6 +165,9 @@ std::vector<ConfigRecord> buildRecords() {
                      [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckMapTacticalNames, itemInteger(v)); }});
   records.push_back({"LIVEPOSTOZI", F::Flag,
                      [](Context& c, int) { return flag(c.state.Option7LivePostOzi.value() != 0); }, applyLivePostOzi});
+  // Added after the records above; a file from before it lacks the record.
+  records.push_back({"TELNETRECONNECT", F::Flag, [](Context& c, int) { return flag(c.state.telnetreconnect.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.telnetreconnect.setChecked(itemFlag(v)); }});
   return records;
 }
 

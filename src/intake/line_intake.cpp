@@ -1,11 +1,13 @@
 #include "intake/line_intake.h"
 
 #include <utility>
+#include <vector>
 
 #include "common/datetime.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "decode/line_classifier.h"
+#include "intake/sent_text.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/serial_port.h"
@@ -41,9 +43,16 @@ void postTelnetPass(Context& ctx) {
   });
 }
 
+struct WorkForFreeIntake {
+  std::vector<std::function<void()>> waiting;
+};
+
 void resumeWaitingDevices(Context& ctx) {
   if (ctx.platform.serial().isOpen() && ctx.platform.serial().bytesWaiting() > 0) postSerialPass(ctx);
   if (ctx.platform.telnet().bytesAvailable() > 0) postTelnetPass(ctx);
+  for (auto& work : std::exchange(ctx.memos.of<WorkForFreeIntake>().waiting, {})) {
+    ctx.platform.pump().post([&ctx, work = std::move(work)] { whenIntakeFree(ctx, work); });
+  }
 }
 
 // Marks a line as being handled for the lifetime of the guard; on release, data that waited
@@ -105,7 +114,7 @@ void readSerialCharacters(Context& ctx) {
 
 void appendToDebugLog(Context& ctx) {
   try {
-    ctx.dir.appendText(kDebugLogName, ctx.state.dataline + "\r\n");
+    ctx.dir.appendText(kDebugLogName, maskLoginPassword(ctx.state.dataline) + "\r\n");
   } catch (...) {
     // A debug copy that cannot be written must not cost the line itself.
   }
@@ -138,6 +147,14 @@ void withLineInDataline(Context& ctx, std::string line, Work&& work) {
 
 bool intakeSuspended(const Context& ctx) {
   return ctx.state.lineInProgress || ctx.state.intakePaused();
+}
+
+void whenIntakeFree(Context& ctx, std::function<void()> work) {
+  if (intakeSuspended(ctx)) {
+    ctx.memos.of<WorkForFreeIntake>().waiting.push_back(std::move(work));
+    return;
+  }
+  work();
 }
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {

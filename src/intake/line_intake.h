@@ -9,6 +9,7 @@
 //   telnet bytes  "N0CALL>APRS,qAR,W6YX:=3344.95N...\r\n" -> dataline "N0CALL>...\r"
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace pinplot {
@@ -29,6 +30,9 @@ void incomingdata_DblClick(Context& ctx);
 void handOverTelnetLine(Context& ctx, std::string line);
 // True while intake is paused (the pause mark) or a line is being handled.
 bool intakeSuspended(const Context& ctx);
+// Runs `work` once the intake is free, at once when it is: a notice that waits for the operator
+// must not hold up a line that is being handled (the devices' events arrive while one is).
+void whenIntakeFree(Context& ctx, std::function<void()> work);
 
 // Double-click of incomingdata, and the resumption of intake when the pause mark is lifted.
 void installIntakeHandlers(Context& ctx);

@@ -1,22 +1,40 @@
-// The TNC's serial port.
+// The TNC's serial port. Port numbers name the serial devices the system lists (see
+// serial_settings.h); received bytes wait in the port, in order, until read, and each arrival
+// is told to the listener as the receive event.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "platform/serial_settings.h"
 
 namespace pinplot {
+
+class DeviceListener;
+
+// The error numbers an open reports, as the port messages know them.
+inline constexpr int kComPortNotFound = 8002;   // no such device, or it has failed
+inline constexpr int kComPortInUse = 8005;      // held by another program, locked, no permission
+inline constexpr int kInvalidPropertyValue = 380;  // line settings that are not understood
 
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
-  virtual bool open(int portNumber, const std::string& settings) = 0;
+  virtual void setListener(DeviceListener* listener) = 0;
+  // Opens port `portNumber` with line settings such as "9600,n,8,1". Throws PinplotError
+  // kComPortNotFound, kComPortInUse (with the system's description) or kInvalidPropertyValue.
+  virtual void open(int portNumber, const std::string& settings) = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
   // Characters received and not yet read.
   virtual std::size_t bytesWaiting() const = 0;
   // Take the next received character. Throws PinplotError 62 when none is waiting.
   virtual char readChar() = 0;
+  // Writes to the open port; a closed port writes nothing.
   virtual void write(const std::string& text) = 0;
+  // The devices the port numbers name, in number order.
+  virtual std::vector<SerialDevice> devices() const = 0;
 };
 
 }  // namespace pinplot

@@ -1,4 +1,4 @@
-// The serial port's settings as the program writes them, and the device a port number names.
+// The serial port's settings as the program writes them, and the devices port numbers name.
 //
 //   "9600,n,8,1"   speed 9600, no parity, 8 data bits, 1 stop bit
 //    |    | | `- stop bits: 1, 1.5 or 2
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pinplot {
 
@@ -26,8 +27,26 @@ struct SerialSettings {
 // Nothing when the text is not four well-formed parts.
 std::optional<SerialSettings> parseSerialSettings(std::string_view text);
 
-// Port n is the n-th serial device (COM1 is /dev/ttyS0) unless a device path is given, which
-// then serves every port number. "" for a port number below 1.
-std::string serialDevicePath(int portNumber, const std::string& devicePath);
+// A serial device as the system lists it.
+struct SerialDeviceFound {
+  std::string path;         // "/dev/ttyUSB0"
+  std::string description;  // "FT232R USB UART", or ""
+  bool usb = false;         // a USB adapter (most TNCs today)
+};
+
+// A device with the port number that names it.
+struct SerialDevice {
+  int number = 0;
+  std::string path;
+  std::string description;
+};
+
+// Numbers the devices from 1 in a stable order: USB devices first, then the others, each
+// group by path with the numbers in names counted as numbers (ttyUSB2 before ttyUSB10). A
+// path listed twice is numbered once.
+std::vector<SerialDevice> numberSerialDevices(std::vector<SerialDeviceFound> found);
+
+// The path port `portNumber` names; "" when it names none.
+std::string devicePathFor(int portNumber, const std::vector<SerialDevice>& devices);
 
 }  // namespace pinplot

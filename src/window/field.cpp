@@ -130,6 +130,7 @@ const char* eventName(Event event) {
     case Event::Click: return "Click";
     case Event::DblClick: return "DblClick";
     case Event::Timer: return "Timer";
+    case Event::GotFocus: return "GotFocus";
   }
   return "?";
 }
@@ -154,6 +155,12 @@ void Field::raise(Event event) {
   if (handlers_[index]) handlers_[index]();
   // By position: a reaction may add another while it runs.
   for (std::size_t i = 0; i < reactions_[index].size(); ++i) reactions_[index][i]();
+}
+
+void Field::setFocus() {
+  ++focusRequests_;
+  changed(Attr::Focus);
+  raise(Event::GotFocus);
 }
 
 void Field::userClick() {

@@ -30,11 +30,11 @@ enum class FieldKind {
 
 enum class Attr {
   Text, BackColor, ForeColor, Visible, Enabled, Locked, Tag, Value, Checked, Interval, Geometry,
-  Font, Path, FileName, Pattern, WindowState, ToolTip
+  Font, Path, FileName, Pattern, WindowState, ToolTip, Focus
 };
 
-enum class Event { Change, Click, DblClick, Timer };
-inline constexpr int kEventCount = 4;
+enum class Event { Change, Click, DblClick, Timer, GotFocus };
+inline constexpr int kEventCount = 5;
 
 struct FieldInit {
   FieldKind kind = FieldKind::Label;
@@ -115,6 +115,12 @@ class Field {
   void setFileName(std::string_view name);
   const std::string& pattern() const { return pattern_; }
   void setPattern(std::string_view pattern);
+  // Gives the field the input focus: the view moves it there, and the field's GotFocus runs as
+  // when a person clicks into it. `focusRequests` counts the requests, so the view can tell a
+  // new one from a repaint.
+  void setFocus();
+  int focusRequests() const { return focusRequests_; }
+
   // Window state of a form: 0 normal, 1 minimised, 2 maximised.
   int windowState() const { return windowState_; }
   void setWindowState(int state);
@@ -131,6 +137,7 @@ class Field {
   void userEdit(std::string_view text) { setText(text); }
   void userClick();
   void userDblClick() { raise(Event::DblClick); }
+  void userFocus() { raise(Event::GotFocus); }
   // A timer's tick.
   void tick() { raise(Event::Timer); }
 
@@ -157,6 +164,7 @@ class Field {
   std::string toolTip_;
   std::string path_, fileName_, pattern_;
   int windowState_ = 0;
+  int focusRequests_ = 0;
   std::function<void()> handlers_[kEventCount];
   std::vector<std::function<void()>> reactions_[kEventCount];
 };

@@ -26,9 +26,9 @@
   X(pinplotMDIForm1, PP_FM, .text = "PINPLOT  gps conversion program          Version 2.21", .back = 0x008080) \
   X(Form1, PP_FM, .text = "See MDIFORM", .back = 0x008080, .width = 14952, .height = 11868)                 \
   X(Form2, PP_FM, .text = "Form2", .visible = false)                                                        \
-  X(Form3, PP_FM, .text = "Form3", .visible = false)                                                        \
+  X(Form3, PP_FM, .text = "Form3", .visible = false, .width = 3495, .height = 3135)                         \
   X(Form4Config, PP_FM, .text = "Form4", .visible = false)                                                  \
-  X(Form5Message, PP_FM, .text = "Form5Message", .visible = false)                                          \
+  X(Form5Message, PP_FM, .text = "Form4", .visible = false, .width = 7455, .height = 2415)                  \
   /* devices */                                                                                             \
   X(MSComm1, PP_DV, .tag = pinplot::kIntakeRunningMark)                                                     \
   X(Winsock1, PP_DV, .tag = "none")                                                                         \
@@ -36,6 +36,9 @@
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                     \
   X(Timer2, PP_TM, .enabled = true, .interval = 60000)                                                      \
   X(Timer3, PP_TM, .enabled = false, .interval = 30000)                                                     \
+  /* the telnet connection's watch: silence on a live line, and the next automatic attempt */               \
+  X(TelnetSilenceTimer, PP_TM, .enabled = false, .interval = 5000)                                          \
+  X(TelnetRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                            \
   /* top strip */                                                                                           \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)         \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,            \
@@ -105,7 +108,7 @@
     .width = 1455, .height = 615)                                                                           \
   X(exportarchiveNotice, PP_LB, .text = "New data: Archive after the import", .back = 0xFFFF00,             \
     .visible = false, .left = 10080, .top = 720, .width = 2175, .height = 315)                              \
-  X(openportcmd, PP_BT, .text = "Open Com Port", .left = 10440, .top = 2040, .width = 1575, .height = 315) \
+  X(openportcmd, PP_BT, .text = "Open Com Port", .enabled = false, .left = 10440, .top = 2040, .width = 1575, .height = 315) \
   X(closeportcmd, PP_BT, .text = "Close Com Port", .left = 10440, .top = 2400, .width = 1575, .height = 315) \
   X(soundon, PP_CB, .text = "Sound ON", .value = 1, .left = 10560, .top = 2760, .width = 1335, .height = 255) \
   X(Option2ImportMapTech, PP_OB, .text = "MapTech Terrain Navigator", .group = PP_MAPPROGRAM, .left = 10200, \
@@ -246,6 +249,7 @@
   X(comportmenu, PP_MN, .text = "Change Com &Port settings")                                                \
   X(TelnetActivate, PP_MN, .text = "Connect to &TELNET Server")                                             \
   X(stoptelnetconnection, PP_MN, .text = "&Stop current telnet connection")                                 \
+  X(telnetreconnect, PP_MN, .text = "Reconnect telnet &automatically", .value = 1)                           \
   /* menus: Configuration */                                                                                \
   X(setconfiguraiton, PP_MN, .text = "&Set General Configuration Options (NOT YET WORKING)")                 \
   X(autoimportbrowse, PP_MN, .text = "&Browse for a file to Auto-Import")                                   \
@@ -273,16 +277,26 @@
 // reply window Form5Message. Registered as "<window>.<field>".
 #define PP_BAUD 3
 #define PINPLOT_SECONDARY_FIELDS(X)                                                                        \
-  X(Form3_Command_OK, "Form3.Command_OK", PP_BT, .text = "OK")                                             \
-  X(Form3_Command_CANCEL, "Form3.Command_CANCEL", PP_BT, .text = "CANCEL")                                 \
-  X(Form3_Option1_0, "Form3.Option1(0)", PP_OB, .text = "1200, 8, N, 1", .group = PP_BAUD)                 \
-  X(Form3_Option1_1, "Form3.Option1(1)", PP_OB, .text = "2400, 8, N, 1", .group = PP_BAUD)                 \
-  X(Form3_Option1_2, "Form3.Option1(2)", PP_OB, .text = "4800, 8, N, 1", .group = PP_BAUD)                 \
-  X(Form3_Option1_3, "Form3.Option1(3)", PP_OB, .text = "9600, 8, N, 1", .group = PP_BAUD)                 \
-  X(Form5_LabelMsgReply, "Form5Message.LabelMsgReply", PP_LB, .text = "REPLY", .fontSize = 12, .bold = true) \
-  X(Form5_TextMsgSend, "Form5Message.TextMsgSend", PP_TF, .maxLength = 39, .fontSize = 13.8)               \
-  X(Form5_TextMsgFrom, "Form5Message.TextMsgFrom", PP_TF, .text = "PINPLOT", .maxLength = 10,              \
-    .fontSize = 13.8)                                                                                      \
+  X(Form3_Option1_0, "Form3.Option1(0)", PP_OB, .text = "1200, 8, N, 1", .group = PP_BAUD, .left = 360,    \
+    .top = 840, .width = 2295, .height = 255)                                                              \
+  X(Form3_Option1_1, "Form3.Option1(1)", PP_OB, .text = "2400, 8, N, 1", .group = PP_BAUD, .left = 360,    \
+    .top = 1200, .width = 2295, .height = 255)                                                             \
+  X(Form3_Option1_2, "Form3.Option1(2)", PP_OB, .text = "4800, 8, N, 1", .group = PP_BAUD, .left = 360,    \
+    .top = 1560, .width = 2295, .height = 255)                                                             \
+  X(Form3_Option1_3, "Form3.Option1(3)", PP_OB, .text = "9600, 8, N, 1", .group = PP_BAUD, .left = 360,    \
+    .top = 1920, .width = 2295, .height = 255)                                                             \
+  X(Form3_Command_OK, "Form3.Command_OK", PP_BT, .text = "OK", .left = 360, .top = 2520, .width = 1215,    \
+    .height = 375)                                                                                         \
+  X(Form3_Command_CANCEL, "Form3.Command_CANCEL", PP_BT, .text = "CANCEL", .left = 1800, .top = 2520,      \
+    .width = 1215, .height = 375)                                                                          \
+  X(Form5_LabelMsgReply, "Form5Message.LabelMsgReply", PP_LB, .text = "REPLY", .left = 120, .top = 120,    \
+    .width = 1215, .height = 375, .fontSize = 12, .bold = true)                                            \
+  X(Form5_TextMsgSend, "Form5Message.TextMsgSend", PP_TF, .maxLength = 39, .left = 120, .top = 480,       \
+    .width = 7215, .height = 435, .fontSize = 13.8)                                                        \
+  X(Form5_TextMsgFrom, "Form5Message.TextMsgFrom", PP_TF, .text = "PINPLOT", .maxLength = 10, .left = 1920, \
+    .top = 1080, .width = 2415, .height = 435, .fontSize = 13.8)                                           \
   X(Form5_LabelReplySentString, "Form5Message.LabelReplySentString", PP_LB,                                \
-    .text = "Reply string sent to radio will show here.", .fontSize = 9.6)                                 \
-  X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND")
+    .text = "Reply string sent to radio will show here.", .left = 120, .top = 1680, .width = 7215,         \
+    .height = 615, .fontSize = 9.6)                                                                        \
+  X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND from:", .left = 120,         \
+    .top = 1080, .width = 1695, .height = 435)

@@ -127,6 +127,10 @@ class MainWindowState {
   std::string commsettings = "9600,n,8,1";   // its line settings
   std::string telnetremotehost = "rotate.aprs2.net";
   int telnetremoteport = 14580;
+  // The APRS-IS hosts the telnet setup prompts name: an example server, and the network's
+  // information page.
+  std::string telnetexamplehost = "rotate.aprs2.net";
+  std::string telnetinfohost = "www.aprs2.net";
 
   // Map data files: the program's command-line argument ("import" for a batch import of
   // pinplot.imp, "t", or empty), which the data file writer reads.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "intake/line_intake.h"
 #include "support/test_world.h"
 
@@ -55,11 +59,39 @@ TEST_F(WorldTest, ArchiveButtonIsShownWhenMapTechDataExist) {
   EXPECT_TRUE(state.exportarchive.visible()) << "the file is found whatever its letter case";
 }
 
-TEST_F(WorldTest, TelnetStartMarkShowsTheTelnetStatusOnce) {
+// A telnet start shows the telnet status and connects with the settings it has; run again
+// while that attempt is under way (as the connect command does), it makes no second one.
+TEST_F(WorldTest, TelnetStartShowsTheTelnetStatusAndConnectsOnce) {
+  std::vector<std::string> statuses;
+  state.observe([&](const Field& f, Attr a) {
+    if (&f == &state.PGMmessage && a == Attr::Text) statuses.push_back(f.text());
+  });
+  state.telnetremotehost = "aprs.example.net";
   Form_Load(ctx, "T");
-  EXPECT_EQ(state.PGMmessage.text(), "TelnetConnecting");
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "TelnetConnecting"), statuses.end());
+  EXPECT_EQ(state.PGMmessage.text(), "TelnetConnect");
   EXPECT_TRUE(state.TelnetActiveLabel.visible());
+  EXPECT_EQ(state.TelnetActiveLabel.caption(), "Attempting Telnet connection.....");
   EXPECT_EQ(state.startmode, "NORELOAD");
+  EXPECT_EQ(world.telnet.attempts, 1);
+  EXPECT_EQ(world.telnet.host, "aprs.example.net");
+  EXPECT_EQ(world.telnet.port, 14580);
+  Form_Load(ctx, "t");
+  EXPECT_EQ(world.telnet.attempts, 1);
+  EXPECT_TRUE(world.telnet.attempting());
+}
+
+TEST_F(WorldTest, StartOpensTheConfiguredPortOrShowsItClosed) {
+  Form_Load(ctx, "");
+  EXPECT_FALSE(world.serial.isOpen());
+  EXPECT_EQ(state.PGMmessage.text(), "<<< NOTICE >>> COM PORT CLOSED!!!");
+  EXPECT_EQ(state.INcomport.toolTip().rfind("COM 1 = /dev/ttyUSB0", 0), 0u) << "the devices are named all the same";
+  state.comportnumber = 2;
+  Form_Load(ctx, "");
+  EXPECT_TRUE(world.serial.isOpen());
+  EXPECT_EQ(world.serial.openedPort, 2);
+  EXPECT_EQ(world.serial.written, "PINPLOT is ONLINE\r");
+  EXPECT_EQ(state.INcomport.caption(), "IN com port 2");
 }
 
 TEST_F(WorldTest, ImportReplaysEveryLineAsTelnetLinesThenSaysSoOnce) {
@@ -177,6 +209,7 @@ TEST_F(WorldTest, DebugLogSwitchTurnsOnWithANoticeAndOffSilently) {
 TEST_F(WorldTest, ExitButtonAsksAndTheMenuEntryDoesNot) {
   installStartupHandlers(ctx);
   world.telnet.connect("rotate.aprs2.net", 14580);
+  world.telnet.accept();
   world.dialogs.answers.push_back(MessageAnswer::Cancel);
   state.exitbutton.userClick();
   EXPECT_EQ(world.pump.quits, 0);

@@ -68,6 +68,7 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.slots[6].Teamname.setText("medic one");  // tactical names keep their case
   state.CheckMapTacticalNames.setValue(1);
   state.Option7LivePostOzi.setValue(1);
+  state.telnetreconnect.setChecked(false);
 
   savesettings(ctx);
 
@@ -119,7 +120,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 55u);
+  ASSERT_EQ(lines.size(), 56u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -128,7 +129,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 55u);
+  ASSERT_EQ(lines.size(), 56u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -215,8 +216,8 @@ TEST_F(SaveErrorTest, AnyOtherErrorClosesTheFileSoTheLaterRecordsFailInTurn) {
   EXPECT_EQ(world.file(kConfigFileName), upToLoginName());
   const std::string errors = world.file("pinplot.err");
   EXPECT_EQ(occurrences(errors, "ERROR  70Permission denied in SUB SAVESETTINGS "), 1u);
-  // Records 10 to 40, less MAPDATAFORMAT, which is left out when no display format is selected.
-  EXPECT_EQ(occurrences(errors, "ERROR  52Bad file name or number in SUB SAVESETTINGS "), 30u);
+  // Records 10 to 41, less MAPDATAFORMAT, which is left out when no display format is selected.
+  EXPECT_EQ(occurrences(errors, "ERROR  52Bad file name or number in SUB SAVESETTINGS "), 31u);
 }
 
 TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
@@ -243,7 +244,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 40u);
+  EXPECT_EQ(configRecords().size(), 41u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -168,8 +168,9 @@ class RandomOperator {
 
   // The serial port and telnet details, as their own commands store them.
   void changeConnection() {
+    // The port menu sets the port to the number entered, unless it is 0 (no port).
     s_.comportnumber = pick(10);
-    s_.commport = 1 + pick(16);
+    s_.commport = s_.comportnumber > 0 ? s_.comportnumber : 1 + pick(16);
     s_.commsettings = pick(2) ? "4800,n,8,1" : "9600,N,8,1";
     s_.telnetremotehost = randomText(16);
     s_.telnetremoteport = pick(65536);

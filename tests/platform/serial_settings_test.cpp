@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/serial_settings.h"
 
@@ -43,11 +44,35 @@ TEST(SerialSettingsText, ReadsSpeedParityDataAndStopBits) {
   }
 }
 
-TEST(SerialDevice, PortNumbersCountFromTheFirstDeviceUnlessADeviceIsGiven) {
-  EXPECT_EQ(serialDevicePath(1, ""), "/dev/ttyS0");
-  EXPECT_EQ(serialDevicePath(4, ""), "/dev/ttyS3");
-  EXPECT_EQ(serialDevicePath(0, ""), "");
-  EXPECT_EQ(serialDevicePath(3, "/dev/ttyUSB0"), "/dev/ttyUSB0");
+// Port numbers stay with their devices however the system lists them: USB adapters (where
+// TNCs are today) first, then the rest, each group in the order of their names' numbers.
+TEST(SerialDeviceNumbers, UsbDevicesComeFirstInAStableOrder) {
+  const std::vector<SerialDeviceFound> listed = {
+      {"/dev/ttyS1", "", false},
+      {"/dev/ttyUSB10", "CP2102", true},
+      {"/dev/ttyS0", "", false},
+      {"/dev/ttyACM0", "TNC-Pi", true},
+      {"/dev/ttyUSB2", "FT232R USB UART", true},
+      {"/dev/ttyUSB2", "FT232R USB UART", true},  // listed twice
+  };
+  std::vector<std::string> numbered;
+  for (const SerialDevice& d : numberSerialDevices(listed)) {
+    numbered.push_back(std::to_string(d.number) + " " + d.path + " " + d.description);
+  }
+  EXPECT_EQ(numbered, (std::vector<std::string>{"1 /dev/ttyACM0 TNC-Pi", "2 /dev/ttyUSB2 FT232R USB UART",
+                                                "3 /dev/ttyUSB10 CP2102", "4 /dev/ttyS0 ", "5 /dev/ttyS1 "}));
+  // The same devices listed in another order get the same numbers.
+  std::vector<SerialDeviceFound> reversed(listed.rbegin(), listed.rend());
+  EXPECT_EQ(numberSerialDevices(reversed).at(1).path, "/dev/ttyUSB2");
+  EXPECT_TRUE(numberSerialDevices({}).empty());
+}
+
+TEST(SerialDeviceNumbers, ANumberNamesItsDeviceOrNone) {
+  const std::vector<SerialDevice> devices = {{1, "/dev/ttyUSB0", ""}, {2, "/dev/ttyS0", ""}};
+  EXPECT_EQ(devicePathFor(1, devices), "/dev/ttyUSB0");
+  EXPECT_EQ(devicePathFor(2, devices), "/dev/ttyS0");
+  EXPECT_EQ(devicePathFor(3, devices), "");
+  EXPECT_EQ(devicePathFor(0, devices), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/fakes.h"
 
 #include <ctime>
+#include <stdexcept>
 
 #include "common/numbers.h"
 
@@ -66,12 +67,30 @@ void FakeEventPump::runPending() {
   }
 }
 
-bool FakeSerialPort::open(int portNumber, const std::string& settings) {
-  if (failOpen) return false;
+void FakeEventPump::waitUntil(const std::function<bool()>& done) {
+  for (int turns = 0; !done(); ++turns) {
+    if (turns == 100000) throw std::logic_error("a wait that never ends");
+    yield();
+  }
+}
+
+void FakeSerialPort::open(int portNumber, const std::string& settings) {
+  ++opens;
+  if (openError) throw *openError;
   openedPort = portNumber;
   openedSettings = settings;
   isOpen_ = true;
-  return true;
+}
+
+void FakeSerialPort::deliver(const std::string& bytes) {
+  feed(bytes);
+  if (listener) listener->serialEvent(2);
+}
+
+void FakeSerialPort::vanish(const std::string& description) {
+  isOpen_ = false;
+  received.clear();
+  if (listener) listener->serialFailed({8002, description});
 }
 
 char FakeSerialPort::readChar() {
@@ -82,15 +101,47 @@ char FakeSerialPort::readChar() {
 }
 
 void FakeTelnetSocket::connect(const std::string& h, int p) {
+  close();
   host = h;
   port = p;
-  connected_ = true;
+  ++attempts;
+  attempting_ = true;
+}
+
+void FakeTelnetSocket::close() {
+  if (connected_ || attempting_) ++closes;
+  connected_ = attempting_ = false;
+  // What the connection brought and was not read goes with it, as a real socket's buffer does.
+  received.clear();
 }
 
 char FakeTelnetSocket::readChar() {
-  const char c = received.front();
-  received.pop_front();
+  std::deque<char>& from = givenBack.empty() ? received : givenBack;
+  if (from.empty()) throw PinplotError(kInputPastEnd);
+  const char c = from.front();
+  from.pop_front();
   return c;
+}
+
+void FakeTelnetSocket::accept() {
+  attempting_ = false;
+  connected_ = true;
+  if (listener) listener->telnetConnected();
+}
+
+void FakeTelnetSocket::deliver(const std::string& bytes) {
+  feed(bytes);
+  if (listener) listener->telnetDataArrived();
+}
+
+void FakeTelnetSocket::closeByPeer() {
+  connected_ = attempting_ = false;
+  if (listener) listener->telnetClosedByPeer();
+}
+
+void FakeTelnetSocket::fail(int number, const std::string& description) {
+  connected_ = attempting_ = false;
+  if (listener) listener->telnetFailed({number, description});
 }
 
 std::string FakeSecretProtector::protect(const std::string& secret) {
@@ -140,6 +191,12 @@ std::int32_t FakeOziApi::oziCreateWP(const OziWaypoint& w) {
 std::int32_t FakeOziApi::oziRefreshMap() { return record("oziRefreshMap"); }
 
 std::int32_t FakeOziApi::oziSaveWPfile(const std::string& fileName) { return record("oziSaveWPfile " + fileName); }
+
+int RecordingListener::count(const std::string& event) const {
+  int n = 0;
+  for (const std::string& e : events) n += e == event ? 1 : 0;
+  return n;
+}
 
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi);

@@ -12,6 +12,7 @@
 
 #include "common/error.h"
 #include "platform/clock.h"
+#include "platform/device_listener.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/ozi_api.h"
@@ -59,6 +60,8 @@ class FakeSound : public Sound {
 class FakeEventPump : public EventPump {
  public:
   void yield() override;
+  // Yields until `done` holds; a wait that never ends is a test's fault and throws.
+  void waitUntil(const std::function<bool()>& done) override;
   void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   // Runs posted work (and what it posts) until none is left.
   void runPending();
@@ -69,41 +72,78 @@ class FakeEventPump : public EventPump {
   std::deque<std::function<void()>> posted;
 };
 
+// A serial port fed by the test. `deliver` and `vanish` tell the listener as the real port
+// does; `feed` only puts bytes in the port.
 class FakeSerialPort : public SerialPort {
  public:
-  bool open(int portNumber, const std::string& settings) override;
+  void setListener(DeviceListener* l) override { listener = l; }
+  void open(int portNumber, const std::string& settings) override;
   void close() override { isOpen_ = false; }
   bool isOpen() const override { return isOpen_; }
   std::size_t bytesWaiting() const override { return received.size(); }
   char readChar() override;
-  void write(const std::string& text) override { written += text; }
+  void write(const std::string& text) override {
+    if (isOpen_) written += text;
+  }
+  std::vector<SerialDevice> devices() const override { return deviceList; }
   void feed(const std::string& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); }
+  // Bytes arrive and the receive event is raised.
+  void deliver(const std::string& bytes);
+  // The device goes away while open.
+  void vanish(const std::string& description = "Input/output error");
   std::deque<char> received;
   std::string written;
   int openedPort = 0;
+  int opens = 0;
   std::string openedSettings;
-  bool failOpen = false;
+  std::optional<PinplotError> openError;  // what the next opens throw
+  std::vector<SerialDevice> deviceList = {{1, "/dev/ttyUSB0", "FT232R USB UART"}, {2, "/dev/ttyS0", ""}};
+  DeviceListener* listener = nullptr;
 
  private:
   bool isOpen_ = false;
 };
 
+// A telnet socket played by the test: an attempt stays under way until the test accepts,
+// refuses or fails it; the server's data, its end and errors reach the listener as the real
+// socket tells them.
 class FakeTelnetSocket : public TelnetSocket {
  public:
+  void setListener(DeviceListener* l) override { listener = l; }
   void connect(const std::string& host, int port) override;
-  void close() override { connected_ = false; }
+  void close() override;
   bool isConnected() const override { return connected_; }
-  std::size_t bytesAvailable() const override { return received.size(); }
+  std::size_t bytesAvailable() const override { return givenBack.size() + received.size(); }
   char readChar() override;
-  void send(const std::string& text) override { sent += text; }
+  void putBack(const std::string& bytes) override { givenBack.insert(givenBack.begin(), bytes.begin(), bytes.end()); }
+  void send(const std::string& text) override {
+    if (connected_) sent += text;
+  }
+  std::string localAddress() const override { return "192.0.2.7"; }
   void feed(const std::string& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); }
-  std::deque<char> received;
+
+  bool attempting() const { return attempting_; }
+  // The attempt under way succeeds.
+  void accept();
+  // Bytes arrive from the server.
+  void deliver(const std::string& bytes);
+  // The server ends the connection.
+  void closeByPeer();
+  // The attempt or the connection fails with a socket error.
+  void fail(int number, const std::string& description);
+
+  std::deque<char> received;   // from the live connection; gone when it ends
+  std::deque<char> givenBack;  // given back by the program; kept until read
   std::string sent;
   std::string host;
   int port = 0;
+  int attempts = 0;
+  int closes = 0;
+  DeviceListener* listener = nullptr;
 
  private:
   bool connected_ = false;
+  bool attempting_ = false;
 };
 
 // Protects by a reversible marker, so tests can see that the clear text is never stored.
@@ -129,6 +169,31 @@ class FakeOziApi : public OziApi {
 
  private:
   std::int32_t record(std::string call);
+};
+
+// Writes down every device event as a line ("serial event 2", "telnet failed 10061 Connection
+// refused"); `also` runs after each, for a test that acts on an event.
+class RecordingListener : public DeviceListener {
+ public:
+  void serialEvent(int eventCode) override { note("serial event " + std::to_string(eventCode)); }
+  void serialFailed(const DeviceFailure& f) override {
+    note("serial failed " + std::to_string(f.number) + " " + f.description);
+  }
+  void telnetConnected() override { note("telnet connected"); }
+  void telnetDataArrived() override { note("telnet data"); }
+  void telnetClosedByPeer() override { note("telnet closed"); }
+  void telnetFailed(const DeviceFailure& f) override {
+    note("telnet failed " + std::to_string(f.number) + " " + f.description);
+  }
+  int count(const std::string& event) const;
+  std::vector<std::string> events;
+  std::function<void(const std::string&)> also;
+
+ private:
+  void note(std::string event) {
+    events.push_back(event);
+    if (also) also(events.back());
+  }
 };
 
 // A fake of every port, and the platform over them. Tests replace one port with

@@ -300,5 +300,61 @@ TEST_F(MainWindowViewTest, TheWindowCarriesTheOuterWindowsCaption) {
   EXPECT_EQ(view.form()->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x80));
 }
 
+// The speed dialog opens as a window of its own while its form is shown; its option buttons and
+// OK run the handlers the logic installed, and the frame's close button hides it.
+TEST_F(MainWindowViewTest, TheSpeedDialogIsAWindowWhoseButtonsRunTheirHandlers) {
+  QWidget* dialog = view.secondaryWindow("Form3");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isVisible());
+  const int ok = countOf(state.Form3_Command_OK, Event::Click);
+  state.Form3_Option1_2.setValue(1);
+  state.Form3.setVisible(true);
+  ASSERT_TRUE(serveEventsUntil([&] { return dialog->isVisible(); }));
+  EXPECT_TRUE(dialog->isModal());
+  auto* option = dialog->findChild<QRadioButton*>(QStringLiteral("Form3.Option1(2)"));
+  ASSERT_NE(option, nullptr);
+  EXPECT_TRUE(option->isChecked());
+  EXPECT_NE(dialog->findChild<QLabel*>(), nullptr);
+  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("Form3.Option1(0)")), Qt::LeftButton);
+  EXPECT_EQ(state.Form3_Option1_0.value(), 1);
+  EXPECT_EQ(state.Form3_Option1_2.value(), 0);
+  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Form3.Command_OK")), Qt::LeftButton);
+  EXPECT_EQ(count(ok), 1);
+  dialog->close();
+  EXPECT_FALSE(state.Form3.visible());
+  ASSERT_TRUE(serveEventsUntil([&] { return !dialog->isVisible(); }));
+}
+
+TEST_F(MainWindowViewTest, TheReplyWindowShowsItsCaptionAndKeepsItsLimits) {
+  QWidget* window = view.secondaryWindow("Form5Message");
+  ASSERT_NE(window, nullptr);
+  state.Form5Message.setCaption("1/3/2011 2:05:09 PM Message from K7ABC: where are you");
+  state.Form5Message.setVisible(true);
+  ASSERT_TRUE(serveEventsUntil([&] { return window->isVisible(); }));
+  EXPECT_EQ(window->windowTitle(), "1/3/2011 2:05:09 PM Message from K7ABC: where are you");
+  EXPECT_FALSE(window->isModal());
+  auto* reply = window->findChild<QLineEdit*>(QStringLiteral("Form5Message.TextMsgSend"));
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->maxLength(), 39);
+  QTest::keyClicks(reply, "ON OUR WAY");
+  EXPECT_EQ(state.Form5_TextMsgSend.text(), "ON OUR WAY");
+  EXPECT_NE(window->findChild<QPushButton*>(QStringLiteral("Form5Message.CommandMsgSEND")), nullptr);
+}
+
+// The logic asks for the focus (the terminal after a send) and the widget takes it; entering a
+// text field runs its GotFocus.
+TEST_F(MainWindowViewTest, FocusFollowsTheLogicAndEnteringAFieldRunsItsGotFocus) {
+  state.sendtext.setVisible(true);
+  view.activateWindow();
+  auto* terminal = widget<QLineEdit>("sendtext");
+  const int gotFocus = countOf(state.sendtext, Event::GotFocus);
+  state.sendtext.setFocus();
+  settle();
+  EXPECT_TRUE(terminal->hasFocus() || QApplication::focusWidget() == terminal);
+  widget<QLineEdit>("overdue")->setFocus(Qt::TabFocusReason);
+  terminal->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(serveEventsUntil([&] { return count(gotFocus) >= 2; }));
+}
+
 }  // namespace
 }  // namespace pinplot

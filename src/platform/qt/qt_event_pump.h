@@ -8,6 +8,7 @@ namespace pinplot {
 class QtEventPump : public EventPump {
  public:
   void yield() override;
+  void waitUntil(const std::function<bool()>& done) override;
   void post(std::function<void()> work) override;
   void quit() override;
   bool quitRequested() const { return quitRequested_; }

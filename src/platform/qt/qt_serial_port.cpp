@@ -1,8 +1,10 @@
 #include "platform/qt/qt_serial_port.h"
 
+#include <QSerialPortInfo>
+
 #include "common/error.h"
+#include "platform/device_listener.h"
 #include "platform/qt/qt_text.h"
-#include "platform/serial_settings.h"
 
 namespace pinplot {
 
@@ -34,36 +36,74 @@ bool applySettings(QSerialPort& port, const SerialSettings& s) {
          port.setStopBits(qtStopBits(s.stopBits)) && port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
+// A port another program holds (busy, locked) or that we may not open is "in use"; the rest
+// means the device is not there or has failed.
+int errorNumberOf(QSerialPort::SerialPortError error) {
+  return error == QSerialPort::PermissionError || error == QSerialPort::OpenError ? kComPortInUse : kComPortNotFound;
+}
+
+bool isUsb(const QSerialPortInfo& info) {
+  const QString name = info.portName();
+  return info.hasVendorIdentifier() || name.startsWith(QLatin1String("ttyUSB")) ||
+         name.startsWith(QLatin1String("ttyACM"));
+}
+
+std::string describe(const QSerialPortInfo& info) {
+  QString text = info.description();
+  const QString maker = info.manufacturer();
+  if (!maker.isEmpty() && !text.contains(maker)) text = text.isEmpty() ? maker : text + QLatin1String(", ") + maker;
+  return fromQt(text);
+}
+
 }  // namespace
 
 QtSerialPort::QtSerialPort(std::string devicePath) : devicePath_(std::move(devicePath)) {
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
-    if (onReceive) onReceive();
+    if (listener_) listener_->serialEvent(2);
   });
-  // A device that goes away (a USB adapter pulled out) closes the port.
-  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
-    if (error == QSerialPort::ResourceError && port_.isOpen()) port_.close();
-  });
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                   [this](QSerialPort::SerialPortError error) { failWhileOpen(error); });
 }
 
-bool QtSerialPort::open(int portNumber, const std::string& settings) {
+// A device that goes away (a USB adapter pulled out, the far end of a line closed) or fails
+// while open closes the port, and the program is told.
+void QtSerialPort::failWhileOpen(QSerialPort::SerialPortError error) {
+  if (openedDevice_.empty() || (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)) return;
+  const DeviceFailure failure{kComPortNotFound, fromQt(port_.errorString())};
+  close();
+  if (listener_) listener_->serialFailed(failure);
+}
+
+std::vector<SerialDevice> QtSerialPort::devices() const {
+  if (!devicePath_.empty()) return {{1, devicePath_, "every port number (PINPLOT_SERIAL_DEVICE)"}};
+  std::vector<SerialDeviceFound> found;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    found.push_back({fromQt(info.systemLocation()), describe(info), isUsb(info)});
+  }
+  return numberSerialDevices(std::move(found));
+}
+
+void QtSerialPort::open(int portNumber, const std::string& settings) {
   close();
   const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
-  const std::string device = serialDevicePath(portNumber, devicePath_);
-  if (!parsed || device.empty()) return false;
+  if (!parsed) throw PinplotError(kInvalidPropertyValue, "Invalid property value");
+  const std::string device = devicePath_.empty() ? devicePathFor(portNumber, devices()) : devicePath_;
+  if (device.empty()) throw PinplotError(kComPortNotFound, "Invalid Port Number");
   port_.setPortName(toQt(device));
-  if (!port_.open(QIODevice::ReadWrite)) return false;
+  if (!port_.open(QIODevice::ReadWrite)) {
+    throw PinplotError(errorNumberOf(port_.error()), fromQt(port_.errorString()));
+  }
   if (!applySettings(port_, *parsed)) {
+    const PinplotError failed(kInvalidPropertyValue, fromQt(port_.errorString()));
     port_.close();
-    return false;
+    throw failed;
   }
   openedDevice_ = device;
-  return true;
 }
 
 void QtSerialPort::close() {
-  if (port_.isOpen()) port_.close();
   openedDevice_.clear();
+  if (port_.isOpen()) port_.close();
 }
 
 bool QtSerialPort::isOpen() const { return port_.isOpen(); }
@@ -80,6 +120,5 @@ void QtSerialPort::write(const std::string& text) {
   if (!port_.isOpen()) return;
   port_.write(text.data(), static_cast<qint64>(text.size()));
 }
-
 
 }  // namespace pinplot

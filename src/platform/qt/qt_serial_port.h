@@ -1,12 +1,13 @@
-// The TNC's serial port over QSerialPort. Received bytes wait, in order, in the port's read
-// buffer; each arrival is announced through `onReceive` (the program runs its receive event).
+// The TNC's serial port over QSerialPort. Port numbers name the devices QSerialPortInfo lists
+// (USB adapters first), unless one device is given for every number. Received bytes wait, in
+// order, in the port's read buffer; each arrival is told to the listener as the receive event.
 // Qt announces nothing while an announcement is being handled (the handler lets events run);
 // what arrives meanwhile is in the buffer all the same and counted by bytesWaiting().
 #pragma once
 
 #include <QSerialPort>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/serial_port.h"
 
@@ -14,23 +15,29 @@ namespace pinplot {
 
 class QtSerialPort : public SerialPort {
  public:
-  // `devicePath`: the device for every port number; "" maps port n to /dev/ttyS<n-1>.
+  // `devicePath`: the device for every port number; "" numbers the devices the system lists.
   explicit QtSerialPort(std::string devicePath = {});
+  // The port's own end, as it goes, is told to nobody.
+  ~QtSerialPort() override { listener_ = nullptr; }
 
-  bool open(int portNumber, const std::string& settings) override;
+  void setListener(DeviceListener* listener) override { listener_ = listener; }
+  void open(int portNumber, const std::string& settings) override;
   void close() override;
   bool isOpen() const override;
   std::size_t bytesWaiting() const override;
   char readChar() override;
   void write(const std::string& text) override;
+  std::vector<SerialDevice> devices() const override;
 
-  std::function<void()> onReceive;
   const std::string& openedDevice() const { return openedDevice_; }
 
  private:
+  void failWhileOpen(QSerialPort::SerialPortError error);
+
   QSerialPort port_;
   std::string devicePath_;
   std::string openedDevice_;
+  DeviceListener* listener_ = nullptr;
 };
 
 }  // namespace pinplot

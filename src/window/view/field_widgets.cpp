@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,6 +68,27 @@ class MouseActs : public QObject {
   bool inDoubleClick_ = false;
 };
 
+// A text field entered (by a click, a tab or the logic's request) runs the field's GotFocus; the
+// focus coming back with its window, from another program or a menu, is no entry.
+class FocusActs : public QObject {
+ public:
+  FocusActs(QWidget* widget, Field& field, FieldBinder& binder) : QObject(widget), field_(field), binder_(binder) {
+    widget->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const auto* focus = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event) : nullptr;
+    if (focus && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason) {
+      QMetaObject::invokeMethod(
+          this, [this] { binder_.act(field_, [](Field& f) { f.userFocus(); }); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  Field& field_;
+  FieldBinder& binder_;
+};
+
 // What every kind of widget shows alike: place, font, state and the text shown when the pointer
 // rests on it (which the logic changes, as the slot letters' last report).
 void place(QWidget* widget, const Field& field, QPoint origin) {
@@ -126,7 +148,8 @@ QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& bi
     binder.act(field, [&text](Field& f) { f.userEdit(fromQt(text)); });
   });
   new MouseActs(edit, field, binder, false);
-  binder.bind(field, [edit, &field, origin] {
+  new FocusActs(edit, field, binder);
+  binder.bind(field, [edit, &field, origin, focusRequests = field.focusRequests()]() mutable {
     const QSignalBlocker block(edit);
     place(edit, field, origin);
     colour(edit, QPalette::Base, QPalette::Text, field);
@@ -137,6 +160,10 @@ QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& bi
       edit->setText(shown);
       // Show the beginning, as a field that is not being typed in does.
       if (!edit->hasFocus()) edit->setCursorPosition(0);
+    }
+    if (field.focusRequests() != focusRequests) {
+      focusRequests = field.focusRequests();
+      edit->setFocus();
     }
   });
   return edit;

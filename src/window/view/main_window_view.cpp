@@ -7,6 +7,7 @@
 #include "window/main_window_state.h"
 #include "window/view/form_view.h"
 #include "window/view/menu_bar.h"
+#include "window/view/secondary_windows.h"
 #include "window/view/view_units.h"
 
 namespace pinplot {
@@ -34,6 +35,7 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   buildMenuBar(menuBar(), state, binder_);
   bindOuterWindow(state.pinplotMDIForm1);
   bindForm(state.Form1);
+  secondaryWindows_ = buildSecondaryWindows(state, binder_, this);
 }
 
 // The outer window: its caption and colour, and its place when the logic changes it (it
@@ -73,6 +75,13 @@ void MainWindowView::bindForm(Field& form) {
 
 QWidget* MainWindowView::widgetOf(std::string_view fieldName) const {
   return form_->findChild<QWidget*>(toQt(fieldName));
+}
+
+QWidget* MainWindowView::secondaryWindow(std::string_view formName) const {
+  for (QWidget* window : secondaryWindows_) {
+    if (window->objectName() == toQt(formName)) return window;
+  }
+  return nullptr;
 }
 
 QAction* MainWindowView::actionOf(std::string_view fieldName) const {

@@ -1,10 +1,11 @@
 // The program's window over the window state: the outer frame (caption, colour, maximised or
-// normal place), the menu bar, and the main form with every field's widget, all kept in step
-// by one binder.
+// normal place), the menu bar, the main form with every field's widget, and the secondary
+// windows the logic shows, all kept in step by one binder.
 #pragma once
 
 #include <QMainWindow>
 #include <string_view>
+#include <vector>
 
 #include "window/view/field_binder.h"
 
@@ -20,6 +21,8 @@ class MainWindowView : public QMainWindow {
   QWidget* form() const { return form_; }
   // The widget drawn for a field, by the field's name (nullptr when it has none).
   QWidget* widgetOf(std::string_view fieldName) const;
+  // A secondary window ("Form3", "Form5Message"), and the widget of one of its fields.
+  QWidget* secondaryWindow(std::string_view formName) const;
   // The menu entry drawn for a field, by the field's name.
   QAction* actionOf(std::string_view fieldName) const;
 
@@ -30,6 +33,7 @@ class MainWindowView : public QMainWindow {
   MainWindowState& state_;
   FieldBinder binder_;
   QWidget* form_ = nullptr;
+  std::vector<QWidget*> secondaryWindows_;
 };
 
 }  // namespace pinplot

@@ -45,7 +45,7 @@ const std::vector<MenuRow>& menuTree() {
            entry("findstaSA5"), separator(), entry("preventdupes")}},
       {nullptr, "&Ports", {
            entry("DisplaySend"), entry("hidesend"), entry("comportmenu"), separator(),
-           entry("TelnetActivate", "Ctrl+T"), entry("stoptelnetconnection", "Ctrl+S")}},
+           entry("TelnetActivate", "Ctrl+T"), entry("stoptelnetconnection", "Ctrl+S"), entry("telnetreconnect")}},
       {nullptr, "&Configuration", {
            entry("setconfiguraiton"), separator(), entry("autoimportbrowse"), entry("autoimportpath"),
            entry("CreateBogusNGTOPOnowFile"), separator(), entry("telnetsetup"), separator(), entry("configreset")}},

@@ -1,0 +1,75 @@
+#include "app/environment.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "intake/telnet_client.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+// A whole number of 1 to 9 digits.
+std::optional<int> wholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  return std::stoi(text);
+}
+
+void setServer(Context& ctx, const std::string& value) {
+  const std::size_t colon = value.rfind(':');
+  if (colon == std::string::npos || colon == 0) return;
+  const std::optional<int> port = wholeNumber(value.substr(colon + 1));
+  if (!port || *port < 1 || *port > 65535) return;
+  ctx.state.telnetremotehost = value.substr(0, colon);
+  ctx.state.telnetremoteport = *port;
+}
+
+void setComPort(Context& ctx, const std::string& value) {
+  const std::optional<int> number = wholeNumber(value);
+  if (!number) return;
+  ctx.state.comportnumber = *number;
+  ctx.state.commport = *number;
+}
+
+// A duration in milliseconds for one member of the timing.
+std::function<void(Context&, const std::string&)> timing(int TelnetTiming::*member) {
+  return [member](Context& ctx, const std::string& value) {
+    const std::optional<int> ms = wholeNumber(value);
+    if (!ms || *ms < 1) return;
+    TelnetTiming changed = currentTelnetTiming(ctx);
+    changed.*member = *ms;
+    setTelnetTiming(ctx, changed);
+  };
+}
+
+struct Variable {
+  const char* name;
+  std::function<void(Context&, const std::string&)> apply;
+};
+
+const Variable kVariables[] = {
+    {"PINPLOT_COMPORT", setComPort},
+    {"PINPLOT_TELNET_SERVER", setServer},
+    {"PINPLOT_TELNET_LOGIN", [](Context& c, const std::string& v) { c.state.Winsock1.setTag(v); }},
+    {"PINPLOT_TELNET_PASSWORD", [](Context& c, const std::string& v) { c.state.telnetpassword = v; }},
+    {"PINPLOT_TELNET_COMMAND", [](Context& c, const std::string& v) { c.state.telnetservercommand = v; }},
+    {"PINPLOT_TELNET_CONNECT_LIMIT_MS", timing(&TelnetTiming::connectLimitMs)},
+    {"PINPLOT_TELNET_SILENCE_LIMIT_MS", timing(&TelnetTiming::silenceLimitMs)},
+    {"PINPLOT_TELNET_RETRY_MS", timing(&TelnetTiming::firstRetryMs)},
+    {"PINPLOT_TELNET_RETRY_LIMIT_MS", timing(&TelnetTiming::lastRetryMs)},
+};
+
+}  // namespace
+
+void applyEnvironment(Context& ctx, const std::function<const char*(const char*)>& lookup) {
+  for (const Variable& variable : kVariables) {
+    if (const char* value = lookup(variable.name)) variable.apply(ctx, value);
+  }
+}
+
+}  // namespace pinplot

@@ -1,0 +1,43 @@
+#include "app/headless_log.h"
+
+#include "common/datetime.h"
+#include "common/text.h"
+#include "intake/sent_text.h"
+#include "platform/clock.h"
+#include "platform/headless_dialogs.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+// A text on one line: line ends at its end dropped, those inside shown as " | ".
+std::string shownOnOneLine(std::string text) {
+  while (!text.empty() && isLineEnd(text.back())) text.pop_back();
+  return lineBreaksToBars(text);
+}
+
+}  // namespace
+
+HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out) {
+  MainWindowState& s = ctx.state;
+  observer_ = s.observe([this, &s](const Field& field, Attr attr) {
+    if (attr != Attr::Text) return;
+    if (&field == &s.PGMmessage) write("status", field.text());
+    if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
+    if (&field == &s.INcomport) write("port", field.caption());
+  });
+  watchSentText(ctx, [this](const std::string& device, const std::string& text) { write("sent " + device, text); });
+}
+
+HeadlessLog::~HeadlessLog() {
+  ctx_.state.unobserve(observer_);
+  watchSentText(ctx_, nullptr);
+}
+
+void HeadlessLog::write(const std::string& what, const std::string& text) {
+  out_ << utcStamp(ctx_.platform.clock().now().utcSeconds) << ' ' << what << ": " << shownOnOneLine(text) << '\n'
+       << std::flush;
+}
+
+}  // namespace pinplot

@@ -1,0 +1,299 @@
+#include "intake/serial_port_control.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "config/settings.h"
+#include "intake/line_intake.h"
+#include "intake/sent_text.h"
+#include "platform/device_listener.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/serial_port.h"
+#include "platform/sound.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kOpenPortMarker = " in SUB OPENPORT ";
+constexpr Colour kNoticeColour = 0xFFFF00;
+constexpr const char* kPortPromptTitle = "PINPLOT - Set COM PORT";
+
+// The speed dialog's options and the line settings each writes.
+struct SpeedOption {
+  Field MainWindowState::*option;
+  const char* settings;
+};
+constexpr SpeedOption kSpeedOptions[] = {
+    {&MainWindowState::Form3_Option1_0, "1200,N,8,1"},
+    {&MainWindowState::Form3_Option1_1, "2400,N,8,1"},
+    {&MainWindowState::Form3_Option1_2, "4800,N,8,1"},
+    {&MainWindowState::Form3_Option1_3, "9600,N,8,1"},
+};
+
+std::string waitingText(const MainWindowState& s) {
+  return "Waiting to confirm com activity on port " + std::to_string(s.comportnumber) + " at speed " +
+         s.commsettings;
+}
+
+// The port prompt, followed by the devices the numbers name.
+std::string portPrompt(Context& ctx, const std::string& partPrompt) {
+  return partPrompt + "\r\n\r\n" + serialDeviceList(ctx.platform.serial().devices());
+}
+
+// The port label's tooltip says which device each port number names.
+void showDeviceList(Context& ctx) { ctx.state.INcomport.setToolTip(serialDeviceList(ctx.platform.serial().devices())); }
+
+void showPortLabel(Context& ctx) {
+  ctx.state.INcomport.setCaption("IN com port " + std::to_string(ctx.state.comportnumber));
+  showDeviceList(ctx);
+}
+
+void showMessage(Context& ctx, std::string prompt, std::string title, MessageIcon icon = MessageIcon::None) {
+  ctx.platform.dialogs().message(
+      {.prompt = std::move(prompt), .buttons = MessageButtons::Ok, .icon = icon, .title = std::move(title)});
+}
+
+void tellPortDoesNotExist(Context& ctx) {
+  showMessage(ctx,
+              "COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED.\r\nPlease specify a valid com port to continue.",
+              "COM PORT ERROR", MessageIcon::Critical);
+}
+
+// The messages of a failed open. A port held by another program also closes this one's state.
+void tellOpenFailure(Context& ctx, const PinplotError& e) {
+  if (e.number() == kComPortNotFound) {
+    tellPortDoesNotExist(ctx);
+  } else if (e.number() == kComPortInUse) {
+    closeportcmd_Click(ctx);
+    showMessage(ctx,
+                e.description() +
+                    "\r\n(Another application may be using it.)\r\nResolve the problem and re-Open the Port in "
+                    "Pinplot.",
+                "COM PORT ERROR", MessageIcon::Critical);
+  } else {
+    ctx.state.PGMmessage.setText("COM PORT ERROR: " + e.description());
+  }
+}
+
+// Opens the port when it is not open; a failure is told and then thrown on for the record.
+void openPortDevice(Context& ctx) {
+  SerialPort& port = ctx.platform.serial();
+  if (port.isOpen()) return;
+  ctx.platform.sound().beep();
+  ctx.state.commport = ctx.state.comportnumber;
+  try {
+    port.open(ctx.state.commport, ctx.state.commsettings);
+  } catch (const PinplotError& e) {
+    tellOpenFailure(ctx, e);
+    throw;
+  }
+}
+
+void sendToPort(Context& ctx, const std::string& text) {
+  ctx.platform.serial().write(text);
+  if (ctx.platform.serial().isOpen()) noteSent(ctx, "serial", text);
+}
+
+// Asks for the port number when none is set; false when the answer ends the program.
+bool askPortNumberIfNone(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  if (s.comportnumber >= 1) return true;
+  const std::string answer = ctx.platform.dialogs().input(
+      portPrompt(ctx, "Enter the COM Port Number\r\nto used for TNC connection"), kPortPromptTitle, "1");
+  if (answer.empty()) {
+    ctx.platform.pump().quit();
+    return false;
+  }
+  s.comportnumber = static_cast<int>(readLenient(answer));
+  s.commport = s.comportnumber;
+  savesettings(ctx);
+  return true;
+}
+
+// A port number as typed: digits only, blanks around them allowed.
+std::optional<int> wholePortNumber(const std::string& answer) {
+  const std::string digits = trimBlanks(answer);
+  if (digits.empty() || digits.size() > 3) return std::nullopt;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  return std::stoi(digits);
+}
+
+void setPortButtonsVisible(MainWindowState& s, bool visible) {
+  s.openportcmd.setVisible(visible);
+  s.closeportcmd.setVisible(visible);
+}
+
+// Shows the speed dialog with the port's present speed selected and waits until it is closed.
+void chooseSpeed(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  Field* present = nullptr;
+  for (const SpeedOption& o : kSpeedOptions) {
+    if (iequals(o.settings, s.commsettings)) present = &(s.*o.option);
+  }
+  if (present) {
+    present->setValue(1);
+  } else {
+    for (const SpeedOption& o : kSpeedOptions) (s.*o.option).setValue(0);
+  }
+  s.Form3.setVisible(true);
+  ctx.platform.pump().waitUntil([&s] { return !s.Form3.visible(); });
+}
+
+}  // namespace
+
+std::string serialDeviceList(const std::vector<SerialDevice>& devices) {
+  if (devices.empty()) return "No serial device found.";
+  std::string list;
+  for (const SerialDevice& device : devices) {
+    if (!list.empty()) list += "\r\n";
+    list += "COM " + std::to_string(device.number) + " = " + device.path;
+    if (!device.description.empty()) list += " (" + device.description + ")";
+  }
+  return list;
+}
+
+void openport(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  auto step = [&ctx](auto&& work) { ctx.errors.step(kOpenPortMarker, work); };
+  bool carryOn = true;
+  step([&] { carryOn = askPortNumberIfNone(ctx); });
+  if (!carryOn) return;
+  step([&] { openPortDevice(ctx); });
+  step([&] { showPortLabel(ctx); });
+  step([&] { sendToPort(ctx, kPortGreeting); });
+  step([&] { s.PGMmessage.setText(waitingText(s)); });
+}
+
+void openportcmd_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  SerialPort& port = ctx.platform.serial();
+  s.PGMmessage.setText("OpeningComPort");
+  try {
+    if (!port.isOpen()) port.open(s.commport, s.commsettings);
+  } catch (const PinplotError& e) {
+    tellOpenFailure(ctx, e);
+    return;
+  }
+  s.closeportcmd.setEnabled(true);
+  s.openportcmd.setEnabled(false);
+  showPortLabel(ctx);
+  s.incomingdata.setText("");
+  s.PGMmessage.setBackColor(kNoticeColour);
+  s.PGMmessage.setText(waitingText(s));
+  if (s.comportnumber != 0) return;
+  closeportcmd_Click(ctx);
+  showMessage(ctx,
+              "THE COM PORT IS DISABLED (Set for com 0). Use the <Port> menu to designate a valid com port.", "");
+}
+
+void closeportcmd_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.PGMmessage.setText("ClosingComPort");
+  if (ctx.platform.serial().isOpen()) ctx.platform.serial().close();
+  ctx.platform.pump().yield();
+  s.closeportcmd.setEnabled(false);
+  s.openportcmd.setEnabled(true);
+  s.PGMmessage.setBackColor(kNoticeColour);
+  s.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!!");
+  showDeviceList(ctx);
+}
+
+// A number that is not a whole number changes nothing (the port stays as it was).
+void comportmenu_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const std::string answer = ctx.platform.dialogs().input(
+      portPrompt(ctx, "Enter the COM Port Number\r\nto used for TNC connection.\r\n(current port shown)\r\n"
+                      "[Use 0 for no port]"),
+      kPortPromptTitle, std::to_string(s.comportnumber));
+  if (answer.empty()) return;
+  const std::optional<int> number = wholePortNumber(answer);
+  if (!number) {
+    s.PGMmessage.setText("Port number not changed: \"" + answer + "\" is not a whole number");
+    return;
+  }
+  s.comportnumber = *number;
+  if (ctx.platform.serial().isOpen()) ctx.platform.serial().close();
+  ctx.platform.pump().yield();
+  if (s.comportnumber > 0) {
+    s.commport = s.comportnumber;
+    chooseSpeed(ctx);
+  }
+  savesettings(ctx);
+  if (s.comportnumber > 0) {
+    setPortButtonsVisible(s, true);
+    openportcmd_Click(ctx);
+  } else {
+    closeportcmd_Click(ctx);
+    setPortButtonsVisible(s, false);
+  }
+}
+
+void Form3_Command_OK_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  for (const SpeedOption& o : kSpeedOptions) {
+    if ((s.*o.option).value() == 0) continue;
+    s.commsettings = o.settings;
+    break;
+  }
+  s.Form3.setVisible(false);
+}
+
+void Form3_Command_CANCEL_Click(Context& ctx) { ctx.state.Form3.setVisible(false); }
+
+void DisplaySend_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.Sendkey.setVisible(true);
+  s.sendtext.setVisible(true);
+  s.DisplaySend.setVisible(false);
+  s.hidesend.setVisible(true);
+}
+
+void hidesend_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.Sendkey.setVisible(false);
+  s.sendtext.setVisible(false);
+  s.DisplaySend.setVisible(true);
+  s.hidesend.setVisible(false);
+}
+
+void sendtext_GotFocus(Context& ctx) { ctx.state.sendtext.setText(""); }
+
+void Sendkey_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  sendToPort(ctx, s.sendtext.text() + "\r\n");
+  s.sendtext.setText("");
+  s.sendtext.setFocus();
+}
+
+void serialPortFailed(Context& ctx, const DeviceFailure& failure) {
+  closeportcmd_Click(ctx);
+  ctx.state.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!! " + failure.description);
+  whenIntakeFree(ctx, [&ctx] { tellPortDoesNotExist(ctx); });
+}
+
+void installSerialPortHandlers(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const auto click = [&ctx](Field& field, void (*handler)(Context&)) {
+    field.on(Event::Click, [&ctx, handler] { handler(ctx); });
+  };
+  click(s.openportcmd, openportcmd_Click);
+  click(s.closeportcmd, closeportcmd_Click);
+  click(s.comportmenu, comportmenu_Click);
+  click(s.Form3_Command_OK, Form3_Command_OK_Click);
+  click(s.Form3_Command_CANCEL, Form3_Command_CANCEL_Click);
+  click(s.DisplaySend, DisplaySend_Click);
+  click(s.hidesend, hidesend_Click);
+  click(s.Sendkey, Sendkey_Click);
+  s.sendtext.on(Event::GotFocus, [&ctx] { sendtext_GotFocus(ctx); });
+}
+
+}  // namespace pinplot

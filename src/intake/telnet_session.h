@@ -1,0 +1,39 @@
+// What the telnet client keeps between events (its memo), shared by its files.
+#pragma once
+
+#include <functional>
+
+#include "intake/telnet_client.h"
+
+namespace pinplot {
+
+struct TelnetSession {
+  enum class Phase { Idle, Connecting, Connected };
+  Phase phase = Phase::Idle;
+  // The attempt under way was started by the client itself after a failure.
+  bool automaticAttempt = false;
+  TelnetTiming timing;
+  int nextRetryMs = 0;       // 0: the first pause
+  double connectedAt = 0;    // steady seconds
+  double lastHeard = 0;
+  std::function<void()> rerunStartup;
+};
+
+TelnetSession& telnetSession(Context& ctx);
+
+// The caption of TelnetActiveLabel while an attempt is under way.
+inline constexpr const char* kAttemptingCaption = "Attempting Telnet connection.....";
+inline constexpr const char* kClosedCaption = "Telnet connection CLOSED";
+
+// Ends the connection (or attempt): the complete lines it brought and that were not read yet
+// stay to be read, in order; a line it broke off is dropped, so it is never joined to the first
+// line of the next connection.
+void endConnection(Context& ctx);
+// Whether a failed connection is made again by itself (the Ports menu entry).
+bool reconnectsAutomatically(const MainWindowState& s);
+// Arranges the next automatic attempt after `failure`, and says when it comes.
+void scheduleRetry(Context& ctx, const DeviceFailure& failure);
+// Starts an attempt with the label saying so.
+void attemptConnection(Context& ctx, bool automatic);
+
+}  // namespace pinplot

@@ -1,0 +1,96 @@
+#include "app/headless_log.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/environment.h"
+#include "intake/sent_text.h"
+#include "intake/telnet_client.h"
+#include "support/test_world.h"
+
+namespace pinplot {
+namespace {
+
+using testing::WorldTest;
+
+// The environment as a test sets it.
+std::function<const char*(const char*)> lookupIn(const std::map<std::string, std::string>& set) {
+  return [&set](const char* name) {
+    const auto it = set.find(name);
+    return it == set.end() ? nullptr : it->second.c_str();
+  };
+}
+
+TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
+  world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5}, 60);  // the wall clock one hour ahead
+  std::ostringstream out;
+  {
+    HeadlessLog log(ctx, out);
+    state.PGMmessage.setText("TelnetConnect");
+    state.PGMmessage.setText("TelnetConnect");  // no change, no line
+    state.PGMmessage.setBackColor(0xFFFF00);    // not its text
+    state.TelnetActiveLabel.setCaption("Attempting Telnet connection.....");
+    state.INcomport.setCaption("IN com port 1");
+    state.incomingdata.setText("N0CALL>APRS:>x\r");  // other fields are not told
+    noteSent(ctx, "telnet", "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/1/2/3\n");
+    noteSent(ctx, "serial", "PINPLOT is ONLINE\r");
+    state.PGMmessage.setText("two\r\nlines");
+  }
+  state.PGMmessage.setText("after the log ended");
+  EXPECT_EQ(out.str(),
+            "2026-12-15T07:30:05Z status: TelnetConnect\n"
+            "2026-12-15T07:30:05Z telnet: Attempting Telnet connection.....\n"
+            "2026-12-15T07:30:05Z port: IN com port 1\n"
+            "2026-12-15T07:30:05Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/1/2/3\n"
+            "2026-12-15T07:30:05Z sent serial: PINPLOT is ONLINE\n"
+            "2026-12-15T07:30:05Z status: two | lines\n");
+}
+
+TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
+  const std::map<std::string, std::string> set = {
+      {"PINPLOT_COMPORT", "2"},
+      {"PINPLOT_TELNET_SERVER", "127.0.0.1:40123"},
+      {"PINPLOT_TELNET_LOGIN", "N0CALL-1"},
+      {"PINPLOT_TELNET_PASSWORD", "-1"},
+      {"PINPLOT_TELNET_COMMAND", "filter r/45.5/-122.6/50"},
+      {"PINPLOT_TELNET_CONNECT_LIMIT_MS", "1500"},
+      {"PINPLOT_TELNET_SILENCE_LIMIT_MS", "2400"},
+      {"PINPLOT_TELNET_RETRY_MS", "100"},
+      {"PINPLOT_TELNET_RETRY_LIMIT_MS", "800"},
+  };
+  applyEnvironment(ctx, lookupIn(set));
+  EXPECT_EQ(state.comportnumber, 2);
+  EXPECT_EQ(state.telnetremotehost, "127.0.0.1");
+  EXPECT_EQ(state.telnetremoteport, 40123);
+  EXPECT_EQ(state.Winsock1.tag(), "N0CALL-1");
+  EXPECT_EQ(state.telnetpassword, "-1");
+  EXPECT_EQ(state.telnetservercommand, "filter r/45.5/-122.6/50");
+  const TelnetTiming timing = currentTelnetTiming(ctx);
+  EXPECT_EQ(timing.connectLimitMs, 1500);
+  EXPECT_EQ(timing.silenceLimitMs, 2400);
+  EXPECT_EQ(timing.firstRetryMs, 100);
+  EXPECT_EQ(timing.lastRetryMs, 800);
+  EXPECT_EQ(state.Timer3.interval(), 1500);
+}
+
+TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
+  const std::map<std::string, std::string> set = {
+      {"PINPLOT_COMPORT", "COM2"},
+      {"PINPLOT_TELNET_SERVER", "127.0.0.1"},
+      {"PINPLOT_TELNET_CONNECT_LIMIT_MS", "0"},
+      {"PINPLOT_TELNET_RETRY_MS", "soon"},
+  };
+  applyEnvironment(ctx, lookupIn(set));
+  EXPECT_EQ(state.comportnumber, 0);
+  EXPECT_EQ(state.telnetremotehost, "rotate.aprs2.net");
+  EXPECT_EQ(state.telnetremoteport, 14580);
+  EXPECT_EQ(currentTelnetTiming(ctx).connectLimitMs, 30000);
+  EXPECT_EQ(currentTelnetTiming(ctx).firstRetryMs, 5000);
+}
+
+}  // namespace
+}  // namespace pinplot

@@ -1,0 +1,300 @@
+#include "intake/serial_port_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "intake/device_events.h"
+#include "intake/line_intake.h"
+#include "platform/serial_port.h"
+#include "support/test_world.h"
+
+namespace pinplot {
+namespace {
+
+using testing::TestWorld;
+using testing::WorldTest;
+
+const char* const kNotFoundPrompt =
+    "COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED.\r\nPlease specify a valid com port to continue.";
+const char* const kClosedNotice = "<<< NOTICE >>> COM PORT CLOSED!!!";
+
+class SerialPortTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    installIntakeHandlers(ctx);
+    installSerialPortHandlers(ctx);
+    world.serial.setListener(&events);
+  }
+  void TearDown() override { world.serial.setListener(nullptr); }
+  DeviceEvents events{ctx};
+};
+
+TEST_F(SerialPortTest, OpeningTheConfiguredPortGreetsTheTncAndShowsWhichDeviceItIs) {
+  state.comportnumber = 1;
+  state.commsettings = "4800,n,8,1";
+  openport(ctx);
+  EXPECT_TRUE(world.serial.isOpen());
+  EXPECT_EQ(world.serial.openedPort, 1);
+  EXPECT_EQ(world.serial.openedSettings, "4800,n,8,1");
+  EXPECT_EQ(world.serial.written, "PINPLOT is ONLINE\r");
+  EXPECT_EQ(world.sound.beeps, 1);
+  EXPECT_EQ(state.INcomport.caption(), "IN com port 1");
+  EXPECT_EQ(state.INcomport.toolTip(), "COM 1 = /dev/ttyUSB0 (FT232R USB UART)\r\nCOM 2 = /dev/ttyS0");
+  EXPECT_EQ(state.PGMmessage.text(), "Waiting to confirm com activity on port 1 at speed 4800,n,8,1");
+  EXPECT_TRUE(world.dialogs.shown.empty());
+  EXPECT_FALSE(world.hasFile("pinplot.err"));
+}
+
+struct OpenFailureCase {
+  const char* what;
+  PinplotError error;
+  const char* prompt;
+  bool portStateClosed;  // the close command ran
+};
+
+TEST_F(SerialPortTest, AFailedOpenIsToldRecordedAndTheStartGoesOn) {
+  const OpenFailureCase cases[] = {
+      {"no such device", PinplotError(kComPortNotFound, "Invalid Port Number"), kNotFoundPrompt, false},
+      {"held by another program", PinplotError(kComPortInUse, "Device or resource busy"),
+       "Device or resource busy\r\n(Another application may be using it.)\r\nResolve the problem and re-Open the "
+       "Port in Pinplot.",
+       true},
+  };
+  for (const OpenFailureCase& c : cases) {
+    TestWorld w;
+    installSerialPortHandlers(w.ctx);
+    w.state.comportnumber = 3;
+    w.serial.openError = c.error;
+    openport(w.ctx);
+    ASSERT_EQ(w.dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(w.dialogs.shown[0].prompt, c.prompt) << c.what;
+    EXPECT_EQ(w.dialogs.shown[0].title, "COM PORT ERROR") << c.what;
+    EXPECT_EQ(w.dialogs.shown[0].icon, MessageIcon::Critical) << c.what;
+    EXPECT_EQ(w.state.openportcmd.enabled(), c.portStateClosed) << c.what;
+    const std::string record = "\r\nERROR  " + std::to_string(c.error.number()) + c.error.description() +
+                               " in SUB OPENPORT 12/15/2026 2:30:05 PM\r\n";
+    EXPECT_EQ(w.file("pinplot.err"), record) << c.what;
+    // The steps after the open still run: the label, and the status that waits for the TNC.
+    EXPECT_EQ(w.state.INcomport.caption(), "IN com port 3") << c.what;
+    EXPECT_EQ(w.state.PGMmessage.text(), "Waiting to confirm com activity on port 3 at speed 9600,n,8,1") << c.what;
+    EXPECT_EQ(w.serial.written, "") << c.what;
+  }
+}
+
+TEST_F(SerialPortTest, WithNoPortNumberTheOperatorIsAskedAndCancellingEndsTheProgram) {
+  world.dialogs.inputAnswers = {"2"};
+  openport(ctx);
+  ASSERT_EQ(world.dialogs.inputPrompts.size(), 1u);
+  EXPECT_EQ(world.dialogs.inputPrompts[0].rfind("Enter the COM Port Number\r\nto used for TNC connection\r\n\r\nCOM 1 = "
+                                                "/dev/ttyUSB0",
+                                                0),
+            0u);
+  EXPECT_EQ(state.comportnumber, 2);
+  EXPECT_EQ(world.serial.openedPort, 2);
+  EXPECT_TRUE(world.hasFile("pinplot.cfg"));
+
+  TestWorld cancelled;
+  cancelled.dialogs.inputAnswers = {""};
+  openport(cancelled.ctx);
+  EXPECT_EQ(cancelled.pump.quits, 1);
+  EXPECT_EQ(cancelled.serial.opens, 0);
+}
+
+TEST_F(SerialPortTest, OpenButtonOpensTheSamePortAndAPortHeldElsewhereLeavesItClosed) {
+  state.comportnumber = 1;
+  state.openportcmd.userClick();
+  EXPECT_TRUE(world.serial.isOpen());
+  EXPECT_FALSE(state.openportcmd.enabled());
+  EXPECT_TRUE(state.closeportcmd.enabled());
+  EXPECT_EQ(state.PGMmessage.backColor(), 0xFFFF00u);
+  EXPECT_EQ(state.incomingdata.text(), "");
+
+  state.closeportcmd.userClick();
+  EXPECT_FALSE(world.serial.isOpen());
+  EXPECT_EQ(state.PGMmessage.text(), kClosedNotice);
+  world.serial.openError = PinplotError(kComPortInUse, "Device or resource busy");
+  state.openportcmd.userClick();
+  EXPECT_EQ(state.PGMmessage.text(), kClosedNotice);
+  EXPECT_TRUE(state.openportcmd.enabled());
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt.rfind("Device or resource busy\r\n(Another application", 0), 0u);
+  EXPECT_FALSE(world.hasFile("pinplot.err")) << "the open button writes no record";
+}
+
+TEST_F(SerialPortTest, PortZeroIsReportedAsDisabled) {
+  state.comportnumber = 0;
+  state.openportcmd.userClick();
+  EXPECT_FALSE(world.serial.isOpen());
+  EXPECT_EQ(state.PGMmessage.text(), kClosedNotice);
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt,
+            "THE COM PORT IS DISABLED (Set for com 0). Use the <Port> menu to designate a valid com port.");
+  EXPECT_EQ(world.dialogs.shown[0].title, "");
+}
+
+// The port menu, with the operator's answers to the prompt and the speed dialog.
+struct PortMenuCase {
+  const char* what;
+  const char* answer;
+  void (*inDialog)(MainWindowState&);  // what the operator does in the speed dialog
+  int port;                            // comportnumber afterwards
+  bool open;
+  bool buttonsShown;
+  const char* settings;
+};
+
+void pressOk(MainWindowState& s) { s.Form3_Command_OK.userClick(); }
+void choose1200(MainWindowState& s) {
+  s.Form3_Option1_0.userClick();
+  s.Form3_Command_OK.userClick();
+}
+void choose2400ThenCancel(MainWindowState& s) {
+  s.Form3_Option1_1.userClick();
+  s.Form3_Command_CANCEL.userClick();
+}
+
+TEST_F(SerialPortTest, PortMenuTakesANumberAndASpeed) {
+  const PortMenuCase cases[] = {
+      {"cancelled prompt changes nothing", "", nullptr, 1, true, true, "4800,n,8,1"},
+      {"port 0 closes and hides the buttons", "0", nullptr, 0, false, false, "4800,n,8,1"},
+      {"OK keeps the speed, written as the option writes it", "2", pressOk, 2, true, true, "4800,N,8,1"},
+      {"another speed", " 3 ", choose1200, 3, true, true, "1200,N,8,1"},
+      {"cancelled speed dialog", "2", choose2400ThenCancel, 2, true, true, "4800,n,8,1"},
+      {"not a whole number changes nothing", "2.5", nullptr, 1, true, true, "4800,n,8,1"},
+      {"letters change nothing", "COM3", nullptr, 1, true, true, "4800,n,8,1"},
+  };
+  for (const PortMenuCase& c : cases) {
+    TestWorld w;
+    installSerialPortHandlers(w.ctx);
+    w.state.comportnumber = 1;
+    w.state.commsettings = "4800,n,8,1";
+    openport(w.ctx);
+    w.dialogs.inputAnswers = {c.answer};
+    bool speedOptionShown = false;
+    w.pump.onYield = [&] {
+      if (!w.state.Form3.visible() || !c.inDialog) return;
+      speedOptionShown = w.state.Form3_Option1_2.value() == 1;
+      c.inDialog(w.state);
+    };
+    w.state.comportmenu.userClick();
+    EXPECT_EQ(w.state.comportnumber, c.port) << c.what;
+    EXPECT_EQ(w.serial.isOpen(), c.open) << c.what;
+    EXPECT_EQ(w.state.openportcmd.visible(), c.buttonsShown) << c.what;
+    EXPECT_EQ(w.state.closeportcmd.visible(), c.buttonsShown) << c.what;
+    EXPECT_EQ(w.state.commsettings, c.settings) << c.what;
+    EXPECT_FALSE(w.state.Form3.visible()) << c.what;
+    if (c.inDialog) {
+      EXPECT_TRUE(speedOptionShown) << c.what << ": the present speed is selected";
+      EXPECT_EQ(w.serial.openedPort, c.port) << c.what;
+      EXPECT_EQ(w.serial.openedSettings, c.settings) << c.what;
+      EXPECT_NE(w.file("pinplot.cfg").find("\"COMPORTSPEED\",\"" + std::string(c.settings) + "\""),
+                std::string::npos)
+          << c.what;
+    }
+    if (!c.buttonsShown) {
+      EXPECT_EQ(w.state.PGMmessage.text(), kClosedNotice) << c.what;
+    }
+  }
+}
+
+TEST_F(SerialPortTest, SpeedDialogSelectsNothingForSettingsItDoesNotOffer) {
+  state.Form3_Option1_3.setValue(1);
+  state.commsettings = "19200,n,8,1";
+  world.dialogs.inputAnswers = {"1"};
+  bool noneSelected = false;
+  world.pump.onYield = [&] {
+    if (!state.Form3.visible()) return;
+    noneSelected = !state.Form3_Option1_0.value() && !state.Form3_Option1_1.value() &&
+                   !state.Form3_Option1_2.value() && !state.Form3_Option1_3.value();
+    state.Form3_Command_OK.userClick();
+  };
+  state.comportmenu.userClick();
+  EXPECT_TRUE(noneSelected);
+  EXPECT_EQ(state.commsettings, "19200,n,8,1") << "OK with no option keeps the settings";
+}
+
+TEST_F(SerialPortTest, TerminalSendsTheTypedLineWithCrLf) {
+  state.comportnumber = 1;
+  openport(ctx);
+  world.serial.written.clear();
+  state.DisplaySend.userClick();
+  EXPECT_TRUE(state.sendtext.visible());
+  EXPECT_TRUE(state.Sendkey.visible());
+  EXPECT_FALSE(state.DisplaySend.visible());
+  EXPECT_TRUE(state.hidesend.visible());
+  state.sendtext.userFocus();
+  EXPECT_EQ(state.sendtext.text(), "") << "the hint text goes when the field is entered";
+  state.sendtext.userEdit("MYC");
+  const int focusBefore = state.sendtext.focusRequests();
+  state.Sendkey.userClick();
+  EXPECT_EQ(world.serial.written, "MYC\r\n");
+  EXPECT_EQ(state.sendtext.text(), "");
+  EXPECT_EQ(state.sendtext.focusRequests(), focusBefore + 1);
+  state.hidesend.userClick();
+  EXPECT_FALSE(state.sendtext.visible());
+  EXPECT_FALSE(state.Sendkey.visible());
+  EXPECT_TRUE(state.DisplaySend.visible());
+  EXPECT_FALSE(state.hidesend.visible());
+  world.serial.close();
+  state.sendtext.userEdit("lost");
+  state.Sendkey.userClick();  // a closed port: nothing is sent, nothing is reported
+  EXPECT_EQ(world.serial.written, "MYC\r\n");
+  EXPECT_TRUE(world.dialogs.shown.empty());
+}
+
+TEST_F(SerialPortTest, ReceivedLinesReachTheIntakeThroughTheDeviceEvents) {
+  state.debuglog.setVisible(true);
+  state.comportnumber = 1;
+  openport(ctx);
+  world.serial.deliver("N0CALL>APRS:>one\r\nN0CALL>APRS:>tw");
+  world.pump.runPending();
+  world.serial.deliver("o\r\n");
+  world.pump.runPending();
+  EXPECT_EQ(world.file("pinplot.log"), "N0CALL>APRS:>one\r\r\nN0CALL>APRS:>two\r\r\n");
+}
+
+TEST_F(SerialPortTest, ADeviceThatGoesAwayClosesThePortAndSaysSo) {
+  state.comportnumber = 1;
+  openport(ctx);
+  world.serial.vanish("Input/output error");
+  EXPECT_FALSE(world.serial.isOpen());
+  EXPECT_TRUE(state.openportcmd.enabled());
+  EXPECT_FALSE(state.closeportcmd.enabled());
+  EXPECT_EQ(state.PGMmessage.text(), "<<< NOTICE >>> COM PORT CLOSED!!! Input/output error");
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, kNotFoundPrompt);
+  // Plugged in again, the open button opens it.
+  state.openportcmd.userClick();
+  EXPECT_TRUE(world.serial.isOpen());
+}
+
+// The notice waits for the operator; it must not hold up the line that was being handled when
+// the device went away (in the window a box holds everything beneath it until it is closed).
+TEST_F(SerialPortTest, AFailureWhileALineIsHandledIsToldOnceTheLineIsDone) {
+  state.comportnumber = 1;
+  openport(ctx);
+  bool vanished = false;
+  bool toldDuringTheLine = false;
+  world.pump.onYield = [&] {
+    if (!state.lineInProgress || vanished) return;
+    vanished = true;
+    world.serial.vanish();
+    toldDuringTheLine = !world.dialogs.shown.empty();
+  };
+  world.serial.deliver("N0CALL>APRS:>one\r\n");
+  ASSERT_TRUE(vanished);
+  EXPECT_FALSE(toldDuringTheLine);
+  world.pump.runPending();
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, kNotFoundPrompt);
+}
+
+TEST(SerialDeviceListText, ListsEachNumberWithItsDevice) {
+  EXPECT_EQ(serialDeviceList({}), "No serial device found.");
+  EXPECT_EQ(serialDeviceList({{1, "/dev/ttyACM0", "TNC-Pi"}, {2, "/dev/ttyS0", ""}}),
+            "COM 1 = /dev/ttyACM0 (TNC-Pi)\r\nCOM 2 = /dev/ttyS0");
+}
+
+}  // namespace
+}  // namespace pinplot

@@ -1,0 +1,340 @@
+// The real pinplot program on live sources: a pseudo-terminal plays the TNC on its serial port
+// and a loopback server plays APRS-IS, both feeding one running program started as a service
+// ("pinplot --headless --workdir DIR t") or with its window.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/aprs_is_server.h"
+#include "support/pseudo_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pinplot::testing::AprsIsServer;
+using pinplot::testing::PseudoTerminal;
+
+const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool waitFor(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The program running in its own working directory, its standard error in a file.
+class RunningProgram {
+ public:
+  RunningProgram(const fs::path& dir, bool headless, const std::map<std::string, std::string>& environment) : dir_(dir) {
+    fs::create_directories(dir_ / "work");
+    const fs::path err = dir_ / "stderr.txt";
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    std::freopen((dir_ / "stdout.txt").c_str(), "w", stdout);
+    std::freopen(err.c_str(), "w", stderr);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<std::string> args = {kProgram, "--workdir", (dir_ / "work").string(), "t"};
+    if (headless) {
+      args.insert(args.begin() + 1, "--headless");
+      ::unsetenv("DISPLAY");
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(kProgram.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  ~RunningProgram() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  std::string log() const { return slurp(dir_ / "stderr.txt"); }
+  std::string file(const std::string& name) const { return slurp(dir_ / "work" / name); }
+  bool running() { return !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  bool logShows(const std::string& text) {
+    return waitFor([&] { return log().find(text) != std::string::npos || !running(); }) &&
+           log().find(text) != std::string::npos;
+  }
+  // Ends the program with `signal`; its exit status.
+  int end(int signal) {
+    ::kill(pid_, signal);
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    ended_ = true;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// Report i of a station: latitude 45.5 + i/1000 degrees, so each report is a record of its own;
+// `comment` pads it.
+std::string report(const std::string& header, int i, const char* longitude, const std::string& comment = "unit") {
+  const int thousandths = 500 + i;  // of a degree past 45
+  char latitude[16];
+  std::snprintf(latitude, sizeof latitude, "%02d%05.2fN", 45 + thousandths / 1000, (thousandths % 1000) * 0.06);
+  return header + ":!" + latitude + "/" + longitude + ">" + comment + "\r\n";
+}
+
+std::string latitudeOf(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.4f", 45.5 + 0.001 * i);
+  return text;
+}
+
+// The latitudes of a station's records in pinplot.txf, in file order.
+std::vector<std::string> recordedLatitudes(const std::string& txf, const std::string& station) {
+  std::vector<std::string> found;
+  std::istringstream lines(txf);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"" + station + "\"") != std::string::npos) found.push_back(line.substr(0, line.find(',')));
+  }
+  return found;
+}
+
+std::vector<std::string> expectedLatitudes(int count) {
+  std::vector<std::string> all;
+  for (int i = 0; i < count; ++i) all.push_back(latitudeOf(i));
+  return all;
+}
+
+class LiveSources : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(tnc.devicePath().empty()) << "no pseudo-terminal";
+    if (!GetParam() && !std::getenv("DISPLAY")) GTEST_SKIP() << "the window needs a display (run under xvfb-run)";
+    std::string name = "pinplot-live-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::map<std::string, std::string> environment(const std::map<std::string, std::string>& more = {}) {
+    std::map<std::string, std::string> env = {
+        {"PINPLOT_SERIAL_DEVICE", tnc.devicePath()},
+        {"PINPLOT_COMPORT", "1"},
+        {"PINPLOT_TELNET_SERVER", "127.0.0.1:" + std::to_string(server.port())},
+        {"PINPLOT_TELNET_LOGIN", "N0CALL"},
+        {"PINPLOT_TELNET_PASSWORD", "12345"},
+        {"PINPLOT_TELNET_COMMAND", "filter r/45.5/-122.6/50"},
+        {"PINPLOT_TELNET_RETRY_MS", "200"},
+        {"PINPLOT_TELNET_RETRY_LIMIT_MS", "800"},
+    };
+    for (const auto& [name, value] : more) env[name] = value;
+    return env;
+  }
+
+  PseudoTerminal tnc;
+  AprsIsServer server{{.keepaliveMs = 200, .verifiedPassword = "12345"}};
+  fs::path dir;
+};
+
+TEST_P(LiveSources, ATncAndAnAprsIsServerFeedOneRunningProgram) {
+  RunningProgram program(dir, GetParam(), environment());
+  ASSERT_EQ(tnc.receiveUntil([](const std::string& got) { return got.find('\r') != std::string::npos; }),
+            "PINPLOT is ONLINE\r");
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  ASSERT_EQ(server.logins(),
+            std::vector<std::string>{"user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n"});
+
+  // Both sources at once: the TNC at radio speeds and in bursts, with CR LF and CR alone; the
+  // server in bursts between its keepalives.
+  constexpr int kReports = 40;
+  const std::string tncStation = "KF7ABC-9>APRS,WIDE2-1";
+  const std::string serverStation = "KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST";
+  std::thread radio([&] {
+    for (int i = 0; i < kReports; ++i) {
+      std::string line = report(tncStation, i, "12240.00W");
+      if (i % 4 == 3) line.pop_back();  // CR alone
+      if (i < 2) {
+        tnc.sendPaced(line, 1200);
+      } else if (i < 10) {
+        tnc.sendPaced(line, 9600);
+      } else {
+        tnc.send(line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      }
+    }
+  });
+  for (int i = 0; i < kReports; i += 5) {
+    std::string burst;
+    for (int j = i; j < i + 5; ++j) burst += report(serverStation, j, "12230.00W");
+    ASSERT_TRUE(server.send(burst));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  radio.join();
+
+  ASSERT_TRUE(waitFor([&] {
+    const std::string txf = program.file("pinplot.txf");
+    return recordedLatitudes(txf, "KF7ABC-9").size() + recordedLatitudes(txf, "KF7XYZ-7").size() >= 2 * kReports;
+  })) << program.file("pinplot.txf");
+  const std::string txf = program.file("pinplot.txf");
+  EXPECT_EQ(recordedLatitudes(txf, "KF7ABC-9"), expectedLatitudes(kReports));
+  EXPECT_EQ(recordedLatitudes(txf, "KF7XYZ-7"), expectedLatitudes(kReports));
+
+  EXPECT_TRUE(program.running());
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+  // The end closed the connection.
+  EXPECT_TRUE(server.waitFor([&] { return !server.connected(); }));
+  if (GetParam()) {
+    const std::string log = program.log();
+    EXPECT_NE(log.find("Z telnet: Telnet ON @ 127.0.0.1 as N0CALL <DblClick to stop>\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Z port: IN com port 1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Z status: Waiting to confirm com activity on port 1 at speed 9600,n,8,1\n"), std::string::npos);
+    EXPECT_EQ(log.find("12345"), std::string::npos) << "the password is never shown";
+  }
+}
+
+// The connection dies three ways (the server drops it in the middle of a line, it goes silent,
+// and the server is away for a while, refusing); each time the program shows it, connects again
+// and logs in again; every line the server sent whole reaches the data files, in order.
+TEST_P(LiveSources, AConnectionThatDiesIsMadeAgain) {
+  RunningProgram program(dir, GetParam(), environment({{"PINPLOT_TELNET_SILENCE_LIMIT_MS", "1500"}}));
+  const std::string station = "KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST";
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  int sent = 0;
+  auto sendReports = [&](int count) {
+    std::string burst;
+    for (int i = 0; i < count; ++i) burst += report(station, sent++, "12230.00W");
+    return server.send(burst);
+  };
+  auto recorded = [&] { return recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7"); };
+
+  ASSERT_TRUE(sendReports(3));
+  ASSERT_TRUE(waitFor([&] { return recorded().size() == 3; })) << program.log();
+  server.drop("KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST:!4531.");  // half a line
+  ASSERT_TRUE(server.waitFor([&] { return server.logins().size() == 2 && server.connected(); })) << program.log();
+  ASSERT_TRUE(sendReports(3));
+  ASSERT_TRUE(waitFor([&] { return recorded().size() == 6; })) << program.log();
+
+  server.stall(true);
+  ASSERT_TRUE(server.waitFor([&] { return server.logins().size() == 3 && server.connected(); })) << program.log();
+  server.stall(false);
+  ASSERT_TRUE(sendReports(3));
+  ASSERT_TRUE(waitFor([&] { return recorded().size() == 9; })) << program.log();
+
+  server.refuse();
+  server.drop();
+  // Attempts are refused until the pause has grown to its longest.
+  if (GetParam()) {
+    ASSERT_TRUE(program.logShows("10061. Next attempt in 0.8 s")) << program.log();
+  } else {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  server.listen();
+  ASSERT_TRUE(server.waitFor([&] { return server.logins().size() == 4 && server.connected(); })) << program.log();
+  ASSERT_TRUE(sendReports(3));
+  ASSERT_TRUE(waitFor([&] { return recorded().size() == 12; })) << program.log();
+
+  EXPECT_EQ(recorded(), expectedLatitudes(12)) << "the half line was neither recorded nor joined to another";
+  for (const std::string& login : server.logins()) {
+    EXPECT_EQ(login, "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n");
+  }
+  EXPECT_EQ(program.end(SIGINT), 0) << program.log();
+  if (GetParam()) {
+    const std::string log = program.log();
+    EXPECT_GE(occurrences(log, "Z telnet: Telnet FAILED @ 127.0.0.1\n"), 3u) << log;
+    EXPECT_NE(log.find("status: Telnet FAILED: Nothing heard from the server for 1.5 seconds 10060."),
+              std::string::npos)
+        << log;
+    EXPECT_GE(occurrences(log, "Z telnet: Attempting Telnet connection.....\n"), 4u) << log;
+  }
+}
+
+// Bad input on both lines: bytes of every value and a megabyte without a line end from the TNC,
+// then the TNC unplugged; garbage from the server. The program says what happened and goes on.
+TEST_P(LiveSources, GarbageAndAnUnpluggedTncNeitherStopNorHangTheProgram) {
+  RunningProgram program(dir, GetParam(), environment());
+  ASSERT_FALSE(tnc.receiveUntil([](const std::string& got) { return !got.empty(); }).empty());
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  std::string everyValue;
+  for (int c = 0; c < 256; ++c) everyValue += static_cast<char>(c);
+  ASSERT_TRUE(tnc.send(everyValue + everyValue + "\r\n"));
+  ASSERT_TRUE(tnc.send(std::string(1 << 20, 'x')));
+  ASSERT_TRUE(tnc.send("\r\n" + report("KF7ABC-9>APRS", 0, "12240.00W")));
+  ASSERT_TRUE(server.send(everyValue + "\n" + std::string(5000, '\xff') + "\r\n" + report("KF7XYZ-7>APRS", 0, "12230.00W")));
+  ASSERT_TRUE(waitFor([&] {
+    const std::string txf = program.file("pinplot.txf");
+    return !recordedLatitudes(txf, "KF7ABC-9").empty() && !recordedLatitudes(txf, "KF7XYZ-7").empty();
+  })) << program.log();
+
+  tnc.unplug();
+  if (GetParam()) {
+    ASSERT_TRUE(program.logShows("status: <<< NOTICE >>> COM PORT CLOSED!!!")) << program.log();
+    EXPECT_TRUE(program.logShows("\"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."));
+  }
+  // Still serving the server's lines.
+  ASSERT_TRUE(server.send(report("KF7XYZ-7>APRS", 1, "12230.00W")));
+  ASSERT_TRUE(waitFor([&] { return recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size() == 2; }));
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+}
+
+// A thousand lines of up to 512 bytes in one burst, between the server's comment lines: every
+// report reaches the data files, in order.
+TEST_P(LiveSources, ABurstOfAThousandLongLinesArrivesWhole) {
+  RunningProgram program(dir, GetParam(), environment());
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  constexpr int kLines = 1000;
+  const std::string header = "KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST";
+  std::string burst;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string shortest = report(header, i, "12230.00W", "");
+    const std::string line = report(header, i, "12230.00W", std::string(i % 2 ? 512 - shortest.size() : 40, 'c'));
+    ASSERT_LE(line.size(), 512u);
+    burst += line;
+    if (i % 100 == 99) burst += "# aprsc 2.1.14-g5e22b37 15 Dec 2026 07:30:05 GMT TEST 127.0.0.1:14580\r\n";
+  }
+  ASSERT_TRUE(server.send(burst));
+  ASSERT_TRUE(waitFor([&] {
+    return recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size() >= static_cast<std::size_t>(kLines);
+  })) << recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size();
+  EXPECT_EQ(recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7"), expectedLatitudes(kLines));
+  EXPECT_EQ(program.end(SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LiveSources, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Headless" : "Window");
+                         });
+
+}  // namespace
