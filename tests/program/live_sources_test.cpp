@@ -179,10 +179,16 @@ TEST_P(LiveSources, ATncAndAnAprsIsServerFeedOneRunningProgram) {
   constexpr int kReports = 40;
   const std::string tncStation = "KF7ABC-9>APRS,WIDE2-1";
   const std::string serverStation = "KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST";
+  // A line that ends in CR alone is complete only when the port is empty after it (a TNC's lines
+  // that end so and come in one burst are taken as one), so the TNC waits for its record.
+  auto recorded = [&](const std::string& station) {
+    return recordedLatitudes(program.file("pinplot.txf"), station).size();
+  };
   std::thread radio([&] {
     for (int i = 0; i < kReports; ++i) {
       std::string line = report(tncStation, i, "12240.00W");
-      if (i % 4 == 3) line.pop_back();  // CR alone
+      const bool crAlone = i % 4 == 3;
+      if (crAlone) line.pop_back();
       if (i < 2) {
         tnc.sendPaced(line, 1200);
       } else if (i < 10) {
@@ -191,15 +197,18 @@ TEST_P(LiveSources, ATncAndAnAprsIsServerFeedOneRunningProgram) {
         tnc.send(line);
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
       }
+      if (crAlone) waitFor([&] { return recorded("KF7ABC-9") == static_cast<std::size_t>(i) + 1; });
     }
   });
-  for (int i = 0; i < kReports; i += 5) {
+  bool serverSent = true;
+  for (int i = 0; i < kReports && serverSent; i += 5) {
     std::string burst;
     for (int j = i; j < i + 5; ++j) burst += report(serverStation, j, "12230.00W");
-    ASSERT_TRUE(server.send(burst));
+    serverSent = server.send(burst);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
   }
   radio.join();
+  ASSERT_TRUE(serverSent);
 
   ASSERT_TRUE(waitFor([&] {
     const std::string txf = program.file("pinplot.txf");

@@ -122,6 +122,26 @@ TEST(QtEventPumpTest, PostedWorkRunsInOrderOnlyWhenEventsRun) {
   EXPECT_EQ(order, "abc");
 }
 
+// The wait behind a window the operator must close: events run (the close comes as one) until
+// the condition holds, and the program's end ends the wait too.
+TEST(QtEventPumpTest, WaitServesEventsUntilTheConditionHoldsOrTheProgramEnds) {
+  QApplication& app = qtTestApp();
+  QtEventPump pump;
+  bool closed = false;
+  QTimer::singleShot(30, &app, [&] { closed = true; });
+  pump.waitUntil([&] { return closed; });
+  EXPECT_TRUE(closed);
+
+  bool waited = false;
+  QTimer::singleShot(0, &app, [&] {
+    QTimer::singleShot(30, &app, [] { QCoreApplication::exit(0); });
+    pump.waitUntil([] { return false; });
+    waited = true;
+  });
+  app.exec();
+  EXPECT_TRUE(waited);
+}
+
 TEST(QtEventPumpTest, QuitEndsTheEventLoop) {
   QApplication& app = qtTestApp();
   QtEventPump pump;
