@@ -14,7 +14,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installStartupHandlers(ctx);
 }
 
-void Program::start(const std::string& commandLine) { Form_Load(ctx, commandLine); }
+bool Program::start(const std::string& commandLine) { return Form_Load(ctx, commandLine); }
 
 void Program::serialEvent(int eventCode) { MSComm1_OnComm(ctx, eventCode); }
 

@@ -42,24 +42,40 @@ void waitForIntake(Context& ctx) {
   while (intakeSuspended(ctx)) ctx.platform.pump().yield();
 }
 
-// Each line of pinplot.imp, in order, reaches the intake as a telnet line does.
-void replayImportFile(Context& ctx) {
+void tellImportOutcome(Context& ctx, const std::string& prompt) {
+  ctx.platform.dialogs().message({.prompt = prompt, .buttons = MessageButtons::Ok, .title = "PINPLOT IMPORT NOTICE"});
+}
+
+// Each line of pinplot.imp, in order, reaches the intake as a telnet line does. A file that
+// cannot be read is recorded and said so, never reported as imported.
+bool replayImportFile(Context& ctx) {
   std::vector<std::string> lines;
-  ctx.errors.step(kFormLoadMarker, [&] { lines = ctx.dir.readLines(kImportFileName); });
+  std::string failure;
+  ctx.errors.step(kFormLoadMarker, [&] {
+    try {
+      lines = ctx.dir.readLines(kImportFileName);
+    } catch (const std::exception& e) {
+      failure = asPinplotError(e).description();
+      throw;
+    }
+  });
+  if (!failure.empty()) {
+    tellImportOutcome(ctx, "Pinplot could not read the PINPLOT.IMP file: " + failure + ".");
+    return false;
+  }
   for (std::string& line : lines) {
     if (line.empty() || line.back() != '\n') line += '\n';
     waitForIntake(ctx);
     handOverTelnetLine(ctx, std::move(line));
     ctx.platform.pump().yield();
   }
-  ctx.platform.dialogs().message({.prompt = "Pinplot has completed the import of the PINPLOT.IMP file.",
-                                .buttons = MessageButtons::Ok,
-                                .title = "PINPLOT IMPORT NOTICE"});
+  tellImportOutcome(ctx, "Pinplot has completed the import of the PINPLOT.IMP file.");
+  return true;
 }
 
 }  // namespace
 
-void Form_Load(Context& ctx, const std::string& commandLine) {
+bool Form_Load(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   s.commandline = commandLine;
@@ -74,14 +90,16 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
   step([&] { nameDefaultImportFiles(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
-  if (iequals(commandLine, "import")) replayImportFile(ctx);
+  const bool imported = !iequals(commandLine, "import") || replayImportFile(ctx);
   step([&] {
     if (ctx.dir.exists("pinplot.mxf")) s.exportarchive.setVisible(true);
   });
+  return imported;
 }
 
 void errorfileresize(Context& ctx) {
   ctx.errors.step(kErrorFileResizeMarker, [&] {
+    if (!ctx.dir.exists(kErrorFileName)) return;  // a first start: nothing to cut
     const std::vector<std::string> lines = ctx.dir.readLines(kErrorFileName);
     const std::size_t first = lines.size() > kErrorLinesKept ? lines.size() - kErrorLinesKept : 0;
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());

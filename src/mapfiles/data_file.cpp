@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "common/comma_fields.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -101,7 +102,7 @@ void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view
   run.statement([&] {
     if (const std::optional<std::string> earlier = dir.readIfExists(name)) {
       for (std::string& line : splitLines(*earlier)) {
-        if (!icontains(line, station)) lines.push_back(std::move(line));
+        if (!iequals(fieldAt(readCommaFields(line), 3), station)) lines.push_back(std::move(line));
       }
     }
   });

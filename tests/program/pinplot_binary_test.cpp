@@ -86,8 +86,9 @@ TEST_F(ProgramRun, HeadlessImportReplaysTheFileAndEndsAfterTheNotice) {
                        "PINPLOT.IMP file. [OK] -> OK\n"),
             std::string::npos)
       << r.err;
-  // The start-up ran in that directory: it cut (and so created) the error file there.
-  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.err"));
+  // The replay ran in that directory: the reports' map files are there, and no error record.
+  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.mxf"));
+  EXPECT_FALSE(fs::exists(dir / "work" / "pinplot.err"));
 }
 
 TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
@@ -97,10 +98,14 @@ TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
   EXPECT_NE(r.err.find("PINPLOT IMPORT NOTICE"), std::string::npos) << r.err;
 }
 
-TEST_F(ProgramRun, AMissingImportFileIsRecordedAndTheNoticeStillShown) {
+TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("PINPLOT IMPORT NOTICE"), std::string::npos) << r.err;
+  EXPECT_NE(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot could not read the PINPLOT.IMP file: "
+                       "File not found."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("has completed"), std::string::npos) << r.err;
   EXPECT_NE(workFile("pinplot.err").find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
 }
 
