@@ -75,11 +75,11 @@ void trackFileStage(SaveRun& run) {
   }
   const std::string name = "pinplotID" + std::to_string(slot) + ".plt";
   bool stale = false;
-  run.statement([&] {
+  run.statementOn(name, [&] {
     const auto leading = readLeadingLines(dir, name, kOwnerLines);
     stale = leading && belongsToAnotherStation(*leading, station);
   });
-  if (stale) run.statement([&] { dir.remove(name); });
+  if (stale) run.statementOn(name, [&] { dir.remove(name); });
   AppendFile plt(dir, name);
   const std::string header = trackHeader(s.ozicolor, station);
   appendStatements(run, plt, &header, {&s.pltstring.text()});

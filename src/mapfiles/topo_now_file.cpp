@@ -41,7 +41,7 @@ void topoNowFileStep(SaveRun& run) {
   const MainWindowState& s = run.state();
   const WorkDir& dir = run.dir();
   std::vector<std::string> lines;
-  run.statement([&] { lines = splitLines(dir.readIfExists(kTopoNowFile).value_or("")); });
+  run.statementOn(kTopoNowFile, [&] { lines = splitLines(dir.readIfExists(kTopoNowFile).value_or("")); });
   lines.push_back(s.ngtopostring);  // last, so it is the line kept for its slot
   std::array<std::optional<std::string>, kSlotCount + 1> kept;
   for (std::string& line : lines) {
@@ -53,7 +53,7 @@ void topoNowFileStep(SaveRun& run) {
   for (auto& line : kept) {
     if (line) ordered.push_back(std::move(*line));
   }
-  run.statement([&] { dir.replaceAtomically(kTopoNowFile, joinLines(ordered)); });
+  run.statementOn(kTopoNowFile, [&] { dir.replaceAtomically(kTopoNowFile, joinLines(ordered)); });
 }
 
 }  // namespace pinplot
