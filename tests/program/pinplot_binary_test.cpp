@@ -148,11 +148,17 @@ TEST_F(ProgramRun, AWindowedStartWithNoDisplaySaysSoInsteadOfCrashing) {
 // Headless without "import" keeps running until told to end, then ends cleanly.
 TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
   for (const int signal : {SIGTERM, SIGINT}) {
+    // An error file one line too long: the start-up cuts it, which shows the program running.
+    const fs::path errorFile = dir / "work" / "pinplot.err";
+    {
+      std::ofstream out(errorFile, std::ios::binary);
+      for (int line = 0; line < 1002; ++line) out << "line\r\n";
+    }
+    const auto cut = [&] { return fs::file_size(errorFile) == 1001 * 6; };
     const Outcome r = run({"--headless", "--workdir", (dir / "work").string()}, [&](pid_t child) {
-      // Running: it has created the error file at start-up and has not ended by itself.
-      const fs::path errorFile = dir / "work" / "pinplot.err";
-      for (int i = 0; i < 2000 && !fs::exists(errorFile); ++i) ::usleep(5000);
-      EXPECT_TRUE(fs::exists(errorFile)) << "the program did not start";
+      // Running: it has cut the error file at start-up and has not ended by itself.
+      for (int i = 0; i < 2000 && !cut(); ++i) ::usleep(5000);
+      EXPECT_TRUE(cut()) << "the program did not start";
       EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
       ::kill(child, signal);
     });

@@ -5,7 +5,13 @@
 
 namespace pinplot {
 
-void QtEventPump::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+QtEventPump::QtEventPump(std::chrono::milliseconds interval) : interval_(interval) {}
+
+void QtEventPump::yield() {
+  if (sinceEventsRan_.isValid() && std::chrono::nanoseconds(sinceEventsRan_.nsecsElapsed()) < interval_) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  sinceEventsRan_.start();
+}
 
 void QtEventPump::post(std::function<void()> work) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
