@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,58 @@ void waitForIntake(Context& ctx) {
   while (intakeSuspended(ctx)) ctx.platform.pump().yield();
 }
 
+// pinplot.imp read a piece at a time, so a long file costs no more memory than a short one.
+// Lines end at CR LF, LF or a lone CR, as everywhere; a last line without a line end counts.
+class ImportFileLines {
+ public:
+  explicit ImportFileLines(const WorkDir& dir) : fd_(dir.openExisting(kImportFileName, O_RDONLY)) {
+    if (fd_ < 0) throwForErrno(errno);
+  }
+  ~ImportFileLines() { ::close(fd_); }
+  ImportFileLines(const ImportFileLines&) = delete;
+  ImportFileLines& operator=(const ImportFileLines&) = delete;
+
+  // The next line, without its line end; false at the end of the file.
+  bool next(std::string& line) {
+    for (;;) {
+      const std::size_t end = buffer_.find_first_of("\r\n", start_);
+      // A CR at the end of what has been read may be the first half of a CR LF.
+      if (end != std::string::npos && (end + 1 < buffer_.size() || buffer_[end] == '\n' || ended_)) {
+        line.assign(buffer_, start_, end - start_);
+        start_ = end + 1 + (buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n');
+        return true;
+      }
+      if (ended_) return lastLine(line);
+      readMore();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  void readMore() {
+    buffer_.erase(0, start_);
+    start_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kPiece);
+    const ssize_t got = ::read(fd_, buffer_.data() + kept, kPiece);
+    if (got < 0) throwForErrno(errno);
+    buffer_.resize(kept + static_cast<std::size_t>(got));
+    ended_ = got == 0;
+  }
+  bool lastLine(std::string& line) {
+    if (start_ >= buffer_.size()) return false;
+    line.assign(buffer_, start_);
+    start_ = buffer_.size();
+    return true;
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool ended_ = false;
+};
+
 void tellImportOutcome(Context& ctx, const std::string& prompt) {
   ctx.platform.dialogs().message({.prompt = prompt, .buttons = MessageButtons::Ok, .title = "PINPLOT IMPORT NOTICE"});
 }
@@ -49,11 +105,17 @@ void tellImportOutcome(Context& ctx, const std::string& prompt) {
 // Each line of pinplot.imp, in order, reaches the intake as a telnet line does. A file that
 // cannot be read is recorded and said so, never reported as imported.
 bool replayImportFile(Context& ctx) {
-  std::vector<std::string> lines;
   std::string failure;
   ctx.errors.step(kFormLoadMarker, [&] {
     try {
-      lines = ctx.dir.readLines(kImportFileName);
+      ImportFileLines lines(ctx.dir);
+      std::string line;
+      while (lines.next(line)) {
+        line += '\n';
+        waitForIntake(ctx);
+        handOverTelnetLine(ctx, std::move(line));
+        ctx.platform.pump().yield();
+      }
     } catch (const std::exception& e) {
       failure = asPinplotError(e).description();
       throw;
@@ -62,12 +124,6 @@ bool replayImportFile(Context& ctx) {
   if (!failure.empty()) {
     tellImportOutcome(ctx, "Pinplot could not read the PINPLOT.IMP file: " + failure + ".");
     return false;
-  }
-  for (std::string& line : lines) {
-    if (line.empty() || line.back() != '\n') line += '\n';
-    waitForIntake(ctx);
-    handOverTelnetLine(ctx, std::move(line));
-    ctx.platform.pump().yield();
   }
   tellImportOutcome(ctx, "Pinplot has completed the import of the PINPLOT.IMP file.");
   return true;

@@ -77,6 +77,28 @@ TEST_F(WorldTest, ImportReplaysEveryLineAsTelnetLinesThenSaysSoOnce) {
   EXPECT_EQ(world.dialogs.shown[0].title, "PINPLOT IMPORT NOTICE");
 }
 
+// The file is read a piece at a time: a line end split between two pieces is still one.
+TEST_F(WorldTest, ImportFileLineEndsAreFoundAcrossTheReadPieces) {
+  const std::string first(65535, 'x');  // its CR is the last byte of the first 64 KB piece
+  const struct {
+    std::string content;
+    std::string logged;
+    const char* fault;
+  } cases[] = {
+      {first + "\r\nA>B:>next\r\n", first + "\n\r\nA>B:>next\n\r\n", "CR LF split between pieces is one line end"},
+      {first + "\rA>B:>next", first + "\n\r\nA>B:>next\n\r\n", "a lone CR at the piece's end ends its line"},
+      {first + "\r", first + "\n\r\n", "a CR as the file's last byte"},
+  };
+  installIntakeHandlers(ctx);
+  state.debuglog.setVisible(true);
+  for (const auto& c : cases) {
+    std::filesystem::remove(world.root / "pinplot.log");
+    world.writeFile("pinplot.imp", c.content);
+    EXPECT_TRUE(Form_Load(ctx, "import")) << c.fault;
+    EXPECT_EQ(world.file("pinplot.log"), c.logged) << c.fault;
+  }
+}
+
 TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
   installIntakeHandlers(ctx);
   state.debuglog.setVisible(true);
