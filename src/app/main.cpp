@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 
 constexpr int kBadCommandLine = 2;
 constexpr int kCannotStart = 1;
+constexpr int kImportFailed = 3;
 
 // The working directory, made current; nothing when it cannot be used.
 std::optional<fs::path> workingDirectory(const std::string& given) {
@@ -97,12 +98,12 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::TimerDriver timers(program.state);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   QTimer::singleShot(0, &app, [&] {
-    program.start(line.word);
-    if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(0);
+    const bool started = program.start(line.word);
+    if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(started ? 0 : kImportFailed);
   });
-  app.exec();
+  const int status = app.exec();
   program.stop();
-  return 0;
+  return status;
 }
 
 bool displayAvailable() {

@@ -34,7 +34,7 @@ Program::~Program() {
   ctx.platform.telnet().setListener(nullptr);
 }
 
-void Program::start(const std::string& commandLine) { Form_Load(ctx, commandLine); }
+bool Program::start(const std::string& commandLine) { return Form_Load(ctx, commandLine); }
 
 void Program::stop() {
   ctx.platform.telnet().close();

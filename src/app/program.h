@@ -19,8 +19,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Runs the start-up sequence with the command-line word ("", "t" or "import").
-  void start(const std::string& commandLine);
+  // Runs the start-up sequence with the command-line word ("", "t" or "import"); false when an
+  // import was asked for and its file could not be read.
+  bool start(const std::string& commandLine);
   // The program's end: the serial port and the telnet connection are closed.
   void stop();
 

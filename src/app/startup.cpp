@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -57,19 +61,87 @@ void waitForIntake(Context& ctx) {
   while (intakeSuspended(ctx)) ctx.platform.pump().yield();
 }
 
-// Each line of pinplot.imp, in order, reaches the intake as a telnet line does.
-void replayImportFile(Context& ctx) {
-  std::vector<std::string> lines;
-  ctx.errors.step(kFormLoadMarker, [&] { lines = ctx.dir.readLines(kImportFileName); });
-  for (std::string& line : lines) {
-    if (line.empty() || line.back() != '\n') line += '\n';
-    waitForIntake(ctx);
-    handOverTelnetLine(ctx, std::move(line));
-    ctx.platform.pump().yield();
+// pinplot.imp read a piece at a time, so a long file costs no more memory than a short one.
+// Lines end at CR LF, LF or a lone CR, as everywhere; a last line without a line end counts.
+class ImportFileLines {
+ public:
+  explicit ImportFileLines(const WorkDir& dir) : fd_(dir.openExisting(kImportFileName, O_RDONLY)) {
+    if (fd_ < 0) throwForErrno(errno);
   }
-  ctx.platform.dialogs().message({.prompt = "Pinplot has completed the import of the PINPLOT.IMP file.",
-                                .buttons = MessageButtons::Ok,
-                                .title = "PINPLOT IMPORT NOTICE"});
+  ~ImportFileLines() { ::close(fd_); }
+  ImportFileLines(const ImportFileLines&) = delete;
+  ImportFileLines& operator=(const ImportFileLines&) = delete;
+
+  // The next line, without its line end; false at the end of the file.
+  bool next(std::string& line) {
+    for (;;) {
+      const std::size_t end = buffer_.find_first_of("\r\n", start_);
+      // A CR at the end of what has been read may be the first half of a CR LF.
+      if (end != std::string::npos && (end + 1 < buffer_.size() || buffer_[end] == '\n' || ended_)) {
+        line.assign(buffer_, start_, end - start_);
+        start_ = end + 1 + (buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n');
+        return true;
+      }
+      if (ended_) return lastLine(line);
+      readMore();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  void readMore() {
+    buffer_.erase(0, start_);
+    start_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kPiece);
+    const ssize_t got = ::read(fd_, buffer_.data() + kept, kPiece);
+    if (got < 0) throwForErrno(errno);
+    buffer_.resize(kept + static_cast<std::size_t>(got));
+    ended_ = got == 0;
+  }
+  bool lastLine(std::string& line) {
+    if (start_ >= buffer_.size()) return false;
+    line.assign(buffer_, start_);
+    start_ = buffer_.size();
+    return true;
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool ended_ = false;
+};
+
+void tellImportOutcome(Context& ctx, const std::string& prompt) {
+  ctx.platform.dialogs().message({.prompt = prompt, .buttons = MessageButtons::Ok, .title = "PINPLOT IMPORT NOTICE"});
+}
+
+// Each line of pinplot.imp, in order, reaches the intake as a telnet line does. A file that
+// cannot be read is recorded and said so, never reported as imported.
+bool replayImportFile(Context& ctx) {
+  std::string failure;
+  ctx.errors.step(kFormLoadMarker, [&] {
+    try {
+      ImportFileLines lines(ctx.dir);
+      std::string line;
+      while (lines.next(line)) {
+        line += '\n';
+        waitForIntake(ctx);
+        handOverTelnetLine(ctx, std::move(line));
+        ctx.platform.pump().yield();
+      }
+    } catch (const std::exception& e) {
+      failure = asPinplotError(e).description();
+      throw;
+    }
+  });
+  if (!failure.empty()) {
+    tellImportOutcome(ctx, "Pinplot could not read the PINPLOT.IMP file: " + failure + ".");
+    return false;
+  }
+  tellImportOutcome(ctx, "Pinplot has completed the import of the PINPLOT.IMP file.");
+  return true;
 }
 
 }  // namespace
@@ -80,7 +152,7 @@ SettingsLinks settingsLinks() {
           .restartStartup = [](Context& ctx) { Form_Load(ctx, ctx.state.commandline); }};
 }
 
-void Form_Load(Context& ctx, const std::string& commandLine) {
+bool Form_Load(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   s.commandline = commandLine;
@@ -96,19 +168,21 @@ void Form_Load(Context& ctx, const std::string& commandLine) {
   step([&] {
     if (ctx.dir.exists(kConfigFileName)) settings = getsettings(ctx, settingsLinks());
   });
-  if (settings != SettingsOutcome::Read) return;
+  if (settings != SettingsOutcome::Read) return true;
   step([&] { nameDefaultImportFiles(ctx); });
   step([&] { openConfiguredPort(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
-  if (iequals(commandLine, "import")) replayImportFile(ctx);
+  const bool imported = !iequals(commandLine, "import") || replayImportFile(ctx);
   step([&] {
     if (ctx.dir.exists("pinplot.mxf")) s.exportarchive.setVisible(true);
   });
+  return imported;
 }
 
 void errorfileresize(Context& ctx) {
   ctx.errors.step(kErrorFileResizeMarker, [&] {
+    if (!ctx.dir.exists(kErrorFileName)) return;  // a first start: nothing to cut
     const std::vector<std::string> lines = ctx.dir.readLines(kErrorFileName);
     const std::size_t first = lines.size() > kErrorLinesKept ? lines.size() - kErrorLinesKept : 0;
     const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());

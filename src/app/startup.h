@@ -10,8 +10,9 @@ struct SettingsLinks;
 
 inline constexpr const char* kImportFileName = "pinplot.imp";
 
-// The start-up sequence, with the command-line word ("", "t" or "import").
-void Form_Load(Context& ctx, const std::string& commandLine);
+// The start-up sequence, with the command-line word ("", "t" or "import"). False when an import
+// was asked for and its file could not be read.
+bool Form_Load(Context& ctx, const std::string& commandLine);
 // What the reading of pinplot.cfg calls in the other subsystems.
 SettingsLinks settingsLinks();
 // Cuts pinplot.err to its last 1001 lines.

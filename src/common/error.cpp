@@ -12,6 +12,7 @@ std::string errorDescription(int number) {
     case kOverflow: return "Overflow";
     case kSubscriptOutOfRange: return "Subscript out of range";
     case kTypeMismatch: return "Type mismatch";
+    case kOutOfStringSpace: return "Out of string space";
     case kBadFileName: return "Bad file name or number";
     case kFileNotFound: return "File not found";
     case kBadFileMode: return "Bad file mode";

@@ -12,6 +12,7 @@ enum ErrorNumber : int {
   kOverflow = 6,
   kSubscriptOutOfRange = 9,
   kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
   kBadFileName = 52,
   kFileNotFound = 53,
   kBadFileMode = 54,

@@ -29,7 +29,8 @@ std::size_t numberPrefixLength(std::string_view s) {
   }
   if (digits == 0) return 0;
   std::size_t end = i;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+  // Only "e"/"E" opens an exponent, as decimal numbers are written; a "D" ends the number.
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     const std::size_t expStart = j;
@@ -43,10 +44,7 @@ std::size_t numberPrefixLength(std::string_view s) {
 // value as strtod does, without the locale and at a fraction of the cost; the rare texts it
 // declines (a "+" sign, a value out of range) go to strtod, whose overflow gives infinity.
 double parsePrefix(std::string_view text) {
-  std::string number(text.substr(text.size() > 0 && text[0] == '+' ? 1 : 0));
-  for (char& c : number) {
-    if (c == 'd' || c == 'D') c = 'E';
-  }
+  const std::string number(text.substr(text.size() > 0 && text[0] == '+' ? 1 : 0));
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error == std::errc() && end == number.data() + number.size()) return value;

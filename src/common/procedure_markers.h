@@ -7,6 +7,10 @@
 
 namespace pinplot {
 
+// Data intake.
+inline constexpr std::string_view kMSComm1OnCommMarker = " in SUB MSCOMM1ONCOMM ";
+inline constexpr std::string_view kWinsock1DataArrivalMarker = " in SUB WINSOCK1DATAARRIVAL ";
+
 // Report decoding.
 inline constexpr std::string_view kInspectDataLineMarker = " in SUB INSPECTDATALINE ";
 inline constexpr std::string_view kGpggaMarker = " in SUB GPGGA ";

@@ -13,6 +13,12 @@ constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // A line end character: CR or LF.
 constexpr bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The text without the CR and LF characters that end it.
+constexpr std::string_view withoutLineEnd(std::string_view text) {
+  while (!text.empty() && isLineEnd(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // Calls `visit` with each line of the text, without its line end, as a view into the text. A
 // line ends at CR LF, LF or a lone CR; a last line without a line end counts too.
 template <class Visit>

@@ -280,7 +280,7 @@ std::int64_t versionNumber(std::string_view version) {
     start = dot + 1;
   }
   const std::int64_t result = parts[0] * 10000 + parts[1] * 100 + parts[2];
-  if (result > std::numeric_limits<std::int16_t>::max() || result < std::numeric_limits<std::int16_t>::min()) {
+  if (result > std::numeric_limits<std::int32_t>::max() || result < std::numeric_limits<std::int32_t>::min()) {
     throw PinplotError(kOverflow);
   }
   return result;

@@ -1,9 +1,11 @@
 // Writing pinplot.cfg (layout in config_layout.h): the positional section, then the marker and
 // the key/value records, every value taken from the window state.
 //
-// Each line is one step. A failing step is recorded and the file counts as closed, so the lines
-// after it fail in turn until the key/value section opens the file again; error 54 ends the
-// save at once. The file is assembled in memory as those steps leave it and then replaces the
+// Each line is one step. A failing step of the positional section is recorded and the file
+// counts as closed, so the lines after it fail in turn until the key/value section opens the
+// file again (a positional line left out would shift every later one). A failing key/value
+// record is recorded and left out alone: the records after it are written as usual. Error 54
+// ends the save at once. The file is assembled in memory as those steps leave it and then replaces the
 // old one in a single rename, so nobody ever reads a half-written file and a file that cannot
 // be written leaves the old one in place.
 #include "common/procedure_markers.h"
@@ -59,8 +61,10 @@ class SettingsSave {
   }
 
  private:
+  enum class OnFailure { Close, KeepOpen };
+
   template <class Work>
-  void step(Work&& work) {
+  void step(Work&& work, OnFailure onFailure = OnFailure::Close) {
     if (ended_) return;
     const bool done = ctx_.errors.step(kSaveSettingsMarker, [&] {
       try {
@@ -70,7 +74,7 @@ class SettingsSave {
         throw;
       }
     });
-    if (!done) file_.close();
+    if (!done && onFailure == OnFailure::Close) file_.close();
   }
 
   void writePositionalSection() {
@@ -85,10 +89,12 @@ class SettingsSave {
     step([&] { file_.openForAppend(); });
     step([&] { file_.writeLine(kConfigRecordsMarker); });
     for (const ConfigRecord& record : configRecords()) {
-      step([&] {
-        const std::optional<ConfigValue> value = record.value(ctx_, record.slot);
-        if (value) file_.writeLine(configRecordLine(record.key, *value));
-      });
+      step(
+          [&] {
+            const std::optional<ConfigValue> value = record.value(ctx_, record.slot);
+            if (value) file_.writeLine(configRecordLine(record.key, *value));
+          },
+          OnFailure::KeepOpen);
     }
     step([&] { file_.close(); });
   }

@@ -1,5 +1,7 @@
 #include "decode/decoder_support.h"
 
+#include <cmath>
+
 #include "common/comma_fields.h"
 #include "common/datetime.h"
 #include "common/error_log.h"
@@ -11,7 +13,12 @@
 
 namespace pinplot {
 
+void beginReport(Context& ctx) { ctx.memos.of<ReportOutcome>().failed = false; }
+
+bool reportFailed(Context& ctx) { return ctx.memos.of<ReportOutcome>().failed; }
+
 void markFailed(Context& ctx) {
+  ctx.memos.of<ReportOutcome>().failed = true;
   std::string marked(kFailureMark);
   marked += ctx.state.rawgpsdata.text();
   ctx.state.rawgpsdata.setText(marked);
@@ -20,7 +27,7 @@ void markFailed(Context& ctx) {
 void appendTypeMismatchNote(Context& ctx) {
   try {
     const std::string note = std::string(kTypeMismatchNote) + generalDateTime(ctx.platform.clock().now().local);
-    ctx.dir.appendLines(kErrorFileName, {note, ctx.state.incomingdata.text()});
+    ctx.dir.appendLines(kErrorFileName, {note, std::string(withoutLineEnd(ctx.state.incomingdata.text()))});
   } catch (...) {
     // Writing inside an error handler is not handled further.
   }
@@ -29,6 +36,13 @@ void appendTypeMismatchNote(Context& ctx) {
 void rejectReport(Context& ctx, int errorNumber, FailureRecords records) {
   if (records == FailureRecords::Write && errorNumber == kTypeMismatch) appendTypeMismatchNote(ctx);
   markFailed(ctx);
+}
+
+void requirePositionOnEarth(const MainWindowState& s) {
+  // The lenient reading: a text that is no number at all is the business of later steps.
+  if (std::fabs(readLenient(s.latitude.text())) > 90 || std::fabs(readLenient(s.longitude.text())) > 180) {
+    throw PinplotError(kTypeMismatch);
+  }
 }
 
 double degreesAndMinutes(std::string_view degrees, std::string_view minutes) {

@@ -27,8 +27,22 @@ namespace pinplot {
 inline constexpr std::string_view kFailureMark = "ERROR ";
 inline constexpr std::string_view kTypeMismatchNote = "Non-Critical Pinplot error 13 in rawgpsdata string below...";
 
-// Puts the failure mark in front of rawgpsdata.
+// Whether the decoder of the current report rejected it. The decoder says so through markFailed;
+// the "ERROR " text in rawgpsdata is for the operator's eye only, since a station's own text may
+// begin with the same letters.
+struct ReportOutcome {
+  bool failed = false;
+};
+
+// Starts a new report: nothing has failed yet.
+void beginReport(Context& ctx);
+// Puts the failure mark in front of rawgpsdata and notes the report as failed.
 void markFailed(Context& ctx);
+bool reportFailed(Context& ctx);
+
+// Throws a type mismatch when the decoded latitude or longitude lies beyond 90 or 180 degrees:
+// such a report is as unreadable as one with letters among its digits.
+void requirePositionOnEarth(const MainWindowState& s);
 
 // The two lines that follow the record of a type mismatch: the note with the date and time, and
 // the received line as incomingdata shows it.
@@ -50,6 +64,7 @@ bool runDecoderSteps(Context& ctx, std::string_view marker, Steps&& steps,
   ctx.errors.step(marker, [&] {
     try {
       std::forward<Steps>(steps)();
+      if (!reportFailed(ctx)) requirePositionOnEarth(ctx.state);
     } catch (const std::exception& e) {
       failure = asPinplotError(e).number();
       if (records == FailureRecords::Write) throw;

@@ -15,6 +15,7 @@
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
+#include "decode/decoder_support.h"
 #include "mapfiles/mapfiles.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
@@ -25,8 +26,6 @@ namespace pinplot {
 namespace {
 
 constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
-
-bool decoderFailed(const MainWindowState& state) { return istartsWith(state.rawgpsdata.text(), "ERROR"); }
 
 // A southern latitude or western longitude becomes negative: 45.5 and "S" give -45.5.
 void applyHemisphereSigns(Context& ctx) {
@@ -65,7 +64,7 @@ bool isTimedCompressedReport(const std::string& report) {
 }  // namespace
 
 void runPostDecodePipeline(Context& ctx) {
-  if (decoderFailed(ctx.state)) {
+  if (reportFailed(ctx)) {
     finishUndecodedLine(ctx);
     return;
   }
@@ -85,7 +84,7 @@ void finishUndecodedLine(Context& ctx) {
   });
   ctx.errors.step(kInspectDataLineMarker, [&] {
     if (!isTimedCompressedReport(state.rawreport)) return;
-    ctx.dir.appendLines(kCompressedCaptureFile, {state.rawreport});
+    ctx.dir.appendLines(kCompressedCaptureFile, {std::string(withoutLineEnd(state.rawreport))});
     ctx.platform.sound().beep();
   });
   ctx.errors.step(kInspectDataLineMarker, [&] { state.rawreport.clear(); });

@@ -12,6 +12,7 @@
 
 #include "common/procedure_markers.h"
 #include "common/text.h"
+#include "decode/decoder_support.h"
 #include "decode/decoders.h"
 #include "decode/post_decode.h"
 #include "window/context.h"
@@ -118,6 +119,7 @@ std::size_t payloadStart(const std::string& line) {
 
 void dispatchReport(Context& ctx) {
   MainWindowState& s = ctx.state;
+  beginReport(ctx);
   const std::string payload = mid(s.dataline, payloadStart(s.dataline));
   const DispatchRow* row = findRow(payload, s.dataline);
   // "!!" opens weather-station data, never a position.

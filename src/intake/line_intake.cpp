@@ -1,10 +1,12 @@
 #include "intake/line_intake.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/datetime.h"
 #include "common/error.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
 #include "decode/line_classifier.h"
 #include "intake/sent_text.h"
@@ -21,6 +23,26 @@ namespace {
 constexpr Colour kTelnetLineColour = 0xFF80FF;
 constexpr Colour kSerialLineColour = 0x00FFFF;
 constexpr Colour kReadErrorColour = 0xFF0000;
+
+// What the assembly of one source's lines keeps between reads.
+struct LineAssembly {
+  bool afterCr = false;  // the last character was a CR: an LF now completes the CR LF pair
+  bool cut = false;      // the line being assembled has been cut at its bound
+};
+struct SerialAssembly : LineAssembly {};
+struct TelnetAssembly : LineAssembly {};
+
+// Appends `c` to a partial line unless the line is full; the first dropped character of a line
+// leaves the line's one error record.
+void keepWithinBound(Context& ctx, std::string& line, char c, LineAssembly& assembly, std::string_view marker) {
+  if (line.size() < kMaxLineLength) {
+    line += c;
+    return;
+  }
+  if (assembly.cut) return;
+  assembly.cut = true;
+  ctx.errors.append(PinplotError(kOutOfStringSpace), marker);
+}
 
 bool telnetLineReady(const MainWindowState& s) { return s.TelnetActiveLabel.tag() == "1"; }
 
@@ -99,15 +121,28 @@ bool readOneCharacter(Context& ctx) {
   return read;
 }
 
-// Reads until the first LF or until the port is empty; the LF is not stored. The status line
-// names the time of the last read; nothing can look at it between two reads of one pass, so
-// it is written once.
+// Takes one serial character into dataline; returns true when it ended the line.
+bool takeSerialCharacter(Context& ctx, char c) {
+  SerialAssembly& assembly = ctx.memos.of<SerialAssembly>();
+  const bool pairedLf = c == '\n' && assembly.afterCr;
+  assembly.afterCr = c == '\r';
+  if (pairedLf) return false;
+  if (!isLineEnd(c)) {
+    keepWithinBound(ctx, ctx.state.dataline, c, assembly, kMSComm1OnCommMarker);
+    return false;
+  }
+  ctx.state.dataline += '\r';
+  assembly.cut = false;
+  return true;
+}
+
+// Reads until the end of a line or until the port is empty. The status line names the time of
+// the last read; nothing can look at it between two reads of one pass, so it is written once.
 void readSerialCharacters(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("DATA IN BUFFER SEEN");
   do {
-    if (!readOneCharacter(ctx) || s.inputchar == "\n") break;
-    s.dataline += s.inputchar;
+    if (!readOneCharacter(ctx) || takeSerialCharacter(ctx, s.inputchar[0])) break;
   } while (ctx.platform.serial().bytesWaiting() > 0);
   s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock().now().local));
 }
@@ -191,14 +226,18 @@ void Winsock1_DataArrival(Context& ctx) {
   // A line still being handled, or intake paused: the data stay in the socket, in order.
   if (telnetLineReady(s) || intakeSuspended(ctx)) return;
   TelnetSocket& socket = ctx.platform.telnet();
+  TelnetAssembly& assembly = ctx.memos.of<TelnetAssembly>();
   while (socket.bytesAvailable() > 0) {
     const char c = socket.readChar();
     if (c != '\n') {
-      s.telnetbuffer += c;
+      keepWithinBound(ctx, s.telnetbuffer, c, assembly, kWinsock1DataArrivalMarker);
       continue;
     }
+    std::string line = std::exchange(s.telnetbuffer, std::string());
+    if (line.empty() || line.back() != '\r') line += '\r';
+    assembly.cut = false;
     // One line a pass; what follows the LF is taken by the next pass (posted on release).
-    handOverTelnetLine(ctx, std::exchange(s.telnetbuffer, std::string()));
+    handOverTelnetLine(ctx, std::move(line));
     return;
   }
 }

@@ -1,12 +1,21 @@
 // Line assembly: received characters become complete lines in `dataline`, shown in the window,
 // copied to the debug log and handed one at a time, in arrival order, to the classifier.
 //
-// Line ends. Serial: a line is complete when its last stored character is CR; an LF is never
-// stored and ends one read pass. Telnet: the LF ends the line and is not stored, a CR before it
-// is kept. Import replay: each file line gets an LF and is handed over like a telnet line.
+// Line ends. Serial: CR, LF or CR LF ends a line; the line keeps one CR at its end (the end the
+// classifier counts on) and the LF of a CR LF pair is dropped, so no empty line falls between
+// them. A TNC that ends its lines with CR alone and sends several in one burst thus still gives
+// one line each. Telnet: the LF ends the line and is not stored, a CR before it is kept, and a
+// line ended by LF alone gets the CR. Import replay: each file line gets an LF and is handed over
+// like a telnet line.
 //
 //   serial bytes  "N0CALL>APRS:!4916.45N/12311.12W>\r\n"  -> dataline "N0CALL>APRS:!4916...W>\r"
+//   serial bytes  "A>B:!4916.45N...\rC>D:!4903.50N...\r"  -> "A>B:!4916.45N...\r", "C>D:!4903.50N...\r"
 //   telnet bytes  "N0CALL>APRS,qAR,W6YX:=3344.95N...\r\n" -> dataline "N0CALL>...\r"
+//   telnet bytes  "N0CALL>APRS,qAR,W6YX:=3344.95N...\n"   -> dataline "N0CALL>...\r"
+//
+// A partial line (serial or telnet) is kept to kMaxLineLength characters; what a line holds
+// beyond that is dropped with one error record for the line, and the next line is handled as
+// usual. No report comes near that length, and the buffers stay small however the peer behaves.
 #pragma once
 
 #include <functional>
@@ -18,6 +27,7 @@ struct Context;
 
 inline constexpr int kComEvReceive = 2;  // the serial port's "data arrived" event code
 inline constexpr const char* kDebugLogName = "pinplot.log";
+inline constexpr std::size_t kMaxLineLength = 16 * 1024;
 
 // The serial receive event.
 void MSComm1_OnComm(Context& ctx, int eventCode);

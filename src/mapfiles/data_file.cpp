@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "common/comma_fields.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -65,10 +66,10 @@ void AppendFile::close() {
 
 void appendStatements(SaveRun& run, AppendFile& file, const std::string* header,
                       const std::vector<const std::string*>& records) {
-  run.statement([&] { file.open(); });
-  if (header && !file.existedBeforeOpen()) run.statement([&] { file.writeLine(*header); });
-  for (const std::string* record : records) run.statement([&] { file.writeLine(*record); });
-  run.statement([&] { file.close(); });
+  run.statementOn(file.name(), [&] { file.open(); });
+  if (header && !file.existedBeforeOpen()) run.statementOn(file.name(), [&] { file.writeLine(*header); });
+  for (const std::string* record : records) run.statementOn(file.name(), [&] { file.writeLine(*record); });
+  run.statementOn(file.name(), [&] { file.close(); });
 }
 
 std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std::string_view name,
@@ -96,16 +97,16 @@ std::string joinLines(const std::vector<std::string>& lines) {
 void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view previousName,
                            const std::string& newLine, const std::string& station) {
   const WorkDir& dir = run.dir();
-  run.statement([&] { dir.removeIfExists(previousName); });
+  run.statementOn(previousName, [&] { dir.removeIfExists(previousName); });
   std::vector<std::string> lines{newLine};
-  run.statement([&] {
+  run.statementOn(name, [&] {
     if (const std::optional<std::string> earlier = dir.readIfExists(name)) {
       for (std::string& line : splitLines(*earlier)) {
-        if (!icontains(line, station)) lines.push_back(std::move(line));
+        if (!iequals(fieldAt(readCommaFields(line), 3), station)) lines.push_back(std::move(line));
       }
     }
   });
-  run.statement([&] { dir.replaceAtomically(name, joinLines(lines), previousName); });
+  run.statementOn(name, [&] { dir.replaceAtomically(name, joinLines(lines), previousName); });
 }
 
 }  // namespace pinplot

@@ -66,8 +66,8 @@ std::optional<std::vector<std::string>> readLeadingLines(const WorkDir& dir, std
 // Rewrites a station-keyed "now" file, which a map program may read at any moment:
 //   1. the copy of the previous version, `previousName`, is deleted when it exists;
 //   2. the lines of the current file are read, when it exists;
-//   3. the new file (the new line first, then every earlier line that does not contain `station`,
-//      letter case ignored, in order) is written to a temporary file that takes the file's place
+//   3. the new file (the new line first, then every earlier line whose third field is not
+//      `station`, letter case ignored, in order) is written to a temporary file that takes the file's place
 //      in one step, the version replaced becoming the copy.
 // Each step is one statement of the run. The end state: the new file, and the copy holding the
 // version it replaced (none when there was none).

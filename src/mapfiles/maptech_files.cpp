@@ -65,9 +65,9 @@ void maptechStage(SaveRun& run) {
                            {mxf, s.mxfstring.text()},
                            {historyMxf, s.mxfstring.text()},
                            {historyRxf, s.rxfstring.text()}};
-  for (const Entry& e : entries) run.statement([&] { e.file.open(); });
-  for (const Entry& e : entries) run.statement([&] { e.file.writeLine(e.record); });
-  for (const Entry& e : entries) run.statement([&] { e.file.close(); });
+  for (const Entry& e : entries) run.statementOn(e.file.name(), [&] { e.file.open(); });
+  for (const Entry& e : entries) run.statementOn(e.file.name(), [&] { e.file.writeLine(e.record); });
+  for (const Entry& e : entries) run.statementOn(e.file.name(), [&] { e.file.close(); });
   run.cache().appendedLines(mxf.name(), mxf.openedStamp(), mxf.closedStamp(), mxf.written());
 }
 

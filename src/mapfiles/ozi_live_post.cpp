@@ -49,14 +49,15 @@ void livePostStage(SaveRun& run) {
   const MainWindowState& s = run.state();
   OziApi& ozi = run.ctx.platform.ozi();
   const std::string name = s.trackname.text();
-  run.statement([&] { ozi.oziDeleteWpByName(name); });
+  constexpr std::string_view kOzi = "OziExplorer";  // what the warning names when a call fails
+  run.statementOn(kOzi, [&] { ozi.oziDeleteWpByName(name); });
   const std::int32_t track = s.slots.findLast(name);
-  run.statement([&] {
+  run.statementOn(kOzi, [&] {
     ozi.oziCreateTrackPoint(track, 0, readStrict(s.latitude.text()), readStrict(s.longitude.text()), -777.0, -1.0);
   });
-  run.statement([&] { ozi.oziCreateWP(waypointOf(s, name)); });
-  run.statement([&] { ozi.oziRefreshMap(); });
-  run.statement([&] { ozi.oziSaveWPfile(kOziBackupFile); });
+  run.statementOn(kOzi, [&] { ozi.oziCreateWP(waypointOf(s, name)); });
+  run.statementOn(kOzi, [&] { ozi.oziRefreshMap(); });
+  run.statementOn(kOzi, [&] { ozi.oziSaveWPfile(kOziBackupFile); });
 }
 
 }  // namespace pinplot

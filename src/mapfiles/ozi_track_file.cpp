@@ -19,8 +19,10 @@
 //   |     `- longitude
 //   `- latitude
 //
-// A file belongs to its slot's station while that callsign appears in its first five lines: the
-// first report of another station in the slot finds it missing, deletes the file and starts anew.
+// A file belongs to its slot's station while the callsign field of its fifth line is that
+// station, compared whole with letter case ignored (N0CALL does not own N0CALL-9's file): the
+// first report of another station in the slot deletes the file and starts anew.
+#include "common/comma_fields.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "mapfiles/data_file.h"
@@ -43,14 +45,16 @@ std::string trackHeader(const std::string& ozicolor, const std::string& station)
          "50";
 }
 
-// Read line by line: a line naming the station keeps the file; an empty line, or the fifth line
-// without it, condemns it; the file's end keeps it.
+constexpr std::size_t kCallsignField = 4;  // of the fifth line
+
+// An empty line among the header's first lines condemns the file; a file cut short before its
+// fifth line is left as it is.
 bool belongsToAnotherStation(const std::vector<std::string>& leadingLines, const std::string& station) {
-  for (std::size_t i = 0; i < leadingLines.size(); ++i) {
-    if (icontains(leadingLines[i], station)) return false;
-    if (i + 1 >= kOwnerLines || leadingLines[i].empty()) return true;
+  for (std::size_t i = 0; i < leadingLines.size() && i + 1 < kOwnerLines; ++i) {
+    if (leadingLines[i].empty()) return true;
   }
-  return false;
+  if (leadingLines.size() < kOwnerLines) return false;
+  return !iequals(fieldAt(readCommaFields(leadingLines[kOwnerLines - 1]), kCallsignField), station);
 }
 
 }  // namespace
@@ -71,11 +75,11 @@ void trackFileStage(SaveRun& run) {
   }
   const std::string name = "pinplotID" + std::to_string(slot) + ".plt";
   bool stale = false;
-  run.statement([&] {
+  run.statementOn(name, [&] {
     const auto leading = readLeadingLines(dir, name, kOwnerLines);
     stale = leading && belongsToAnotherStation(*leading, station);
   });
-  if (stale) run.statement([&] { dir.remove(name); });
+  if (stale) run.statementOn(name, [&] { dir.remove(name); });
   AppendFile plt(dir, name);
   const std::string header = trackHeader(s.ozicolor, station);
   appendStatements(run, plt, &header, {&s.pltstring.text()});

@@ -17,10 +17,21 @@ struct SaveRun {
   Context& ctx;
   bool captureAll = false;
   bool duplicate = false;  // the report equals the last saved line
+  bool failed = false;     // a statement of this run failed
+  std::string failedFile;  // the first data file a statement failed on
 
   template <class Work>
   bool statement(Work&& work) {
-    return ctx.errors.step(kSaveFilesMarker, std::forward<Work>(work));
+    const bool done = ctx.errors.step(kSaveFilesMarker, std::forward<Work>(work));
+    failed = failed || !done;
+    return done;
+  }
+  // A statement on one data file: a failure also names the file for the closing warning.
+  template <class Work>
+  bool statementOn(std::string_view file, Work&& work) {
+    const bool done = statement(std::forward<Work>(work));
+    if (!done && failedFile.empty()) failedFile = file;
+    return done;
   }
   // Shows a stage's status text and lets pending events run (so the status line repaints).
   void status(std::string_view text);

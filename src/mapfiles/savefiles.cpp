@@ -73,7 +73,7 @@ void duplicateCheck(SaveRun& run) {
   const std::string record = run.captureAll ? s.sa5string.text() : s.mxfstring.text();
   std::string lastSaved;
   if (s.preventdupes.checked()) {
-    run.statement([&] { lastSaved = run.cache().lastNonEmptyLine(run.dir(), checkFile).value_or(""); });
+    run.statementOn(checkFile, [&] { lastSaved = run.cache().lastNonEmptyLine(run.dir(), checkFile).value_or(""); });
   }
   run.duplicate = iequals(lastSaved, record);
 }
@@ -99,7 +99,12 @@ void closingSteps(SaveRun& run) {
   run.statement([&] { s.exportarchive.setVisible(true); });
   run.statement([&] { s.exportarchiveNotice.setVisible(false); });
   run.statement([&] { s.importtomapnow.setVisible(true); });
-  run.status("Saving Files complete");
+  if (!run.failed) {
+    run.status("Saving Files complete");
+  } else {
+    const std::string where = run.failedFile.empty() ? "" : " on " + run.failedFile;
+    run.status(" WARNING!!! Saving Files failed" + where + " (see pinplot.err)");
+  }
 }
 
 void writeDataFiles(SaveRun& run) {

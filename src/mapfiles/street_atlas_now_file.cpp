@@ -1,7 +1,7 @@
 // Street Atlas "now" file pinplotSA5now.txt: the newest Street Atlas record first, then the
-// earlier lines of the other stations, so it converges on one line per station. A line of
-// another station whose callsign contains the reporting one (N0CALL-9 when N0CALL reports) goes
-// too. No header, CR LF.
+// earlier lines of the other stations (the station is the third field, compared whole, letter
+// case ignored: N0CALL's report keeps N0CALL-9's line), so it converges on one line per station.
+// No header, CR LF.
 //
 //   45.51, -122.5, N0CALL, 12, 1, 2        <- the report just written
 //   45.2, -122.9, W7XYZ-9, 12, 1, 1        <- earlier lines of other stations, in their order

@@ -1,6 +1,6 @@
 // TOPO! callsign-now file pinplotNGTOPOnowCall.txt: the newest callsign-now line first, then the
-// earlier lines of the other stations (a line whose text contains the reporting callsign goes,
-// as N0CALL-9's does when N0CALL reports). No header, CR LF.
+// earlier lines of the other stations (the station is the third field, compared whole, letter
+// case ignored: N0CALL's report keeps N0CALL-9's line). No header, CR LF.
 //
 //   45.5, -122.676583333333, N0CALL, 12/15/2026 1430, A-1430
 //   |     |                  |       |                `- slot letter "-" hhmm (letter in both modes)

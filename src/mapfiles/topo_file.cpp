@@ -28,7 +28,7 @@ constexpr const char* kTopoFile = "pinplotNGTOPO.txt";
 
 bool waypointNameTaken(SaveRun& run) {
   bool taken = false;
-  run.statement([&] { taken = run.cache().holdsNameWithin(run.dir(), kTopoFile, run.state().ngtopostring).value_or(false); });
+  run.statementOn(kTopoFile, [&] { taken = run.cache().holdsNameWithin(run.dir(), kTopoFile, run.state().ngtopostring).value_or(false); });
   if (taken) {
     run.statement([&] { run.ctx.beepIfSoundOn(); });
     run.statement([&] { run.state().PGMmessage.setText("NGTOPO....DUPLICATE TIMESTAMP WAYPOINT NAME"); });

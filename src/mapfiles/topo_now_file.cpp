@@ -5,13 +5,14 @@
 //   45.1, -122.9, Rescue 2-1428, 12/15/2026 1428, W7XYZ            <- slot B by its label
 //   44.9, -123.1, C-1425, 12/15/2026 1425, K7ABC                   <- slot C
 //
-// A line belongs to the first slot, A to H, whose marker (", A-" for slot A) or label (tactical
-// name, or "Tac" and the letter when that is empty) it contains, letter case ignored. A later line
+// A line belongs to the first slot, A to H, whose letter or label (tactical name, or "Tac" and
+// the letter when that is empty) opens its third field, followed by "-", letter case ignored. A later line
 // of a slot replaces the earlier one; a line of no slot is dropped with a beep, an empty line
 // silently. A map program may read the file at any moment, so it is replaced in one rename.
 #include <array>
 #include <optional>
 
+#include "common/comma_fields.h"
 #include "common/text.h"
 #include "mapfiles/data_file.h"
 #include "mapfiles/records.h"
@@ -27,9 +28,9 @@ constexpr const char* kTopoNowFile = "pinplotNGTOPOnow.txt";
 
 // The slot a TOPO! line belongs to, 0 for none.
 int topoSlotOf(const MainWindowState& s, const std::string& line) {
+  const std::string point = fieldAt(readCommaFields(line), 3);
   for (int n = 1; n <= kSlotCount; ++n) {
-    const std::string marker = std::string(", ") + slotLetter(n) + "-";
-    if (icontains(line, marker) || icontains(line, slotLabel(s, n))) return n;
+    if (istartsWith(point, std::string(1, slotLetter(n)) + "-") || istartsWith(point, slotLabel(s, n) + "-")) return n;
   }
   return 0;
 }
@@ -40,7 +41,7 @@ void topoNowFileStep(SaveRun& run) {
   const MainWindowState& s = run.state();
   const WorkDir& dir = run.dir();
   std::vector<std::string> lines;
-  run.statement([&] { lines = splitLines(dir.readIfExists(kTopoNowFile).value_or("")); });
+  run.statementOn(kTopoNowFile, [&] { lines = splitLines(dir.readIfExists(kTopoNowFile).value_or("")); });
   lines.push_back(s.ngtopostring);  // last, so it is the line kept for its slot
   std::array<std::optional<std::string>, kSlotCount + 1> kept;
   for (std::string& line : lines) {
@@ -52,7 +53,7 @@ void topoNowFileStep(SaveRun& run) {
   for (auto& line : kept) {
     if (line) ordered.push_back(std::move(*line));
   }
-  run.statement([&] { dir.replaceAtomically(kTopoNowFile, joinLines(ordered)); });
+  run.statementOn(kTopoNowFile, [&] { dir.replaceAtomically(kTopoNowFile, joinLines(ordered)); });
 }
 
 }  // namespace pinplot

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,10 @@ TEST_F(WorldTest, ErrorFileIsCutToItsLast1001Lines) {
   }
 }
 
-TEST_F(WorldTest, MissingErrorFileIsCreatedHoldingTheRecordOfTheFailedRead) {
+TEST_F(WorldTest, FirstStartWithoutAnErrorFileLeavesNoRecord) {
   errorfileresize(ctx);
-  EXPECT_EQ(world.file("pinplot.err"),
-            "\r\nERROR  53File not found in SUB ERRORFILERESIZE 12/15/2026 2:30:05 PM\r\n");
+  EXPECT_FALSE(world.hasFile("pinplot.err"));
+  EXPECT_FALSE(world.hasFile("pinplot.rrr"));
 }
 
 TEST_F(WorldTest, StartWithoutSettingsKeepsTheInitialStateAndNamesTheDefaultImportFiles) {
@@ -98,13 +99,35 @@ TEST_F(WorldTest, ImportReplaysEveryLineAsTelnetLinesThenSaysSoOnce) {
   installIntakeHandlers(ctx);
   state.debuglog.setVisible(true);  // shows exactly what reached the classifier
   world.writeFile("pinplot.imp", "N0CALL>APRS:>one\r\nKB7XYZ>APRS:>two\nlast-without-line-end");
-  Form_Load(ctx, "import");
+  EXPECT_TRUE(Form_Load(ctx, "import"));
   EXPECT_EQ(world.file("pinplot.log"), "N0CALL>APRS:>one\n\r\nKB7XYZ>APRS:>two\n\r\nlast-without-line-end\n\r\n");
   EXPECT_EQ(state.callsign.text(), "KB7XYZ");
   EXPECT_EQ(state.incomingdata.backColor(), 0xFF80FFu);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].prompt, "Pinplot has completed the import of the PINPLOT.IMP file.");
   EXPECT_EQ(world.dialogs.shown[0].title, "PINPLOT IMPORT NOTICE");
+}
+
+// The file is read a piece at a time: a line end split between two pieces is still one.
+TEST_F(WorldTest, ImportFileLineEndsAreFoundAcrossTheReadPieces) {
+  const std::string first(65535, 'x');  // its CR is the last byte of the first 64 KB piece
+  const struct {
+    std::string content;
+    std::string logged;
+    const char* fault;
+  } cases[] = {
+      {first + "\r\nA>B:>next\r\n", first + "\n\r\nA>B:>next\n\r\n", "CR LF split between pieces is one line end"},
+      {first + "\rA>B:>next", first + "\n\r\nA>B:>next\n\r\n", "a lone CR at the piece's end ends its line"},
+      {first + "\r", first + "\n\r\n", "a CR as the file's last byte"},
+  };
+  installIntakeHandlers(ctx);
+  state.debuglog.setVisible(true);
+  for (const auto& c : cases) {
+    std::filesystem::remove(world.root / "pinplot.log");
+    world.writeFile("pinplot.imp", c.content);
+    EXPECT_TRUE(Form_Load(ctx, "import")) << c.fault;
+    EXPECT_EQ(world.file("pinplot.log"), c.logged) << c.fault;
+  }
 }
 
 TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
@@ -123,17 +146,30 @@ TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
 
 TEST_F(WorldTest, EmptyImportFileReplaysNothingAndSaysItIsComplete) {
   world.writeFile("pinplot.imp", "");
-  Form_Load(ctx, "import");
-  EXPECT_EQ(world.dialogs.shown.size(), 1u);
-  EXPECT_EQ(world.file("pinplot.err"), "\r\nERROR  53File not found in SUB ERRORFILERESIZE 12/15/2026 2:30:05 PM\r\n")
-      << "the only record is the missing error file's";
+  EXPECT_TRUE(Form_Load(ctx, "import"));
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, "Pinplot has completed the import of the PINPLOT.IMP file.");
+  EXPECT_FALSE(world.hasFile("pinplot.err"));
 }
 
-TEST_F(WorldTest, ImportWithoutItsFileRecordsOneErrorAndStillSaysItIsComplete) {
-  Form_Load(ctx, "import");
-  const std::string errors = world.file("pinplot.err");
-  EXPECT_NE(errors.find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
-  EXPECT_EQ(world.dialogs.shown.size(), 1u);
+TEST_F(WorldTest, ImportWhoseFileCannotBeReadRecordsItAndSaysWhy) {
+  const struct {
+    bool asDirectory;
+    const char* record;
+    const char* prompt;
+  } cases[] = {
+      {false, "ERROR  53File not found in SUB FORMLOAD ", "Pinplot could not read the PINPLOT.IMP file: File not found."},
+      {true, " in SUB FORMLOAD ", "Pinplot could not read the PINPLOT.IMP file: "},
+  };
+  for (const auto& c : cases) {
+    testing::TestWorld fresh;
+    if (c.asDirectory) std::filesystem::create_directory(fresh.root / "pinplot.imp");
+    EXPECT_FALSE(Form_Load(fresh.ctx, "import")) << c.prompt;
+    EXPECT_NE(fresh.file("pinplot.err").find(c.record), std::string::npos) << c.prompt;
+    ASSERT_EQ(fresh.dialogs.shown.size(), 1u) << c.prompt;
+    EXPECT_EQ(fresh.dialogs.shown[0].prompt.rfind(c.prompt, 0), 0u) << fresh.dialogs.shown[0].prompt;
+    EXPECT_EQ(fresh.dialogs.shown[0].title, "PINPLOT IMPORT NOTICE");
+  }
 }
 
 // A settings file of the given format version holding slot B's callsign, with no SOUND record.

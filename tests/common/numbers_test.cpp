@@ -27,7 +27,7 @@ TEST(StrictReading, AcceptsWholeDecimalNumbersOnly) {
 }
 
 TEST(StrictReading, RejectsAnythingElseWithTypeMismatch) {
-  for (const char* text : {"", " ", "4 9", "12a", "a12", "1.2.3", "-", ".", "1E", "12,5", "\r", "N"}) {
+  for (const char* text : {"", " ", "4 9", "12a", "a12", "1.2.3", "-", ".", "1E", "12,5", "\r", "N", "1D3", "9049.0D78", "2d1"}) {
     try {
       readStrict(text);
       ADD_FAILURE() << "accepted '" << text << "'";
@@ -47,6 +47,8 @@ TEST(LenientReading, ReadsTheLeadingNumberAndNeverFails) {
       {"-12.25,N", -12.25, "stops at a comma"},
       {"3e2x", 300, "an exponent"},
       {"1e", 1, "an exponent without digits is not part of it"},
+      {"49.0D78", 49, "a D is no exponent: it ends the number"},
+      {"2d1", 2, "nor is a lower-case d"},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(readLenient(c.text), c.value) << c.fault;
 }

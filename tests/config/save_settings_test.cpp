@@ -211,13 +211,15 @@ TEST_F(SaveErrorTest, BadFileModeEndsTheSaveAtOnce) {
   EXPECT_EQ(world.file("pinplot.err"), "\r\nERROR  54Bad file mode in SUB SAVESETTINGS 12/15/2026 2:30:05 PM\r\n");
 }
 
-TEST_F(SaveErrorTest, AnyOtherErrorClosesTheFileSoTheLaterRecordsFailInTurn) {
+TEST_F(SaveErrorTest, AnyOtherFailingRecordIsLeftOutAloneAndTheLaterRecordsAreWritten) {
   saveWithFailingProtector(kPermissionDenied);
-  EXPECT_EQ(world.file(kConfigFileName), upToLoginName());
-  const std::string errors = world.file("pinplot.err");
-  EXPECT_EQ(occurrences(errors, "ERROR  70Permission denied in SUB SAVESETTINGS "), 1u);
-  // Records 10 to 41, less MAPDATAFORMAT, which is left out when no display format is selected.
-  EXPECT_EQ(occurrences(errors, "ERROR  52Bad file name or number in SUB SAVESETTINGS "), 31u);
+  const std::string all = expectedFile("initial_settings.cfg");
+  const std::size_t password = all.find("\"TELNETLOGINPASSWORD\"");
+  ASSERT_NE(password, std::string::npos);
+  const std::string withoutPassword = all.substr(0, password) + all.substr(all.find("\r\n", password) + 2);
+  EXPECT_EQ(world.file(kConfigFileName), withoutPassword);
+  EXPECT_EQ(world.file("pinplot.err"),
+            "\r\nERROR  70Permission denied in SUB SAVESETTINGS 12/15/2026 2:30:05 PM\r\n");
 }
 
 TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
@@ -228,12 +230,14 @@ TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
   EXPECT_NE(world.file("pinplot.err").find(" in SUB SAVESETTINGS "), std::string::npos);
 }
 
-TEST(ConfigLayout, VersionNumberIsComputedInSigned16BitArithmetic) {
+TEST(ConfigLayout, VersionNumberIsComputedIn32Bits) {
   EXPECT_EQ(versionNumber("2.21.0"), 22100);
   EXPECT_EQ(versionNumber("1.0.7"), 10007);
   EXPECT_EQ(versionNumber("3.27.67"), 32767);
-  EXPECT_THROW(versionNumber("3.27.68"), PinplotError);
-  EXPECT_THROW(versionNumber("4.0.0"), PinplotError);
+  EXPECT_EQ(versionNumber("3.27.68"), 32768) << "past 16 bits";
+  EXPECT_EQ(versionNumber("10.2.3"), 100203);
+  EXPECT_EQ(versionNumber("214748.36.47"), 2147483647);
+  EXPECT_THROW(versionNumber("214748.36.48"), PinplotError);
   EXPECT_EQ(versionNumber(PINPLOT_VERSION), 22100);
 }
 

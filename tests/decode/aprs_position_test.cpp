@@ -42,6 +42,7 @@ TEST(AprsPositionDecoders, DecodeBothFormsAndRealPackets) {
       {"!4903.50n/07201.75w-", {"49.0583", "n", "72.0291666666667", "w"}, "lower-case letters kept"},
       {"!4903.  N/07201.75W-", {"49.0500", "N", "72.0291666666667", "W"}, "two ambiguity blanks read as 3 minutes"},
       {"!4903.50N/07201.75W", {"49.0583", "N", "72.0291666666667", "W"}, "nothing after the hemisphere"},
+      {"!9000.00S/18000.00W-", {"90.0000", "S", "180", "W"}, "the poles and the date line are on the earth"},
       // Real packets, APRS-IS, February 2014.
       {"IR0AAC>APRX28,WIDE2-1,qAR,IR0AAD:!4259.17NI01228.94E#PHG27302/APRX 2.08 - CISAR Assisi",
        {"42.9862", "N", "12.4823333333333", "E"}, "real ! packet, overlay symbol table"},
@@ -83,6 +84,8 @@ TEST(AprsPositionDecoders, RejectWhatTheyCannotReadWithTheMarkAndTheirRecords) {
       {"!4903.50X/07201.75W-", "BAD GPS DATA LINE (Lat)... skipping", Records::None, "hemisphere X"},
       {"@092345z4903.50N/07201.75X>", "BAD GPS DATA LINE (Long.)... skipping", Records::None, "hemisphere X"},
       {"!4903.50N/07201.75", "BAD GPS DATA LINE (Long.)... skipping", Records::None, "no longitude letter"},
+      {"!9903.50N/07201.75W-", nullptr, Records::TypeMismatch, "latitude 99 lies outside the earth"},
+      {"@092345z4903.50S/18100.00E>", nullptr, Records::TypeMismatch, "longitude 181 lies outside the earth"},
   };
   for (const auto& c : cases) {
     TestWorld world;

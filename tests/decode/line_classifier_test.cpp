@@ -264,5 +264,35 @@ TEST_F(ClassifierTest, OddLinesWriteOnlyTheRecordsOfTheirFailingSteps) {
   }
 }
 
+// Whether a report failed is the decoder's word, not the first letters of rawgpsdata: a station
+// named ERROR... is tracked like any other.
+TEST_F(ClassifierTest, AStationWhoseCallsignBeginsWithErrorIsTracked) {
+  const struct {
+    const char* line;
+    const char* station;
+  } cases[] = {
+      {"ERRORS>S32UPT,WIDE2-2:'(_fn}Oj/\r", "ERRORS"},
+      {"ERRORS>APRS:$GPWPL,4807.04,N,01131.00,E,ERRORS*5C\r", "ERRORS"},
+      {"$GPWGT,1,47.6205,N,122.3493,W,0,0,0,ERROR1\r", "ERROR1"},
+  };
+  for (const auto& c : cases) {
+    state.slots[1].CallsignID.setText(c.station);
+    state.slots[1].callsignlocation.setText("(latitude/longitude)");
+    classify(c.line);
+    EXPECT_NE(state.slots[1].callsignlocation.text(), "(latitude/longitude)") << c.line;
+    EXPECT_TRUE(world.hasFile("pinplot.mxf")) << c.line;
+  }
+}
+
+TEST_F(ClassifierTest, APositionOutsideTheEarthWritesNothing) {
+  for (const char* line : {"N0CALL>APRS:!9903.50N/07201.75W-\r", "N0CALL>YY2UPT:'(_fn}Oj/\r"}) {
+    state.slots[1].CallsignID.setText("N0CALL");
+    classify(line);
+    EXPECT_EQ(state.slots[1].callsignlocation.text(), "(latitude/longitude)") << line;
+    EXPECT_FALSE(world.hasFile("pinplot.mxf")) << line;
+    EXPECT_NE(world.file("pinplot.err").find("ERROR  13Type mismatch"), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace pinplot

@@ -80,11 +80,24 @@ TEST(MicEDecoder, RejectsWithTheMarkAndItsRecords) {
       {"", Records::InvalidCall, "empty line"},
       {"TEST-1>S32UPT:'(_", Records::InvalidCall, "information field without its hundredths byte"},
       {"TEST-1>S32UPT:`", Records::InvalidCall, "information field of its type character only"},
+      {"TEST-1>YY2UPT:'(_fn}Oj/", Records::TypeMismatch, "destination YY2UPT: latitude 99 lies outside the earth"},
   };
   for (const auto& c : cases) {
     TestWorld world;
     decode(world, c.line);
     testing::expectRejected(world, c.line, nullptr, c.records, " in SUB MICENCODED ", c.line, c.fault);
+  }
+}
+
+TEST(MicEDecoder, TheRecordShowsTheReceivedLineWithoutItsOwnLineEnd) {
+  for (const char* end : {"\r", "\n", "\r\n"}) {
+    TestWorld world;
+    const std::string line = "TEST-1>SZ2U6T:'(_fn}Oj/";
+    world.state.micereport = line;
+    world.state.incomingdata.setText(line + end);
+    micencoded(world.ctx);
+    EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(Records::TypeMismatch, " in SUB MICENCODED ", line))
+        << "line end of " << std::string(end).size() << " characters";
   }
 }
 

@@ -110,6 +110,12 @@ TEST(NmeaFixDecoders, RejectBadSentencesWithTheMarkAndTheirRecords) {
        "BAD GPS DATA LINE (Long.)... skipping", Records::None, "hemisphere X for the longitude"},
       {Kind::Gga, "$GPGGA,123519,4807.038,N,01131.000", "BAD GPS DATA LINE (Long.)... skipping", Records::None,
        "cut after the longitude: the letter comes from the sentence start"},
+      {Kind::Rmc, "$GPRMC,225446,A,9049.0D78,N,12311.12,W,000.5,054.7,191194,020.3,E*68", nullptr,
+       Records::TypeMismatch, "D is no exponent: the minutes are no number"},
+      {Kind::Rmc, "$GPRMC,225446,A,9049.00,N,12311.12,W,000.5,054.7,191194,020.3,E*68", nullptr,
+       Records::TypeMismatch, "latitude 90.8 lies outside the earth"},
+      {Kind::Gga, "$GPGGA,123519,4807.038,N,18031.000,E,1,08,0.9,545.4,M,46.9,M,,*47", nullptr,
+       Records::TypeMismatch, "longitude 180.5 lies outside the earth"},
   };
   for (const auto& c : cases) {
     TestWorld world;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decode/decoder_support.h"
 #include "tracking/tracking_fixture.h"
 
 namespace pinplot {
@@ -91,7 +92,7 @@ TEST_F(PipelineTest, AHemisphereOnAnUnreadableCoordinateIsRecordedAndTheReportGo
 TEST_F(PipelineTest, AFailedDecodeTracksNothing) {
   slot(1).CallsignID.setText("KD7ABC");
   decoded("KD7ABC", "45.5123", "-122.6765");
-  state.rawgpsdata.setText("error KD7ABC>APRS:!garbage");
+  markFailed(ctx);
   state.rawreport = "!garbage";
   steps.clear();
   runPostDecodePipeline(ctx);
@@ -185,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"a report shorter than the stamp", "/09", false},
                       CaptureCase{"no report at all", "", false}));
 
-TEST_F(TrackingTest, CapturedReportsAreAppended) {
-  for (int i = 0; i < 2; ++i) {
-    state.rawreport = "/092345z/5L!!<*e7>7P[";
+TEST_F(TrackingTest, CapturedReportsAreAppendedWithoutTheLinesOwnLineEnd) {
+  for (const char* end : {"\r", "\n"}) {  // as the serial path and the import replay leave it
+    state.rawreport = std::string("/092345z/5L!!<*e7>7P[") + end;
     finishUndecodedLine(ctx);
   }
   EXPECT_EQ(world.file("pinplotAPRScompressed.txt"), "/092345z/5L!!<*e7>7P[\r\n/092345z/5L!!<*e7>7P[\r\n");

@@ -61,7 +61,7 @@ TEST(GpwgtDecoder, CopiesFieldsThreeToSixUnchanged) {
       {"$GPWGT,1,47.6205,N,122.3493,W,0,0,0,TEAM7*00", {"47.6205", "N", "122.3493", "W"}, "bare sentence"},
       {"N7ABC-9>APRS,WIDE1-1:$GPWGT,1,45.5231,N,122.6765,W,0,0,0,N7ABC-9*00", {"45.5231", "N", "122.6765", "W"},
        "a path's comma does not shift the fields"},
-      {"$GPWGT,1,4807.04,x,abc,?,,,,T", {"4807.04", "x", "abc", "?"}, "nothing is checked"},
+      {"$GPWGT,1,48.0704,x,abc,?,,,,T", {"48.0704", "x", "abc", "?"}, "neither letters nor hemispheres are checked"},
   };
   for (const auto& c : cases) {
     TestWorld world;
@@ -83,6 +83,7 @@ TEST(GpwplDecoder, RejectsWithTheMarkAndItsRecords) {
       {"$GPWPL,48O7.04,N,01131.00,E,TEAM7*5C", nullptr, Records::TypeMismatch, "letter O for a zero"},
       {"$GPWPL,4807.04,N,011,E,TEAM7*5C", nullptr, Records::TypeMismatch, "longitude without minutes"},
       {"$GPWPL,,N,01131.00,E,TEAM7*5C", nullptr, Records::TypeMismatch, "empty latitude"},
+      {"$GPWPL,9107.04,N,01131.00,E,TEAM7*5C", nullptr, Records::TypeMismatch, "latitude 91 lies outside the earth"},
   };
   for (const auto& c : cases) {
     TestWorld world;
@@ -100,6 +101,14 @@ TEST(GpwgtDecoder, RejectsTooFewFieldsWithErrorSixtyTwo) {
     EXPECT_EQ(world.file("pinplot.err"),
               "\r\nERROR  62Input past end of file in SUB GPWGT 12/15/2026 2:30:05 PM\r\n")
         << line;
+  }
+}
+
+TEST(GpwgtDecoder, RejectsAPositionOutsideTheEarth) {
+  for (const char* line : {"$GPWGT,1,4807.04,N,122.3493,W,0,0,0,TEAM7*00", "$GPWGT,1,47.6205,N,-190.5,W,0,0,0,TEAM7*00"}) {
+    TestWorld world;
+    decodeGpwgt(world, line);
+    testing::expectRejected(world, line, nullptr, Records::TypeMismatch, " in SUB GPWGT ", line, line);
   }
 }
 

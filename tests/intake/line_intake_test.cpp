@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/test_world.h"
 
@@ -66,10 +69,37 @@ TEST_F(IntakeTest, TelnetLineKeepsItsCrAndIsShownOnTheTelnetColour) {
   EXPECT_EQ(state.TelnetActiveLabel.tag(), "0");
 }
 
-TEST_F(IntakeTest, TelnetLineEndingInLfAloneIsShownButNeverClassified) {
-  telnet("W6YX>APRS:>no cr\n");
-  EXPECT_EQ(state.incomingdata.text(), "W6YX>APRS:>no cr");
-  EXPECT_EQ(log(), "");
+TEST_F(IntakeTest, TelnetLineEndedByLfAloneIsClassifiedWithTheCrTheClassifierCountsOn) {
+  telnet("W6YX>APRS:>no cr\nW6YX>APRS:>next\r\n");
+  EXPECT_EQ(log(), "W6YX>APRS:>no cr\r\r\nW6YX>APRS:>next\r\r\n");
+  EXPECT_EQ(state.callsign.text(), "W6YX");
+}
+
+TEST_F(IntakeTest, SerialLineEndsOfEveryKindGiveOneLineEach) {
+  const struct {
+    std::vector<std::string> reads;
+    std::string logged;
+    const char* fault;
+  } cases[] = {
+      {{"A>B:one\rA>B:two\r"}, "A>B:one\r\r\nA>B:two\r\r\n", "CR alone ends each line of one burst"},
+      {{"A>B:one\r\nA>B:two\r\n"}, "A>B:one\r\r\nA>B:two\r\r\n", "CR LF is one line end, no empty line"},
+      {{"A>B:one\nA>B:two\n"}, "A>B:one\r\r\nA>B:two\r\r\n", "LF alone ends a line"},
+      {{"A>B:one\r", "\nA>B:two\r", "\n"}, "A>B:one\r\r\nA>B:two\r\r\n",
+       "the LF of a CR LF pair arriving in the next read"},
+      {{"A>B:one\r\r\nA>B:two\r"}, "A>B:one\r\r\n\r\r\nA>B:two\r\r\n", "an empty line between is a line"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(world.root / "pinplot.log");
+    for (const auto& read : c.reads) serial(read);
+    EXPECT_EQ(log(), c.logged) << c.fault;
+    EXPECT_EQ(state.dataline, "") << c.fault;
+  }
+}
+
+TEST_F(IntakeTest, TncHeaderOnALineOfItsOwnEndedByCrIsJoinedToItsPayload) {
+  serial("N0CALL>APRS,WIDE:\r!4916.45N/12311.12W>\r");
+  EXPECT_EQ(state.callsign.text(), "N0CALL");
+  EXPECT_EQ(state.latitude.text(), "49.2742");
 }
 
 TEST_F(IntakeTest, TelnetLinesSplitAcrossPacketsAndSeveralPerPacket) {
@@ -142,9 +172,7 @@ TEST_F(IntakeTest, AnyBytesStillLeaveEveryCompleteLineInOrder) {
   } cases[] = {
       {std::string("a\0b\r\n", 5), std::string("a\0b\r\r\n", 6), "a NUL byte is part of the line"},
       {"\xe9\xff\x80\r\n", "\xe9\xff\x80\r\r\n", "8-bit bytes are kept as they are"},
-      {"\r\r\r\n", "\r\r\r\r\n", "lone CRs before the LF stay in the one serial line"},
-      {std::string(1 << 20, 'x') + "\r\nnext\r\n", std::string(1 << 20, 'x') + "\r\r\nnext\r\r\n",
-       "a 1 MB line is handed over whole and the next line follows"},
+      {"\r\r\r\n", "\r\r\n\r\r\n\r\r\n", "each lone CR is an empty line of its own"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(world.root / "pinplot.log");
@@ -153,12 +181,32 @@ TEST_F(IntakeTest, AnyBytesStillLeaveEveryCompleteLineInOrder) {
   }
 }
 
-TEST_F(IntakeTest, TelnetLineOfAMegabyteWithoutLineEndWaitsAndTheNextLineFollows) {
+// A line past the bound keeps its first kMaxLineLength characters and leaves one record; the
+// line after it is whole.
+TEST_F(IntakeTest, OverlongLinesAreCutWithOneRecordEachAndTheNextLineFollows) {
   const std::string big(1 << 20, 'y');
-  for (std::size_t at = 0; at < big.size(); at += 4096) telnet(big.substr(at, 4096));
-  EXPECT_EQ(log(), "");
-  telnet("\r\nA>B:>next\r\n");
-  EXPECT_EQ(log(), big + "\r\r\nA>B:>next\r\r\n");
+  const std::string kept(kMaxLineLength, 'y');
+  const struct {
+    bool viaTelnet;
+    const char* marker;
+  } sources[] = {{false, " in SUB MSCOMM1ONCOMM "}, {true, " in SUB WINSOCK1DATAARRIVAL "}};
+  for (const auto& source : sources) {
+    std::filesystem::remove(world.root / "pinplot.log");
+    std::filesystem::remove(world.root / "pinplot.err");
+    for (int line = 0; line < 2; ++line) {
+      for (std::size_t at = 0; at < big.size(); at += 4096) {
+        source.viaTelnet ? telnet(big.substr(at, 4096)) : serial(big.substr(at, 4096));
+      }
+      EXPECT_LE(state.dataline.size() + state.telnetbuffer.size(), kMaxLineLength) << source.marker;
+      source.viaTelnet ? telnet("\r\nA>B:>next\r\n") : serial("\r\nA>B:>next\r\n");
+    }
+    EXPECT_EQ(log(), kept + "\r\r\nA>B:>next\r\r\n" + kept + "\r\r\nA>B:>next\r\r\n") << source.marker;
+    const std::string record = std::string("\r\nERROR  14Out of string space") + source.marker;
+    const std::string errors = world.file("pinplot.err");
+    EXPECT_EQ(errors.find(record), 0u) << source.marker;
+    EXPECT_NE(errors.find(record, 1), std::string::npos) << "a record for the second cut line";
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << "exactly one record per cut line";
+  }
 }
 
 // A port that says it holds a character and then cannot deliver it.

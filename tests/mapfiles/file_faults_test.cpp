@@ -55,9 +55,10 @@ void makeReadOnly(Writer& w) {
   setMode(w.world.root, kReadOnlyDirectory);
 }
 
-void expectWriterFinished(const Writer& w) {
+// The writer went through to its end and says which data file failed first.
+void expectWriterFinished(const Writer& w, const std::string& firstFailed) {
   EXPECT_EQ(w.world.state.MSComm1.tag(), "START COMM");
-  EXPECT_EQ(w.world.state.PGMmessage.text(), "Saving Files complete");
+  EXPECT_EQ(w.world.state.PGMmessage.text(), " WARNING!!! Saving Files failed on " + firstFailed + " (see pinplot.err)");
 }
 
 TEST(SaveFilesFaults, AReadOnlyWorkingDirectoryRecordsEveryStatementThatFails) {
@@ -80,7 +81,7 @@ TEST(SaveFilesFaults, AReadOnlyWorkingDirectoryRecordsEveryStatementThatFails) {
       70,                                      // callsign-now
       70, 52};                                 // SPOTFIRES
   EXPECT_EQ(w.savefilesErrors(), expected);
-  expectWriterFinished(w);
+  expectWriterFinished(w, "pinplot.txf");
   for (const std::string& name : kDataFiles) EXPECT_FALSE(w.world.hasFile(name)) << name;
 
   // Writable again: the next report writes everything.
@@ -112,7 +113,7 @@ TEST(SaveFilesFaults, InAReadOnlyDirectoryTheNowFilesKeepTheirLastWholeVersion) 
   EXPECT_EQ(w.lines("pinplotSA5.txt").size(), 3u);
   EXPECT_EQ(w.lines("pinplot.mxf").size(), 3u);
   EXPECT_FALSE(w.savefilesErrors().empty());
-  expectWriterFinished(w);
+  expectWriterFinished(w, "pinplotSA5now.tmp");
 }
 
 TEST(SaveFilesFaults, AReadOnlyDataFileIsRecordedAndTheOthersAreWritten) {
@@ -127,7 +128,7 @@ TEST(SaveFilesFaults, AReadOnlyDataFileIsRecordedAndTheOthersAreWritten) {
   EXPECT_EQ(w.savefilesErrors(), (std::vector<int>{70, 52}));
   EXPECT_EQ(w.world.file("pinplot.txf"), "");
   EXPECT_EQ(w.lines("pinplot.mxf").size(), 1u);
-  expectWriterFinished(w);
+  expectWriterFinished(w, "pinplot.txf");
 }
 
 TEST(SaveFilesFaults, ADataFileThatIsADirectoryIsRecordedAndTheRestWritten) {
@@ -154,7 +155,7 @@ TEST(SaveFilesFaults, ADataFileThatIsADirectoryIsRecordedAndTheRestWritten) {
     EXPECT_EQ(w.savefilesErrors(), c.errors);
     EXPECT_TRUE(fs::is_directory(w.world.root / c.directory));
     EXPECT_TRUE(w.world.hasFile(c.stillWritten));
-    expectWriterFinished(w);
+    expectWriterFinished(w, c.directory);
   }
 }
 
@@ -164,6 +165,7 @@ TEST(SaveFilesFaults, APreviousVersionCopyThatIsADirectoryLosesNoStation) {
   fs::create_directory(w.world.root / "pinplotSA5now.tmp");
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
   EXPECT_EQ(w.savefilesErrors(), (std::vector<int>{75, 75}));  // delete the copy, keep the copy
+  EXPECT_EQ(w.world.state.PGMmessage.text(), " WARNING!!! Saving Files failed on pinplotSA5now.tmp (see pinplot.err)");
   EXPECT_EQ(w.world.file("pinplotSA5now.txt"), "45.5, -122.5, N0CALL, 12, 1, 2\r\n44.9, -123.1, K7ABC, 12, 1, 3\r\n");
 }
 

@@ -339,21 +339,24 @@ struct StaleCase {
   bool kept;
 };
 
-TEST(SaveFilesTrackFile, TheFirstFiveLinesDecideWhetherTheFileStillBelongsToTheStation) {
+TEST(SaveFilesTrackFile, TheCallsignFieldOfTheFifthLineDecidesWhetherTheFileStillBelongsToTheStation) {
   const std::string header5 = "OziExplorer Track Point File Version 2.1 CREATED BY PINPLOT\r\nWGS 84\r\n"
                               "Altitude is in Feet\r\nReserved 3\r\n";
   const std::string ownHeader = header5 + "0,2,16711680,N0CALL              ,0,0,2,8421376\r\n50\r\n";
   const std::string n9Header = header5 + "0,2,16711680,n0call-9              ,0,0,2,8421376\r\n50\r\n";
+  const std::string lowerHeader = header5 + "0,2,16711680,n0call              ,0,0,2,8421376\r\n50\r\n";
   const std::string otherHeader = header5 + "0,2,16711680,K7ABC              ,0,0,2,8421376\r\n50\r\n";
   const StaleCase cases[] = {
       {"its own header", ownHeader.c_str(), true},
-      {"a callsign containing the station (N0CALL-9)", n9Header.c_str(), true},
+      {"a callsign containing the station (N0CALL-9) is another station", n9Header.c_str(), false},
+      {"its own callsign in other letters", lowerHeader.c_str(), true},
       {"another station's header", otherHeader.c_str(), false},
       {"fewer than five lines without the station", "a\r\nb\r\n", true},
       {"an empty file", "", true},
       {"an empty line before the station", "a\r\n\r\nN0CALL\r\n", false},
       {"the station on line six", "1\r\n2\r\n3\r\n4\r\n5\r\nN0CALL\r\n", false},
-      {"the station on line five, no line end", "1\r\n2\r\n3\r\n4\r\nN0CALL", true},
+      {"the station on line five, no line end", "1\r\n2\r\n3\r\n4\r\n0,2,1,N0CALL", true},
+      {"the station elsewhere than the callsign field", "N0CALL\r\n2\r\n3\r\n4\r\n0,2,N0CALL,K7ABC\r\n", false},
       {"lone CR line ends", "1\r2\r3\r4\rx\rN0CALL\r", false},
   };
   const std::string point = "45.5, -122.5,0,   -777,, ,14:30\r\n";
@@ -404,19 +407,25 @@ TEST(SaveFilesLivePost, AMissingLibraryCostsFiveRecordsPerReport) {
   EXPECT_TRUE(w.world.hasFile("pinplotSA5now.txt"));
 }
 
-TEST(SaveFilesNowFiles, TheNewestLineComesFirstAndContainedCallsignsGo) {
+TEST(SaveFilesNowFiles, TheNewestLineComesFirstAndReplacesOnlyTheSameStationsLine) {
   Writer w;
   w.everyStageOn();
   w.reportAndSave(2, "N0CALL-9", "45.2", "-122.9");
   w.reportAndSave(3, "K7ABC", "44.9", "-123.1");
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
-  EXPECT_EQ(w.world.file("pinplotSA5now.txt"), "45.5, -122.5, N0CALL, 12, 1, 2\r\n44.9, -123.1, K7ABC, 12, 1, 3\r\n");
+  EXPECT_EQ(w.world.file("pinplotSA5now.txt"),
+            "45.5, -122.5, N0CALL, 12, 1, 2\r\n44.9, -123.1, K7ABC, 12, 1, 3\r\n45.2, -122.9, N0CALL-9, 12, 1, 1\r\n")
+      << "N0CALL's report keeps N0CALL-9's line";
   EXPECT_EQ(w.world.file("pinplotSA5now.tmp"),
             "44.9, -123.1, K7ABC, 12, 1, 3\r\n45.2, -122.9, N0CALL-9, 12, 1, 1\r\n");
   EXPECT_EQ(w.world.file("pinplotNGTOPOnowCall.txt"),
-            "45.5, -122.5, N0CALL, 12/15/2026 1430, A-1430\r\n44.9, -123.1, K7ABC, 12/15/2026 1430, C-1430\r\n");
+            "45.5, -122.5, N0CALL, 12/15/2026 1430, A-1430\r\n44.9, -123.1, K7ABC, 12/15/2026 1430, C-1430\r\n"
+            "45.2, -122.9, N0CALL-9, 12/15/2026 1430, B-1430\r\n");
+  w.world.writeFile("pinplotSA5now.txt", "45.5, -122.5, n0call, 12, 1, 2\r\n44.9, -123.1, K7ABC, 12, 1, 3\r\n");
   w.reportAndSave(3, "K7ABC", "44.8", "-123.1");
-  EXPECT_EQ(w.world.file("pinplotSA5now.txt"), "44.8, -123.1, K7ABC, 12, 1, 3\r\n45.5, -122.5, N0CALL, 12, 1, 2\r\n");
+  w.reportAndSave(1, "N0CALL", "45.6", "-122.5");
+  EXPECT_EQ(w.world.file("pinplotSA5now.txt"), "45.6, -122.5, N0CALL, 12, 1, 2\r\n44.8, -123.1, K7ABC, 12, 1, 3\r\n")
+      << "the station compared without regard to letter case";
 }
 
 // A map program reading the "now" files while reports arrive: it never finds one missing, empty
@@ -489,6 +498,15 @@ TEST(SaveFilesTopoNow, AHandEditedLineOfNoSlotGoesWithOneBeep) {
   EXPECT_EQ(w.world.file("pinplotNGTOPOnow.txt"),
             "45.5, -122.5, A-1430, 12/15/2026 1430, N0CALL\r\n44.9, -123.1, C-1425, 12/15/2026 1425, K7ABC\r\n");
   EXPECT_EQ(w.world.sound.beeps, 1);
+}
+
+TEST(SaveFilesTopoNow, ALabelCountsOnlyAtTheStartOfTheThirdField) {
+  Writer w;
+  w.world.state.slots[1].Teamname.setText("A");  // a label found inside nearly any line
+  w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
+  w.reportAndSave(2, "KA7ABC", "45.2", "-122.9");
+  EXPECT_EQ(w.world.file("pinplotNGTOPOnow.txt"),
+            "45.5, -122.5, A-1430, 12/15/2026 1430, N0CALL\r\n45.2, -122.9, B-1430, 12/15/2026 1430, KA7ABC\r\n");
 }
 
 TEST(SaveFilesTopoNow, AnEmptyTacticalNameStillLandsInItsSlot) {

@@ -145,7 +145,7 @@ TEST_F(LivePostThroughLibrary, SendsTheReportToTheLibrary) {
   EXPECT_FALSE(world.hasFile("pinplot.wpt"));
 }
 
-TEST_F(LivePostThroughLibrary, AMissingLibraryCostsFiveRecordsAndNothingElse) {
+TEST_F(LivePostThroughLibrary, AMissingLibraryCostsFiveRecordsAndAWarning) {
   DlOziApi ozi({"/nonexistent/liboziapi.so"});
   save(ozi);
   const std::string record = "\r\nERROR  53File not found: oziapi in SUB SAVEFILES 12/15/2026 2:30:05 PM\r\n";
@@ -154,7 +154,7 @@ TEST_F(LivePostThroughLibrary, AMissingLibraryCostsFiveRecordsAndNothingElse) {
   EXPECT_EQ(world.file("pinplot.err"), expected);
   EXPECT_TRUE(world.hasFile("pinplotID2.plt"));
   EXPECT_EQ(world.state.MSComm1.tag(), "START COMM");
-  EXPECT_EQ(world.state.PGMmessage.text(), "Saving Files complete");
+  EXPECT_EQ(world.state.PGMmessage.text(), " WARNING!!! Saving Files failed on OziExplorer (see pinplot.err)");
 }
 
 }  // namespace

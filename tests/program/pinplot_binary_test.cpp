@@ -86,8 +86,9 @@ TEST_F(ProgramRun, HeadlessImportReplaysTheFileAndEndsAfterTheNotice) {
                        "PINPLOT.IMP file. [OK] -> OK\n"),
             std::string::npos)
       << r.err;
-  // The start-up ran in that directory: it cut (and so created) the error file there.
-  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.err"));
+  // The replay ran in that directory: the reports' map files are there, and no error record.
+  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.mxf"));
+  EXPECT_FALSE(fs::exists(dir / "work" / "pinplot.err"));
 }
 
 TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
@@ -97,10 +98,14 @@ TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
   EXPECT_NE(r.err.find("PINPLOT IMPORT NOTICE"), std::string::npos) << r.err;
 }
 
-TEST_F(ProgramRun, AMissingImportFileIsRecordedAndTheNoticeStillShown) {
+TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("PINPLOT IMPORT NOTICE"), std::string::npos) << r.err;
+  EXPECT_NE(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot could not read the PINPLOT.IMP file: "
+                       "File not found."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("has completed"), std::string::npos) << r.err;
   EXPECT_NE(workFile("pinplot.err").find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
 }
 
@@ -177,11 +182,17 @@ TEST_F(ProgramRun, SettingsSurviveRestartsUnchangedWithTheirPasswordProtected) {
 // Headless without "import" keeps running until told to end, then ends cleanly.
 TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
   for (const int signal : {SIGTERM, SIGINT}) {
+    // An error file one line too long: the start-up cuts it, which shows the program running.
+    const fs::path errorFile = dir / "work" / "pinplot.err";
+    {
+      std::ofstream out(errorFile, std::ios::binary);
+      for (int line = 0; line < 1002; ++line) out << "line\r\n";
+    }
+    const auto cut = [&] { return fs::file_size(errorFile) == 1001 * 6; };
     const Outcome r = run({"--headless", "--workdir", (dir / "work").string()}, [&](pid_t child) {
-      // Running: it has created the error file at start-up and has not ended by itself.
-      const fs::path errorFile = dir / "work" / "pinplot.err";
-      for (int i = 0; i < 2000 && !fs::exists(errorFile); ++i) ::usleep(5000);
-      EXPECT_TRUE(fs::exists(errorFile)) << "the program did not start";
+      // Running: it has cut the error file at start-up and has not ended by itself.
+      for (int i = 0; i < 2000 && !cut(); ++i) ::usleep(5000);
+      EXPECT_TRUE(cut()) << "the program did not start";
       EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
       ::kill(child, signal);
     });

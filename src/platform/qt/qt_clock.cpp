@@ -1,18 +1,40 @@
 #include "platform/qt/qt_clock.h"
 
 #include <QDateTime>
+#include <QTimeZone>
+#include <algorithm>
 
 namespace pinplot {
 
+namespace {
+
+constexpr qint64 kZoneRereadSeconds = 60;
+
+}  // namespace
+
 QtClock::QtClock() { steady_.start(); }
 
+void QtClock::readZone(qint64 utcSeconds) {
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  const QDateTime moment = QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::UTC);
+  offsetSeconds_ = zone.offsetFromUtc(moment);
+  offsetFrom_ = utcSeconds;
+  offsetUntil_ = utcSeconds + kZoneRereadSeconds;
+  if (zone.hasTransitions()) {
+    const QTimeZone::OffsetData next = zone.nextTransition(moment);
+    if (next.atUtc.isValid()) offsetUntil_ = std::min(offsetUntil_, next.atUtc.toSecsSinceEpoch());
+  }
+}
+
 ClockReading QtClock::now() {
+  const qint64 utc = QDateTime::currentSecsSinceEpoch();
+  if (utc < offsetFrom_ || utc >= offsetUntil_) readZone(utc);
   // One reading serves both forms, so they name the same moment.
-  const QDateTime moment = QDateTime::currentDateTime();
-  const QDate date = moment.date();
-  const QTime time = moment.time();
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(utc + offsetSeconds_, Qt::UTC);
+  const QDate date = local.date();
+  const QTime time = local.time();
   ClockReading reading;
-  reading.utcSeconds = moment.toSecsSinceEpoch();
+  reading.utcSeconds = utc;
   reading.local = LocalTime{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
   return reading;
 }

@@ -7,7 +7,13 @@
 
 namespace pinplot {
 
-void QtEventPump::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+QtEventPump::QtEventPump(std::chrono::milliseconds interval) : interval_(interval) {}
+
+void QtEventPump::yield() {
+  if (sinceEventsRan_.isValid() && std::chrono::nanoseconds(sinceEventsRan_.nsecsElapsed()) < interval_) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  sinceEventsRan_.start();
+}
 
 // The wait is a nested event loop that looks at `done` as events run; the program's end leaves
 // every event loop, this one too.

@@ -1,12 +1,23 @@
 // The event pump over Qt's event loop: yield runs pending events, post queues work on the loop.
+//
+// A long import yields several times for every line. Running the event loop each time costs
+// more than the line itself, so yield runs it only when `interval` has passed since it last
+// did: the window still repaints far more often than 30 times a second, and events run in the
+// order they came, as before.
 #pragma once
+
+#include <QElapsedTimer>
+#include <chrono>
 
 #include "platform/event_pump.h"
 
 namespace pinplot {
 
+inline constexpr std::chrono::milliseconds kYieldInterval{4};
+
 class QtEventPump : public EventPump {
  public:
+  explicit QtEventPump(std::chrono::milliseconds interval = kYieldInterval);
   void yield() override;
   void waitUntil(const std::function<bool()>& done) override;
   void post(std::function<void()> work) override;
@@ -14,6 +25,8 @@ class QtEventPump : public EventPump {
   bool quitRequested() const { return quitRequested_; }
 
  private:
+  std::chrono::nanoseconds interval_;
+  QElapsedTimer sinceEventsRan_;  // invalid until events first ran
   bool quitRequested_ = false;
 };
 

@@ -2,6 +2,8 @@
 // box that is open and presses one of its buttons.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <ostream>
 
 #include <QAbstractButton>
@@ -108,7 +110,7 @@ TEST(QtInputBox, ReturnsTheTypedTextOrNothingWhenCancelled) {
 
 TEST(QtEventPumpTest, PostedWorkRunsInOrderOnlyWhenEventsRun) {
   qtTestApp();
-  QtEventPump pump;
+  QtEventPump pump{std::chrono::milliseconds(0)};
   std::string order;
   pump.post([&] { order += 'a'; });
   pump.post([&] {
@@ -140,6 +142,22 @@ TEST(QtEventPumpTest, WaitServesEventsUntilTheConditionHoldsOrTheProgramEnds) {
   });
   app.exec();
   EXPECT_TRUE(waited);
+}
+
+// Within the interval a yield leaves the events waiting, in their order, for the next run.
+TEST(QtEventPumpTest, WithinTheIntervalYieldLeavesEventsWaiting) {
+  qtTestApp();
+  QtEventPump pump{std::chrono::hours(1)};
+  std::string order;
+  pump.post([&] { order += 'a'; });
+  pump.yield();  // the first yield always runs the loop
+  EXPECT_EQ(order, "a");
+  pump.post([&] { order += 'b'; });
+  pump.post([&] { order += 'c'; });
+  pump.yield();
+  EXPECT_EQ(order, "a");
+  QCoreApplication::processEvents();  // the program's own event loop takes them up
+  EXPECT_EQ(order, "abc");
 }
 
 TEST(QtEventPumpTest, QuitEndsTheEventLoop) {

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Whole-process throughput and memory: replays a capture through the real program
+# (pinplot --headless import) and reports lines per second and peak RSS, then the peak RSS of a
+# 2,000,000-line replay against a 20,000-line one (memory must stay flat: ratio <= 1.2), and the
+# peer parser js-aprs-fap on the same lines in the same run.
+#   bench/whole_process.sh [build-dir] [fap-node_modules]
+# The peer parser is installed outside the tree: mkdir /tmp/fap && cd /tmp/fap &&
+# npm install js-aprs-fap@1.3.2
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+fap_modules=${2:-/tmp/fap/node_modules}
+sample=${SAMPLE:-/work/shared/data/aprs-is-sample-2014.txt}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A capture of `count` lines: the sample repeated, lines ended by CR LF.
+capture() {
+  awk -v n="$1" 'BEGIN { ORS = "\r\n" } { sub(/\r$/, ""); l[NR] = $0 } END { for (i = 0; i < n; i++) print l[i % NR + 1] }' \
+    "$sample" > "$2"
+}
+
+# Runs one import of `count` lines; prints "seconds peak_kb".
+replay() {
+  dir="$scratch/work$1"
+  rm -rf "$dir" && mkdir -p "$dir"
+  capture "$1" "$dir/pinplot.imp"
+  /usr/bin/time -v "$build/bin/pinplot" --headless --workdir "$dir" import 2> "$scratch/time$1" > /dev/null
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$scratch/time$1")
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time$1")
+  echo "$elapsed" | awk -F: -v peak="$peak" '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak }'
+}
+
+set -- $(replay 221000)
+echo "pinplot import: 221000 lines in $1 s = $(awk -v s="$1" 'BEGIN { printf "%d", 221000 / s }') lines/s, peak RSS $2 kB"
+capture 221000 "$scratch/fap.txt"
+NODE_PATH="$fap_modules" node "$here/fap_parse.js" "$scratch/fap.txt"
+
+set -- $(replay 20000)
+small=$2
+set -- $(replay 2000000)
+large=$2
+echo "peak RSS: 20000 lines $small kB, 2000000 lines $large kB, ratio $(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.3f", a / b }') (limit 1.2)"
