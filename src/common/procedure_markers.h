@@ -38,6 +38,10 @@ inline constexpr std::string_view kGetSettingsMarker = " in SUB GETSETTINGS ";
 inline constexpr std::string_view kFormLoadMarker = " in SUB FORMLOAD ";
 inline constexpr std::string_view kErrorFileResizeMarker = " in SUB ERRORFILERESIZE ";
 
+// Live sources.
+inline constexpr std::string_view kOpenPortMarker = " in SUB OPENPORT ";
+inline constexpr std::string_view kTelnetConnectMarker = " in SUB TELNETCONNECT ";
+
 // Posting to the map programs.
 inline constexpr std::string_view kCheckImportMarker = " in SUB CHECKIMPORTFILENAME ";
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/procedure_markers.h"
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -21,7 +22,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kOpenPortMarker = " in SUB OPENPORT ";
 constexpr Colour kNoticeColour = 0xFFFF00;
 constexpr const char* kPortPromptTitle = "PINPLOT - Set COM PORT";
 

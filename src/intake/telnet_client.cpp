@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/procedure_markers.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "config/settings.h"
@@ -22,7 +23,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kTelnetConnectMarker = " in SUB TELNETCONNECT ";
 
 // A version part as the login line writes it: a 0 major or minor number is written as nothing.
 std::string versionPart(std::string_view part, bool zeroAsNothing) {
