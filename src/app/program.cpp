@@ -2,7 +2,9 @@
 
 #include "app/startup.h"
 #include "intake/line_intake.h"
+#include "mapfiles/archives.h"
 #include "platform/clock.h"
+#include "posting/posting.h"
 #include "tracking/tracking.h"
 
 namespace pinplot {
@@ -12,6 +14,9 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installIntakeHandlers(ctx);
   installTrackingHandlers(ctx);
   installStartupHandlers(ctx);
+  installDataFileManagementHandlers(ctx);
+  // The import file check joins here once the import file selection provides it.
+  installPostingHandlers(ctx, {});
 }
 
 void Program::start(const std::string& commandLine) { Form_Load(ctx, commandLine); }
