@@ -182,11 +182,45 @@ std::string XdoWindowAutomation::activate(std::uint64_t id) {
   return "The map program's window \"" + titleOf(id) + "\" could not be brought to the front";
 }
 
-void XdoWindowAutomation::sendKey(const KeyEvent& key) {
-  if (key.key == NamedKey::None && key.modifiers == 0) {
-    xdo_enter_text_window(xdo_, CURRENTWINDOW, utf8Of(key.character).c_str(), kKeyDelayMicroseconds);
+// A letter the keyboard lacks goes on a key of its own that has no symbol, and stays there: a key
+// bound only for the moment of the press may be read back by the receiving program after it was
+// unbound again, and arrive as no letter at all.
+unsigned char XdoWindowAutomation::keyFor(unsigned long sym) {
+  if (const KeyCode code = XKeysymToKeycode(xdo_->xdpy, sym)) return code;
+  Display* display = xdo_->xdpy;
+  int low = 0, high = 0, perKey = 0;
+  XDisplayKeycodes(display, &low, &high);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perKey);
+  KeyCode spare = 0;
+  for (int code = high; code >= low && !spare; --code) {
+    bool empty = true;
+    for (int i = 0; i < perKey; ++i) empty = empty && map[(code - low) * perKey + i] == NoSymbol;
+    if (empty) spare = static_cast<KeyCode>(code);
+  }
+  XFree(map);
+  if (!spare) throw PinplotError(kInvalidCall);
+  KeySym both[2] = {sym, sym};
+  XChangeKeyboardMapping(display, spare, 2, both, 1);
+  XSync(display, False);
+  return spare;
+}
+
+void XdoWindowAutomation::typeCharacter(char32_t character) {
+  const KeySym sym = keysymOf(character);
+  if (XKeysymToKeycode(xdo_->xdpy, sym) != 0) {
+    xdo_enter_text_window(xdo_, CURRENTWINDOW, utf8Of(character).c_str(), kKeyDelayMicroseconds);
     return;
   }
+  charcodemap_t key{};
+  key.key = static_cast<wchar_t>(character);
+  key.code = keyFor(sym);
+  key.symbol = sym;
+  xdo_send_keysequence_window_list_do(xdo_, CURRENTWINDOW, &key, 1, 1, nullptr, kKeyDelayMicroseconds);
+  xdo_send_keysequence_window_list_do(xdo_, CURRENTWINDOW, &key, 1, 0, nullptr, kKeyDelayMicroseconds);
+}
+
+void XdoWindowAutomation::sendKey(const KeyEvent& key) {
+  if (key.key == NamedKey::None && key.modifiers == 0) return typeCharacter(key.character);
   std::string name;
   unsigned modifiers = key.modifiers;
   if (key.key != NamedKey::None) {
