@@ -10,6 +10,7 @@
 #include "posting/posting.h"
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
+#include "mapfiles/archives.h"
 #include "tracking/tracking.h"
 
 namespace pinplot {
@@ -27,6 +28,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installStartupHandlers(ctx);
   platform.serial().setListener(&devices_);
   platform.telnet().setListener(&devices_);
+  installDataFileManagementHandlers(ctx);
+  installPostingDriverHandlers(ctx, checkimportfilename);
 }
 
 Program::~Program() {

@@ -7,9 +7,11 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
+#include "platform/xdo/xdo_window_automation.h"
 
 namespace pinplot {
 
@@ -28,6 +30,8 @@ class QtPlatform {
   QtTelnetSocket telnet_;
   SodiumSecretProtector secrets_;
   DlOziApi ozi_;
+  XdoWindowAutomation windows_;
+  QtLauncher launcher_;
 };
 
 }  // namespace pinplot

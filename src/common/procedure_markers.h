@@ -31,6 +31,10 @@ inline constexpr std::string_view kCaptureAllCallsignsMarker = " in SUB CAPTUREA
 // Map data files.
 inline constexpr std::string_view kMakeStringsMarker = " in SUB MAKESTRINGS ";
 inline constexpr std::string_view kSaveFilesMarker = " in SUB SAVEFILES ";
+inline constexpr std::string_view kExportArchiveMarker = " in SUB EXPORTARCHIVECLICK ";
+
+// Map posting.
+inline constexpr std::string_view kImportToMapNowMarker = " in SUB IMPORTTOMAPNOWCLICK ";
 
 // Configuration and start-up.
 inline constexpr std::string_view kSaveSettingsMarker = " in SUB SAVESETTINGS ";

@@ -16,6 +16,8 @@ class SerialPort;
 class TelnetSocket;
 class SecretProtector;
 class OziApi;
+class WindowAutomation;
+class Launcher;
 
 class Platform {
  public:
@@ -27,6 +29,8 @@ class Platform {
   TelnetSocket& telnet() const { return need(telnet_, "telnet socket"); }
   SecretProtector& secrets() const { return need(secrets_, "secret protector"); }
   OziApi& ozi() const { return need(ozi_, "OziExplorer library"); }
+  WindowAutomation& windows() const { return need(windows_, "window automation"); }
+  Launcher& launcher() const { return need(launcher_, "launcher"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -36,10 +40,13 @@ class Platform {
   Platform& use(TelnetSocket& port) { return set(telnet_, port); }
   Platform& use(SecretProtector& port) { return set(secrets_, port); }
   Platform& use(OziApi& port) { return set(ozi_, port); }
+  Platform& use(WindowAutomation& port) { return set(windows_, port); }
+  Platform& use(Launcher& port) { return set(launcher_, port); }
 
   // Whether every port has been given.
   bool complete() const {
-    return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && secrets_ && ozi_;
+    return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && secrets_ && ozi_ && windows_ &&
+           launcher_;
   }
 
  private:
@@ -63,6 +70,8 @@ class Platform {
   TelnetSocket* telnet_ = nullptr;
   SecretProtector* secrets_ = nullptr;
   OziApi* ozi_ = nullptr;
+  WindowAutomation* windows_ = nullptr;
+  Launcher* launcher_ = nullptr;
 };
 
 }  // namespace pinplot

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <functional>
 
 namespace pinplot {
 
@@ -20,5 +21,23 @@ std::string importFileExtension(std::string_view path);
 // Installs the handlers of the map program and display format options, the file-creation
 // menu, the posting switches and the import file selection. Called once at start-up.
 void installPostingHandlers(Context& ctx);
+
+// The import file check (sets `importcommand` from the MapTech file's extension), owned by the
+// import file selection; the MapTech automation runs it before each import.
+using ImportFileCheck = std::function<void(Context&)>;
+
+// Installs the posting driver's handlers: the post-now button, menu, notice and timer.
+void installPostingDriverHandlers(Context& ctx, ImportFileCheck checkimportfilename);
+
+// The post-now action of the button, the menu, the notice and the timer.
+void importtomapnow(Context& ctx);
+
+// The automations of each map program, and the window search they share.
+void importmapfindprogram(Context& ctx);
+void importSA(Context& ctx);
+void autoimport(Context& ctx);
+void ImportDelormeTopo(Context& ctx);
+void ImportNatGeoTOPO(Context& ctx);
+void findstaSA5(Context& ctx);
 
 }  // namespace pinplot

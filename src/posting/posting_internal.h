@@ -1,10 +1,14 @@
-// What the map posting files share: the notices' gate and form, paths in the working directory,
-// and the handler installers of each file.
+// What the posting files share: the notices' gate and form, paths in the working directory,
+// the handler installers of each file, and what the driver and the automations share.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "posting/posting.h"
 
 namespace pinplot {
 
@@ -24,5 +28,25 @@ void installMapFileSwitchHandlers(Context& ctx);
 void installFileSelectionHandlers(Context& ctx);
 void installTypedImportPathHandler(Context& ctx);
 void installSampleTopoFileHandler(Context& ctx);
+
+
+class MainWindowState;
+
+// The import file check the program installed (none in a test that gives none).
+struct ImportFileCheckHook {
+  ImportFileCheck run;
+};
+
+// A window to activate that does not exist (gone since the search, or never there).
+class NoSuchWindow : public PinplotError {
+ public:
+  NoSuchWindow() : PinplotError(kInvalidCall) {}
+};
+
+// A window that is there but could not be made active; carries the status text.
+class NotActivated : public PinplotError {
+ public:
+  explicit NotActivated(const std::string& why) : PinplotError(kInvalidCall, why) {}
+};
 
 }  // namespace pinplot

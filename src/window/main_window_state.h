@@ -135,6 +135,9 @@ class MainWindowState {
   // Map data files: the program's command-line argument ("import" for a batch import of
   // pinplot.imp, "t", or empty), which the data file writer reads.
   std::string commandline;
+  // The text editor the view actions open data files in ("" until first needed, then the
+  // first desktop editor found on the PATH).
+  std::string texteditor;
 };
 
 }  // namespace pinplot

@@ -198,8 +198,54 @@ int RecordingListener::count(const std::string& event) const {
   return n;
 }
 
+std::string FakeWindowAutomation::activate(std::uint64_t id) {
+  activations.push_back(id);
+  bool there = false;
+  for (const TopLevelWindow& w : windows) there = there || w.id == id;
+  if (!there || id == vanishes) throw PinplotError(kInvalidCall);
+  if (!activationProblem.empty()) return activationProblem;
+  active = id;
+  return "";
+}
+
+std::vector<std::string> FakeWindowAutomation::keysTo(std::uint64_t window) const {
+  std::vector<std::string> texts;
+  for (const Sent& s : sent) {
+    if (s.window != window) continue;
+    for (const KeyEvent& k : s.keys) texts.push_back(keyText(k));
+  }
+  return texts;
+}
+
+std::string keyText(const KeyEvent& key) {
+  static const char* const names[] = {"",     "ENTER", "TAB",   "SPACE", "BACKSPACE", "DELETE", "INSERT",
+                                      "ESC",  "HOME",  "END",   "PGUP",  "PGDN",      "LEFT",   "RIGHT",
+                                      "UP",   "DOWN",  "F1",    "F2",    "F3",        "F4",     "F5",
+                                      "F6",   "F7",    "F8",    "F9",    "F10",       "F11",    "F12"};
+  std::string text;
+  if (key.modifiers & kShift) text += "shift+";
+  if (key.modifiers & kCtrl) text += "ctrl+";
+  if (key.modifiers & kAlt) text += "alt+";
+  if (key.key != NamedKey::None) return text + names[static_cast<int>(key.key)];
+  if (key.character < 0x80) return text + static_cast<char>(key.character);
+  return text + "U+" + std::to_string(static_cast<unsigned>(key.character));
+}
+
+LaunchResult FakeLauncher::start(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::string& directory) {
+  starts.push_back({program, arguments, directory});
+  if (!reason.empty()) return {false, reason};
+  return {true, ""};
+}
+
+bool FakeLauncher::onPath(const std::string& program) {
+  for (const std::string& p : programsOnPath)
+    if (p == program) return true;
+  return false;
+}
+
 FakePorts::FakePorts() {
-  platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi);
+  platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
 }
 
 }  // namespace pinplot::testing

@@ -15,12 +15,14 @@
 #include "platform/device_listener.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/launcher.h"
 #include "platform/ozi_api.h"
 #include "platform/platform.h"
 #include "platform/secret_protector.h"
 #include "platform/serial_port.h"
 #include "platform/sound.h"
 #include "platform/telnet_socket.h"
+#include "platform/window_automation.h"
 
 namespace pinplot::testing {
 
@@ -32,11 +34,17 @@ class FakeClock : public Clock {
  public:
   FakeClock();
   ClockReading now() override { return reading; }
-  double steadySeconds() override { return steady; }
+  // Each reading of the steady clock moves it on by `steadyStep` (a pause waits on it).
+  double steadySeconds() override {
+    const double t = steady;
+    steady += steadyStep;
+    return t;
+  }
   void set(const LocalTime& utc, int offsetMinutes = 0) { reading = readingFor(utc, offsetMinutes); }
   void advanceSeconds(std::int64_t seconds, int offsetMinutes = 0);
   ClockReading reading;
   double steady = 0;
+  double steadyStep = 0;
 };
 
 class FakeDialogs : public Dialogs {
@@ -196,6 +204,50 @@ class RecordingListener : public DeviceListener {
   }
 };
 
+// Windows held by the test, topmost first. Keys go to the active window and are recorded with
+// it; `vanishes` names a window that is gone by the time it is activated.
+class FakeWindowAutomation : public WindowAutomation {
+ public:
+  struct Sent {
+    std::uint64_t window;  // 0: no window was active
+    std::vector<KeyEvent> keys;
+    bool wait;
+  };
+  std::string unavailableReason() override { return unavailable; }
+  std::vector<TopLevelWindow> topLevelWindows() override { return windows; }
+  std::string activate(std::uint64_t id) override;
+  void sendKeys(const std::vector<KeyEvent>& keys, bool wait) override { sent.push_back({active, keys, wait}); }
+  // Every key sent to `window`, one text per key ("alt+F", "ctrl+shift+TAB", "a").
+  std::vector<std::string> keysTo(std::uint64_t window) const;
+
+  std::vector<TopLevelWindow> windows;
+  std::uint64_t active = 0;
+  std::uint64_t vanishes = 0;
+  std::string activationProblem;  // what activate answers for a window that is there
+  std::string unavailable;
+  std::vector<std::uint64_t> activations;
+  std::vector<Sent> sent;
+};
+
+// One key as text: the held modifiers, then the key's name or its character ("shift+alt+T").
+std::string keyText(const KeyEvent& key);
+
+// Records every start; `reason` makes each start fail with it.
+class FakeLauncher : public Launcher {
+ public:
+  struct Start {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string directory;
+  };
+  LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory) override;
+  bool onPath(const std::string& program) override;
+  std::vector<Start> starts;
+  std::string reason;
+  std::vector<std::string> programsOnPath;
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -211,6 +263,8 @@ struct FakePorts {
   FakeTelnetSocket telnet;
   FakeSecretProtector secrets;
   FakeOziApi ozi;
+  FakeWindowAutomation windows;
+  FakeLauncher launcher;
   Platform platform;
 };
 

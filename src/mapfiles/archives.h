@@ -1,0 +1,28 @@
+// Archives of the MapTech and OziExplorer waypoint files under ./data, and the view and delete
+// actions over every data file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pinplot {
+
+struct Context;
+class Launcher;
+
+// "01".."09", then 10, 11, ...: the number as it appears in an archive's name.
+std::string archiveNumberText(long number);
+
+// Copies pinplot.txf/.rxf/.mxf/.wpt to the first free ./data/pinplotNN.* and removes them.
+void exportarchive_Click(Context& ctx);
+
+// The first desktop text editor on the PATH, else the desktop's opener.
+std::string defaultTextEditor(Launcher& launcher);
+
+// Matches a file name against a pattern with "*" and "?", without regard to letter case.
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// The view, delete and Fresh Start actions of the data file buttons and menu.
+void installDataFileManagementHandlers(Context& ctx);
+
+}  // namespace pinplot

@@ -1,0 +1,25 @@
+// Starting another program (the text editor), never through a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pinplot {
+
+struct LaunchResult {
+  bool started = false;
+  std::string whyNot;  // the platform's reason when it did not start
+};
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts `program` (a name looked up on the PATH, or a path) with `arguments` in `directory`,
+  // detached: the program runs on after this one ends.
+  virtual LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& directory) = 0;
+  // Whether `program` names an executable on the PATH.
+  virtual bool onPath(const std::string& program) = 0;
+};
+
+}  // namespace pinplot

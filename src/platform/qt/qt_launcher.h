@@ -1,0 +1,15 @@
+// Starts programs detached from this one, with an argument list and no shell in between.
+#pragma once
+
+#include "platform/launcher.h"
+
+namespace pinplot {
+
+class QtLauncher : public Launcher {
+ public:
+  LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory) override;
+  bool onPath(const std::string& program) override;
+};
+
+}  // namespace pinplot
