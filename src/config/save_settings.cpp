@@ -21,7 +21,6 @@ namespace pinplot {
 
 namespace {
 
-
 // The configuration file as the save's steps have written it so far.
 class ConfigFileImage {
  public:

@@ -23,7 +23,6 @@ namespace pinplot {
 
 namespace {
 
-
 // A version part as the login line writes it: a 0 major or minor number is written as nothing.
 std::string versionPart(std::string_view part, bool zeroAsNothing) {
   const std::string text = trimBlanks(part);

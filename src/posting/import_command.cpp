@@ -20,7 +20,6 @@ namespace pinplot {
 
 namespace {
 
-
 struct ImportCommand {
   const char* extension;
   const char* proCommand;
