@@ -1,196 +1,36 @@
 // The keystroke automations through the real libxdo adapter, against recording windows on a
-// private X server with a window manager (Xvfb and openbox started here, so windows of other
-// tests on the shared display never take the focus away mid-sequence).
+// private X server with a window manager (tests/support/private_desktop.h).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
 #include "mapfiles/archives.h"
 #include "platform/xdo/xdo_window_automation.h"
 #include "posting/posting.h"
+#include "support/private_desktop.h"
 #include "support/test_world.h"
-
-// After the program's headers: X11's None, Bool and Status are macros.
-#include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace pinplot {
 namespace {
 
+using testing::joinLines;
+using testing::Lines;
+using testing::linesOf;
+using testing::PrivateDesktop;
 using testing::TestWorld;
-using Lines = std::vector<std::string>;
+using testing::typedLines;
+using testing::waitFor;
 
-// Waits for `ready` to hold, at most `seconds` (a limit for a hung peer, not a measured time).
-template <class Ready>
-bool waitFor(Ready&& ready, int seconds = 20) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return ready();
-}
+PrivateDesktop& desktop() { return PrivateDesktop::shared(); }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::string& display, posix_spawn_file_actions_t* actions = nullptr) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
-  if (!display.empty()) env.push_back("DISPLAY=" + display);
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp.data()) != 0) return 0;
-  return pid;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
-// Whether any X server listens for the number, also one whose files live in another /tmp (the
-// abstract socket is shared by every process of the machine).
-bool serverListens(int number) {
-  const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-  for (bool abstract : {true, false}) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
-    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
-    const bool listening = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
-    close(fd);
-    if (listening) return true;
-  }
-  return false;
-}
-
-bool serverUp(const std::string& display) {
-  Display* d = XOpenDisplay(display.c_str());
-  if (d) XCloseDisplay(d);
-  return d != nullptr;
-}
-
-bool viewableOn(const std::string& display, std::uint64_t id) {
-  Display* d = XOpenDisplay(display.c_str());
-  XWindowAttributes attributes{};
-  const bool shown = d && XGetWindowAttributes(d, static_cast<Window>(id), &attributes) && attributes.map_state == IsViewable;
-  if (d) XCloseDisplay(d);
-  return shown;
-}
-
-bool rootHas(const std::string& display, const char* property) {
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return false;
-  const Atom check = XInternAtom(d, property, False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
-  if (data) XFree(data);
-  XCloseDisplay(d);
-  return count > 0;
-}
-
-// A private X server with openbox for the whole suite.
-class PrivateDesktop {
- public:
-  PrivateDesktop() {
-    // A display number no other server holds (its lock file is absent).
-    for (int number = 90 + getpid() % 50; number < 200 && display.empty(); ++number) {
-      const std::string n = std::to_string(number);
-      if (std::filesystem::exists("/tmp/.X" + n + "-lock") || serverListens(number)) continue;
-      const std::string name = ":" + std::to_string(number);
-      server_ = spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, "");
-      // -noreset: the server would reset when the test's probe connection closes, and refuse
-      // openbox meanwhile. Up, and ours: a server that failed to start for its number has ended.
-      if (waitFor([&] { return serverUp(name); }) && waitpid(server_, nullptr, WNOHANG) == 0) display = name;
-      else stop(server_);
-    }
-    if (display.empty()) return;
-    windowManager_ = spawn({"openbox", "--sm-disable"}, display);
-    if (!waitFor([&] { return rootHas(display, "_NET_SUPPORTING_WM_CHECK"); })) display.clear();
-    else if (!settled()) display.clear();
-  }
-
-  // A window mapped while openbox is still starting may stay unmapped; the desktop has settled
-  // once a probe window shows.
-  bool settled() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      const std::string log = "/dev/null";
-      const pid_t probe = spawn({PINPLOT_BIN_DIR "/pinplot_key_recorder", "probe", log}, display);
-      const bool shown = waitFor([&] { return probeViewable(); }, 3);
-      stop(probe);
-      if (shown) return true;
-    }
-    return false;
-  }
-  bool probeViewable() {
-    XdoWindowAutomation windows(display);
-    for (const TopLevelWindow& w : windows.topLevelWindows())
-      if (w.title == "probe") return viewableOn(display, w.id);
-    return false;
-  }
-  ~PrivateDesktop() {
-    stop(windowManager_);
-    stop(server_);
-  }
-  std::string display;
-
- private:
-  pid_t server_ = 0;
-  pid_t windowManager_ = 0;
-};
-
-PrivateDesktop& desktop() {
-  static PrivateDesktop instance;
-  return instance;
-}
-
-Lines linesOf(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  Lines lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Each character of single-byte text as the recorder writes it (UTF-8, one line each).
-Lines typed(const std::string& text) {
-  Lines lines;
-  for (char c : text) {
-    const unsigned byte = static_cast<unsigned char>(c);
-    lines.push_back(byte < 0x80 ? std::string(1, c)
-                                : std::string{static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))});
-  }
-  return lines;
-}
-
-Lines join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+constexpr const char* kOwnWindowTitle = "PINPLOT  gps conversion program          Version 2.21";
 
 class XdoPostingTest : public ::testing::Test {
  protected:
@@ -199,25 +39,24 @@ class XdoPostingTest : public ::testing::Test {
     automation = std::make_unique<XdoWindowAutomation>(desktop().display);
     ASSERT_EQ(automation->unavailableReason(), "");
     world.platform.use(*automation);
-    installPostingDriverHandlers(world.ctx, {});
+    world.clock.steadyStep = 0.5;
+    installPostingDriverHandlers(world.ctx, checkimportfilename);
     installDataFileManagementHandlers(world.ctx);
     world.state.exportarchive.setVisible(true);
   }
-  void TearDown() override {
-    for (pid_t pid : recorders) stop(pid);
+  void TearDown() override { stopRecorders(); }
+  void stopRecorders() {
+    for (pid_t pid : recorders) testing::stopProcess(pid);
+    recorders.clear();
   }
   // A recording window; returns its log, once the window is mapped and listed.
   std::filesystem::path recorder(const std::string& title) {
-    const std::filesystem::path log = world.root / ("keys" + std::to_string(recorders.size()) + ".log");
-    recorders.push_back(spawn({PINPLOT_BIN_DIR "/pinplot_key_recorder", title, log.string()}, desktop().display));
-    EXPECT_TRUE(waitFor([&] {
-      for (const TopLevelWindow& w : automation->topLevelWindows())
-        if (w.title == title) return viewable(w.id) && !linesOf(log).empty();
-      return false;
-    })) << title << " not listed as mapped among: " << listedTitles() << "; log: " << linesOf(log).size() << " lines";
+    const std::filesystem::path log = world.root / ("keys" + std::to_string(++recordersStarted) + ".log");
+    const pid_t pid = testing::startKeyRecorder(title, log);
+    EXPECT_NE(pid, 0) << title << " not listed as mapped among: " << listedTitles();
+    recorders.push_back(pid);
     return log;
   }
-  static bool viewable(std::uint64_t id) { return viewableOn(desktop().display, id); }
   std::string listedTitles() {
     std::string all;
     for (const TopLevelWindow& w : automation->topLevelWindows()) all += "\"" + w.title + "\" ";
@@ -227,14 +66,36 @@ class XdoPostingTest : public ::testing::Test {
     waitFor([&] { return linesOf(log).size() >= count; });
     return linesOf(log);
   }
+  // Whatever a post sent arrives before a key sent after it: the log of a window that must have
+  // received nothing then holds only the marker "z".
+  Lines receivedBeforeMarker(const std::filesystem::path& log, const std::string& title) {
+    for (const TopLevelWindow& w : automation->topLevelWindows()) {
+      if (w.title == title) {
+        EXPECT_EQ(automation->activate(w.id), "");
+      }
+    }
+    automation->sendKeys({KeyEvent{0, {}, U'z'}}, true);
+    waitFor([&] {
+      const Lines lines = linesOf(log);
+      return !lines.empty() && lines.back() == "z";
+    });
+    Lines lines = linesOf(log);
+    if (!lines.empty() && lines.back() == "z") lines.pop_back();
+    return lines;
+  }
   void post(const char* maptype) {
     world.state.maptype = maptype;
     world.state.importtomapnow.userClick();
+  }
+  void writeDataFiles() {
+    for (const char* name : {"pinplot.txf", "pinplot.rxf", "pinplot.mxf", "pinplot.wpt", "pinplot.RXF"})
+      world.writeFile(name, "r\r\n");
   }
 
   TestWorld world;
   std::unique_ptr<XdoWindowAutomation> automation;
   std::vector<pid_t> recorders;
+  int recordersStarted = 0;
 };
 
 const std::string kPath = "/srv/Maps (1)+50%~{x}\xE9/pinplotSA5now.txt";
@@ -244,7 +105,7 @@ TEST_F(XdoPostingTest, StreetAtlasReceivesTheExactKeysWithThePathAsTyped) {
   world.state.importpathstreetatlas = kPath;
   post("streetatlas50");
   EXPECT_EQ(world.state.PGMmessage.text(), "Street Atlas Found");
-  const Lines expected = join({{"ready", "F3", " ", "alt+F", "L"}, typed(kPath), {"alt+O"}});
+  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"}, typedLines(kPath), {"alt+O"}});
   EXPECT_EQ(waitForLines(log, expected.size()), expected);
 }
 
@@ -252,11 +113,54 @@ TEST_F(XdoPostingTest, DelormeTopoReceivesModifiedGroupsAndNamedKeys) {
   const auto log = recorder("DeLorme Topo USA");
   world.state.importpathmaptech = "C:\\pin+plot%.mxf";
   post("DelormeTOPOusa");
-  const Lines expected = join({{"ready", "alt+T", "alt+w", "shift+ctrl+Tab", "shift+ctrl+Tab", "shift+Tab", "shift+Tab",
-                                "shift+Tab", "shift+Tab", " "},
-                               typed("C:\\pin+plot%.mxf"),
-                               {"Tab", "a", "a", "a", "alt+O"}});
+  const Lines expected = joinLines({{"ready", "alt+T", "alt+w", "shift+ctrl+Tab", "shift+ctrl+Tab", "shift+Tab",
+                                     "shift+Tab", "shift+Tab", "shift+Tab", " "},
+                                    typedLines("C:\\pin+plot%.mxf"),
+                                    {"Tab", "a", "a", "a", "alt+O"}});
   EXPECT_EQ(waitForLines(log, expected.size()), expected);
+}
+
+// TOPO! and MapTech through the posting driver: the exact keys, and the MapTech post's archive.
+TEST_F(XdoPostingTest, TopoAndMapTechReceiveTheirSequences) {
+  struct Case {
+    const char* maptype;
+    const char* title;
+    const char* style;
+    const char* file;
+    Lines before;  // the keys before the path
+    Lines after;   // and after it
+    const char* archive;
+  } cases[] = {
+      {"NatGeoTOPO", "TOPO! - Oregon", "", "topo+(now)%~{}.txt", {"ctrl+n", "n", "ctrl+i", "alt+n"},
+       {"alt+O", "alt+N", "alt+N", "Return", "Return"}, nullptr},
+      {"maptechSTD", "Terrain Navigator", "Stdimport", "pinplot.mxf", {"alt+m", "i"}, {"Return", " "},
+       "data/pinplot01.MXF"},
+      {"maptechPRO", "Terrain Navigator Pro", "PROimport", "pinplot.RXF", {"alt+f", "m", "r"},
+       {"Return", "Right", "Right", "Return", " "}, "data/pinplot02.MXF"},
+  };
+  // The program's own window, which the MapTech post brings forward first; it gets no keys.
+  const auto own = recorder(kOwnWindowTitle);
+  for (const Case& c : cases) {
+    const auto log = recorder(c.title);
+    writeDataFiles();
+    const std::string path = (world.root / c.file).string();
+    world.state.importpathnatgeotopo = path;
+    world.state.importpathmaptech = path;
+    world.state.importstyle = c.style;
+    world.state.exportarchive.setVisible(true);
+    post(c.maptype);
+    const Lines expected = joinLines({{"ready"}, c.before, typedLines(path), c.after});
+    EXPECT_EQ(waitForLines(log, expected.size()), expected) << c.maptype;
+    EXPECT_EQ(world.state.MSComm1.tag(), "START COMM") << c.maptype;
+    EXPECT_FALSE(world.state.exportarchive.visible()) << c.maptype;
+    if (c.archive) {
+      EXPECT_TRUE(world.hasFile(c.archive)) << c.maptype;
+      EXPECT_FALSE(world.hasFile("pinplot.mxf")) << "the posted files move into the archive";
+    }
+    testing::stopProcess(recorders.back());
+    recorders.pop_back();
+  }
+  EXPECT_EQ(receivedBeforeMarker(own, kOwnWindowTitle), Lines{"ready"});
 }
 
 TEST_F(XdoPostingTest, FirstListedOfTwoMatchingWindowsGetsTheKeys) {
@@ -270,7 +174,7 @@ TEST_F(XdoPostingTest, FirstListedOfTwoMatchingWindowsGetsTheKeys) {
   ASSERT_TRUE(two < one) << "the window mapped last is on top, listed first";
   world.state.importpathstreetatlas = "a.txt";
   post("streetatlas50");
-  const Lines expected = join({{"ready", "F3", " ", "alt+F", "L"}, typed("a.txt"), {"alt+O"}});
+  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"}, typedLines("a.txt"), {"alt+O"}});
   EXPECT_EQ(waitForLines(newer, expected.size()), expected);
   EXPECT_EQ(linesOf(older), Lines{"ready"});
 }
@@ -281,14 +185,60 @@ TEST_F(XdoPostingTest, NoMatchingTitleSendsNoKeys) {
   post("streetatlas50");
   EXPECT_EQ(world.state.PGMmessage.text(), "Mapping Program cannot be found or has been minimized");
   EXPECT_TRUE(world.state.exportarchive.visible());
-  // A key sent now arrives after anything the post might have sent.
-  for (const TopLevelWindow& w : automation->topLevelWindows()) {
-    if (w.title == "my street atlas") {
-      ASSERT_EQ(automation->activate(w.id), "");
-    }
+  EXPECT_EQ(receivedBeforeMarker(log, "my street atlas"), Lines{"ready"});
+}
+
+// No map program running at all: each post says so, types nothing (the window that is active,
+// here the program's own, gets no key) and keeps the new-data flag for the next post.
+TEST_F(XdoPostingTest, NoMapWindowAtAllKeepsTheFlagAndSendsNoKeys) {
+  const auto own = recorder(kOwnWindowTitle);
+  writeDataFiles();
+  world.state.importpathmaptech = (world.root / "pinplot.mxf").string();
+  world.state.importstyle = "Stdimport";
+  for (const char* maptype : {"streetatlas50", "maptechSTD", "DelormeTOPOusa", "NatGeoTOPO"}) {
+    world.state.exportarchive.setVisible(true);
+    post(maptype);
+    EXPECT_EQ(world.state.PGMmessage.text(), "Mapping Program cannot be found or has been minimized") << maptype;
+    EXPECT_TRUE(world.state.exportarchive.visible()) << maptype;
+    EXPECT_EQ(world.state.MSComm1.tag(), "START COMM") << maptype;
   }
-  automation->sendKeys({KeyEvent{0, {}, U'z'}}, true);
-  EXPECT_EQ(waitForLines(log, 2), (Lines{"ready", "z"}));
+  EXPECT_FALSE(world.hasFile("data/pinplot01.MXF")) << "nothing posted, nothing archived";
+  EXPECT_EQ(receivedBeforeMarker(own, kOwnWindowTitle), Lines{"ready"});
+}
+
+// Find Station moves Street Atlas's map: the keys go to the window titled "untitled", else to one
+// whose title begins with it, never to one that only contains it.
+TEST_F(XdoPostingTest, FindStationTypesTheStationsPlaceIntoTheUntitledWindow) {
+  struct Case {
+    std::vector<const char*> titles;  // started in this order
+    const char* receiver;
+  } cases[] = {
+      {{"untitled", "Street Atlas - untitled"}, "untitled"},
+      {{"Street Atlas - untitled", "untitled - Street Atlas USA"}, "untitled - Street Atlas USA"},
+  };
+  world.state.importpathstreetatlas = (world.root / "pinplotSA5now.txt").string();
+  world.writeFile("pinplotSA5now.txt", "45.5,-122.6,N0CALL,a,b,c\r\n44.06235,-121.31532,K7ABC-9,red,1,2\r\n");
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::filesystem::path>> logs;
+    for (const char* title : c.titles) logs.emplace_back(title, recorder(title));
+    world.sound.beeps = 0;
+    world.dialogs.inputAnswers = {"k7abc-9"};
+    world.state.findstaSA5.userClick();
+    const Lines expected = joinLines(
+        {{"ready", "alt+S", "L"}, typedLines("44.06235"), {"Tab"}, typedLines("-121.31532"), {"Return"}});
+    for (const auto& [title, log] : logs) {
+      if (title == c.receiver) {
+        EXPECT_EQ(waitForLines(log, expected.size()), expected) << title;
+      } else {
+        EXPECT_EQ(receivedBeforeMarker(log, title), Lines{"ready"}) << title;
+      }
+    }
+    EXPECT_EQ(world.sound.beeps, 1);
+    stopRecorders();
+  }
+  world.dialogs.inputAnswers = {"K7ABC-9"};
+  world.state.findstaSA5.userClick();
+  EXPECT_EQ(world.state.PGMmessage.text(), "<< Warning >> STREET ATLAS NOT LOADED!! Can't Import");
 }
 
 TEST_F(XdoPostingTest, GoneWindowCannotBeActivated) {
@@ -297,8 +247,7 @@ TEST_F(XdoPostingTest, GoneWindowCannotBeActivated) {
   for (const TopLevelWindow& w : automation->topLevelWindows())
     if (w.title == "Terrain Navigator") id = w.id;
   ASSERT_NE(id, 0u);
-  stop(recorders.back());
-  recorders.pop_back();
+  stopRecorders();
   ASSERT_TRUE(waitFor([&] {
     for (const TopLevelWindow& w : automation->topLevelWindows())
       if (w.id == id) return false;

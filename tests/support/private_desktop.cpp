@@ -1,0 +1,242 @@
+#include "support/private_desktop.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+
+extern "C" {
+#include <xdo.h>
+}
+
+// After the standard headers: X11's None, Bool and Status are macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace pinplot::testing {
+
+namespace {
+
+// Whether any X server listens for the number, also one whose files live in another /tmp (the
+// abstract socket is shared by every process of the machine).
+bool serverListens(int number) {
+  const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+  for (bool abstract : {true, false}) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    const bool listening = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    close(fd);
+    if (listening) return true;
+  }
+  return false;
+}
+
+bool serverUp(const std::string& display) {
+  ::Display* d = XOpenDisplay(display.c_str());
+  if (d) XCloseDisplay(d);
+  return d != nullptr;
+}
+
+// One connection to the desktop for each question, so the harness never shares a connection
+// with the program under test nor keeps one open while the server ends.
+class Connection {
+ public:
+  explicit Connection(const std::string& display) : d(XOpenDisplay(display.c_str())) {}
+  ~Connection() {
+    if (d) XCloseDisplay(d);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  std::vector<unsigned char> property(::Window window, const char* name, Atom type) const {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned char> bytes;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 1 << 16, False, type, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+      const std::size_t size = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+      bytes.assign(data, data + count * size);
+    }
+    if (data) XFree(data);
+    return bytes;
+  }
+
+  ::Display* d;
+};
+
+int ignoreXErrors(::Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+pid_t spawnOn(const std::vector<std::string>& argv, const std::string& display,
+              const std::vector<std::string>& extraEnvironment) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return 0;
+  return pid;
+}
+
+void stopProcess(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+Lines linesOf(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  Lines lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+Lines typedLines(const std::string& text) {
+  Lines lines;
+  for (char c : text) {
+    const unsigned byte = static_cast<unsigned char>(c);
+    lines.push_back(byte < 0x80 ? std::string(1, c)
+                                : std::string{static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))});
+  }
+  return lines;
+}
+
+Lines joinLines(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+PrivateDesktop& PrivateDesktop::shared() {
+  static PrivateDesktop instance;
+  return instance;
+}
+
+PrivateDesktop::PrivateDesktop() {
+  XSetErrorHandler(ignoreXErrors);
+  // A display number no other server holds (its lock file is absent).
+  for (int number = 90 + getpid() % 50; number < 200 && display.empty(); ++number) {
+    const std::string n = std::to_string(number);
+    if (std::filesystem::exists("/tmp/.X" + n + "-lock") || serverListens(number)) continue;
+    const std::string name = ":" + n;
+    // -noreset: the server would reset when the harness's probe connection closes, and refuse
+    // openbox meanwhile. Room for the program's maximised window at its design size.
+    server_ = spawnOn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "");
+    // Up, and ours: a server that failed to start for its number has ended.
+    if (waitFor([&] { return serverUp(name); }) && waitpid(server_, nullptr, WNOHANG) == 0) display = name;
+    else stopProcess(server_);
+  }
+  if (display.empty()) return;
+  windowManager_ = spawnOn({"openbox", "--sm-disable"}, display);
+  const auto managed = [&] {
+    const Connection c(display);
+    return c.d && !c.property(DefaultRootWindow(c.d), "_NET_SUPPORTING_WM_CHECK", AnyPropertyType).empty();
+  };
+  if (!waitFor(managed) || !settled()) display.clear();
+}
+
+PrivateDesktop::~PrivateDesktop() {
+  stopProcess(windowManager_);
+  stopProcess(server_);
+}
+
+// A window mapped while openbox is still starting may stay unmapped; the desktop has settled once
+// a probe window shows.
+bool PrivateDesktop::settled() {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const pid_t probe = spawnOn({PINPLOT_BIN_DIR "/pinplot_key_recorder", "probe", "/dev/null"}, display);
+    const bool shown = waitFor([&] { return viewable(find("probe").id); }, 3);
+    stopProcess(probe);
+    if (shown) return true;
+  }
+  return false;
+}
+
+std::vector<PrivateDesktop::Window> PrivateDesktop::windows() const {
+  const Connection c(display);
+  if (!c.d) return {};
+  const std::vector<unsigned char> listed =
+      c.property(DefaultRootWindow(c.d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  std::vector<::Window> bottomFirst(listed.size() / sizeof(long));
+  std::memcpy(bottomFirst.data(), listed.data(), bottomFirst.size() * sizeof(long));
+  std::vector<Window> windows;
+  for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it) {
+    const std::vector<unsigned char> name = c.property(*it, "_NET_WM_NAME", XInternAtom(c.d, "UTF8_STRING", False));
+    windows.push_back({*it, std::string(name.begin(), name.end())});
+  }
+  return windows;
+}
+
+PrivateDesktop::Window PrivateDesktop::find(const std::string& prefix) const {
+  for (const Window& w : windows())
+    if (w.title.rfind(prefix, 0) == 0) return w;
+  return {};
+}
+
+bool PrivateDesktop::viewable(std::uint64_t id) const {
+  const Connection c(display);
+  XWindowAttributes attributes{};
+  return id != 0 && c.d && XGetWindowAttributes(c.d, static_cast<::Window>(id), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+bool PrivateDesktop::activate(std::uint64_t id) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return false;
+  const bool active = xdo_activate_window(xdo, static_cast<::Window>(id)) == XDO_SUCCESS &&
+                      xdo_wait_for_window_active(xdo, static_cast<::Window>(id), 1) == XDO_SUCCESS;
+  xdo_free(xdo);
+  return active;
+}
+
+void PrivateDesktop::pressKey(const std::string& sequence) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  xdo_send_keysequence_window(xdo, CURRENTWINDOW, sequence.c_str(), 12000);
+  xdo_free(xdo);
+}
+
+void PrivateDesktop::click(int x, int y) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  xdo_move_mouse(xdo, x, y, 0);
+  xdo_wait_for_mouse_move_to(xdo, x, y);
+  xdo_click_window(xdo, CURRENTWINDOW, 1);
+  xdo_free(xdo);
+}
+
+pid_t startKeyRecorder(const std::string& title, const std::filesystem::path& log) {
+  const PrivateDesktop& desktop = PrivateDesktop::shared();
+  const pid_t pid = spawnOn({PINPLOT_BIN_DIR "/pinplot_key_recorder", title, log.string()}, desktop.display);
+  const bool shown = waitFor([&] {
+    for (const PrivateDesktop::Window& w : desktop.windows())
+      if (w.title == title) return desktop.viewable(w.id) && !linesOf(log).empty();
+    return false;
+  });
+  if (shown) return pid;
+  stopProcess(pid);
+  return 0;
+}
+
+}  // namespace pinplot::testing
