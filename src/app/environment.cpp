@@ -47,6 +47,11 @@ std::function<void(Context&, const std::string&)> timing(int TelnetTiming::*memb
   };
 }
 
+void setTimedPostInterval(Context& ctx, const std::string& value) {
+  const std::optional<int> ms = wholeNumber(value);
+  if (ms && *ms > 0) ctx.state.Timer1.setInterval(*ms);
+}
+
 struct Variable {
   const char* name;
   std::function<void(Context&, const std::string&)> apply;
@@ -62,6 +67,7 @@ const Variable kVariables[] = {
     {"PINPLOT_TELNET_SILENCE_LIMIT_MS", timing(&TelnetTiming::silenceLimitMs)},
     {"PINPLOT_TELNET_RETRY_MS", timing(&TelnetTiming::firstRetryMs)},
     {"PINPLOT_TELNET_RETRY_LIMIT_MS", timing(&TelnetTiming::lastRetryMs)},
+    {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/headless_log.h"
 #include "app/program.h"
 #include "app/qt_platform.h"
+#include "app/widget_places.h"
 #include "common/text.h"
 #include "config/command_line.h"
 #include "platform/headless_dialogs.h"
@@ -136,7 +138,12 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
   view.showMaximized();
-  QTimer::singleShot(0, &app, [&] { program.start(line.word); });
+  std::unique_ptr<pinplot::WidgetPlaces> places;
+  QTimer::singleShot(0, &app, [&] {
+    program.start(line.word);
+    if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
+      places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
+  });
   app.exec();
   program.stop();
   return 0;

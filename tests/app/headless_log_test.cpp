@@ -61,6 +61,7 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
       {"PINPLOT_TELNET_SILENCE_LIMIT_MS", "2400"},
       {"PINPLOT_TELNET_RETRY_MS", "100"},
       {"PINPLOT_TELNET_RETRY_LIMIT_MS", "800"},
+      {"PINPLOT_TIMED_POST_MS", "1500"},
   };
   applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 2);
@@ -75,6 +76,7 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
   EXPECT_EQ(timing.firstRetryMs, 100);
   EXPECT_EQ(timing.lastRetryMs, 800);
   EXPECT_EQ(state.Timer3.interval(), 1500);
+  EXPECT_EQ(state.Timer1.interval(), 1500);
 }
 
 TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
@@ -83,6 +85,7 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
       {"PINPLOT_TELNET_SERVER", "127.0.0.1"},
       {"PINPLOT_TELNET_CONNECT_LIMIT_MS", "0"},
       {"PINPLOT_TELNET_RETRY_MS", "soon"},
+      {"PINPLOT_TIMED_POST_MS", "0"},
   };
   applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 0);
@@ -90,6 +93,7 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
   EXPECT_EQ(state.telnetremoteport, 14580);
   EXPECT_EQ(currentTelnetTiming(ctx).connectLimitMs, 30000);
   EXPECT_EQ(currentTelnetTiming(ctx).firstRetryMs, 5000);
+  EXPECT_EQ(state.Timer1.interval(), 60000);
 }
 
 }  // namespace

@@ -201,13 +201,39 @@ bool PrivateDesktop::viewable(std::uint64_t id) const {
          attributes.map_state == IsViewable;
 }
 
+PrivateDesktop::Rectangle PrivateDesktop::placeOf(std::uint64_t id) const {
+  const Connection c(display);
+  XWindowAttributes attributes{};
+  ::Window child = 0;
+  Rectangle place;
+  if (id == 0 || !c.d || !XGetWindowAttributes(c.d, static_cast<::Window>(id), &attributes)) return place;
+  XTranslateCoordinates(c.d, static_cast<::Window>(id), DefaultRootWindow(c.d), 0, 0, &place.x, &place.y, &child);
+  place.width = attributes.width;
+  place.height = attributes.height;
+  return place;
+}
+
+std::uint64_t PrivateDesktop::active() const {
+  const Connection c(display);
+  if (!c.d) return 0;
+  const std::vector<unsigned char> id = c.property(DefaultRootWindow(c.d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  long window = 0;
+  if (id.size() >= sizeof window) std::memcpy(&window, id.data(), sizeof window);
+  return static_cast<std::uint64_t>(window);
+}
+
+// A window manager may pass over a request that comes while it still manages the window's
+// mapping; the request is made again until the window is active.
 bool PrivateDesktop::activate(std::uint64_t id) const {
   xdo_t* xdo = xdo_new(display.c_str());
   if (!xdo) return false;
-  const bool active = xdo_activate_window(xdo, static_cast<::Window>(id)) == XDO_SUCCESS &&
-                      xdo_wait_for_window_active(xdo, static_cast<::Window>(id), 1) == XDO_SUCCESS;
+  bool isActive = false;
+  for (int attempt = 0; attempt < 20 && !isActive && id != 0; ++attempt) {
+    xdo_activate_window(xdo, static_cast<::Window>(id));
+    isActive = waitFor([&] { return active() == id; }, 1);
+  }
   xdo_free(xdo);
-  return active;
+  return isActive;
 }
 
 void PrivateDesktop::pressKey(const std::string& sequence) const {

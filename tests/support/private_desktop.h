@@ -60,6 +60,14 @@ class PrivateDesktop {
   // The first listed window whose title begins with `prefix` (id 0 when none).
   Window find(const std::string& prefix) const;
   bool viewable(std::uint64_t id) const;
+  struct Rectangle {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rectangle&) const = default;
+  };
+  // The window's inside on the screen (without the window manager's frame).
+  Rectangle placeOf(std::uint64_t id) const;
+  // The active window (0 when none).
+  std::uint64_t active() const;
   // Makes the window active through the window manager and waits until it is.
   bool activate(std::uint64_t id) const;
   // Presses and releases a key ("Return", "alt+F") in the active window.

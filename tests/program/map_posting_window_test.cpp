@@ -1,0 +1,162 @@
+// Posting from the real window: build/bin/pinplot runs on a private desktop (Xvfb and openbox),
+// a recording window stands in for the map program, and the test works the window as an
+// operator does, with real mouse clicks on the map program's option and on "POST to map NOW",
+// and the Return key in the notices. The map program then holds exactly the import keys with
+// the path the choice configured. The program tells where its widgets are through
+// PINPLOT_WIDGET_PLACES; the timed post runs every PINPLOT_TIMED_POST_MS.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/private_desktop.h"
+
+namespace pinplot {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::joinLines;
+using testing::Lines;
+using testing::linesOf;
+using testing::PrivateDesktop;
+using testing::typedLines;
+using testing::waitFor;
+
+const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
+constexpr const char* kOptionNotice = "Pinplot    MAP OPTION NOTICE";
+
+using Place = PrivateDesktop::Rectangle;
+
+class PostingFromTheWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (desktop().display.empty()) GTEST_FAIL() << "no private X server with openbox (packages xvfb, openbox)";
+    dir = fs::temp_directory_path() /
+          ("pinplot-posting-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(work());
+    // Data files from an earlier run: the program starts with positions not yet posted.
+    for (const char* name : {"pinplot.txf", "pinplot.rxf", "pinplot.mxf", "pinplot.wpt"})
+      std::ofstream(work() / name, std::ios::binary) << "data of " << name << "\r\n";
+  }
+  void TearDown() override {
+    stopProgram();
+    for (pid_t pid : recorders) testing::stopProcess(pid);
+    fs::remove_all(dir);
+  }
+
+  static PrivateDesktop& desktop() { return PrivateDesktop::shared(); }
+  fs::path work() const { return dir / "work"; }
+  fs::path places() const { return dir / "places.txt"; }
+
+  fs::path recorder(const std::string& title) {
+    const fs::path log = dir / ("keys" + std::to_string(recorders.size()) + ".log");
+    recorders.push_back(testing::startKeyRecorder(title, log));
+    EXPECT_NE(recorders.back(), 0) << title;
+    return log;
+  }
+
+  // Starts the program in its window; true once it has started up and its window shows.
+  bool startProgram() {
+    fs::remove(places());
+    program = testing::spawnOn({kProgram, "--workdir", work().string()}, desktop().display,
+                               {"PINPLOT_WIDGET_PLACES=" + places().string(), "PINPLOT_TIMED_POST_MS=1500",
+                                "XDG_CONFIG_HOME=" + (dir / "config").string()});
+    return program != 0 && waitFor([&] { return desktop().viewable(window()); });
+  }
+  std::uint64_t window() const { return desktop().find("PINPLOT").id; }
+  // The widgets' places are current once the window is where the program last wrote it.
+  bool placesCurrent() const {
+    const Place written = placeOf("pinplotMDIForm1");
+    return written.width > 0 && written == desktop().placeOf(window());
+  }
+  void stopProgram() {
+    testing::stopProcess(program);
+    program = 0;
+  }
+
+  Place placeOf(const std::string& field) const {
+    std::ifstream in(places());
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string name;
+      Place p;
+      if (fields >> name >> p.x >> p.y >> p.width >> p.height && name == field) return p;
+    }
+    return {};
+  }
+
+  // A click in the middle of a field's widget, with the program's window in front.
+  void click(const std::string& field) {
+    ASSERT_TRUE(desktop().activate(window()));
+    ASSERT_TRUE(waitFor([&] { return placesCurrent(); })) << "the window's place was not written";
+    const Place p = placeOf(field);
+    ASSERT_GT(p.width, 0) << field << " is not shown";
+    desktop().click(p.x + p.width / 2, p.y + p.height / 2);
+  }
+
+  // Answers the message box titled `title` with Return (its OK button).
+  void answer(const std::string& title) {
+    ASSERT_TRUE(waitFor([&] { return desktop().viewable(desktop().find(title).id); })) << title << " not shown";
+    ASSERT_TRUE(desktop().activate(desktop().find(title).id)) << title << " cannot be made active";
+    desktop().pressKey("Return");
+    ASSERT_TRUE(waitFor([&] { return desktop().find(title).id == 0; })) << title << " still open";
+  }
+
+  Lines waitForLines(const fs::path& log, std::size_t count) {
+    waitFor([&] { return linesOf(log).size() >= count; });
+    return linesOf(log);
+  }
+
+  fs::path dir;
+  pid_t program = 0;
+  std::vector<pid_t> recorders;
+};
+
+// The button posts at once; after a restart (the choice is kept in pinplot.cfg) the timed post
+// posts the positions the program found at its start.
+TEST_F(PostingFromTheWindow, StreetAtlasGetsItsKeysFromTheButtonAndFromTheTimedPost) {
+  const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
+  ASSERT_TRUE(startProgram());
+  click("Option1ImportSA");
+  answer(kOptionNotice);
+  click("importtomapnow");
+  const Lines onePost = joinLines(
+      {{"F3", " ", "alt+F", "L"}, typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
+  const Lines afterButton = joinLines({{"ready"}, onePost});
+  EXPECT_EQ(waitForLines(log, afterButton.size()), afterButton);
+
+  stopProgram();
+  ASSERT_TRUE(startProgram());
+  click("timedautoimport");
+  answer("NOTICE: TIMED MAP POSTING");
+  const Lines afterTimer = joinLines({afterButton, onePost});
+  EXPECT_EQ(waitForLines(log, afterTimer.size()), afterTimer);
+  // The timed post cleared the flag: the next ticks find nothing new and type nothing.
+  ::sleep(4);
+  EXPECT_EQ(linesOf(log), afterTimer);
+}
+
+TEST_F(PostingFromTheWindow, MapTechGetsItsKeysAndTheFilesAreArchived) {
+  const fs::path log = recorder("Terrain Navigator");
+  ASSERT_TRUE(startProgram());
+  click("Option2ImportMapTech");
+  answer(kOptionNotice);
+  click("importtomapnow");
+  // Tracks with connecting lines: the route file, opened by Alt+R, I in the standard import.
+  const Lines expected = joinLines(
+      {{"ready", "alt+r", "i"}, typedLines((work() / "pinplot.rxf").string()), {"Return", " "}});
+  EXPECT_EQ(waitForLines(log, expected.size()), expected);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(work() / "data" / "pinplot01.MXF"); }));
+  for (const char* name : {"pinplot01.TXF", "pinplot01.RXF", "pinplot01.MXF", "pinplot01.WPT"})
+    EXPECT_TRUE(fs::exists(work() / "data" / name)) << name;
+  EXPECT_FALSE(fs::exists(work() / "pinplot.mxf")) << "the posted files moved into the archive";
+}
+
+}  // namespace
+}  // namespace pinplot
