@@ -168,6 +168,9 @@ std::vector<ConfigRecord> buildRecords() {
   // Added after the records above; a file from before it lacks the record.
   records.push_back({"TELNETRECONNECT", F::Flag, [](Context& c, int) { return flag(c.state.telnetreconnect.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.telnetreconnect.setChecked(itemFlag(v)); }});
+  // The operator's text editor for the data files; "" stands for the desktop's default.
+  records.push_back({"EDITOR", F::Text, [](Context& c, int) { return text(c.state.texteditor); },
+                     [](R& r, const I& v, int) { r.ctx.state.texteditor = itemText(v); }});
   return records;
 }
 

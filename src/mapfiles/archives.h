@@ -18,6 +18,8 @@ void exportarchive_Click(Context& ctx);
 
 // The first desktop text editor on the PATH, else the desktop's opener.
 std::string defaultTextEditor(Launcher& launcher);
+// The text editor the view actions open data files in: the operator's choice, else the default.
+std::string textEditor(Context& ctx);
 
 // Matches a file name against a pattern with "*" and "?", without regard to letter case.
 bool matchesPattern(std::string_view name, std::string_view pattern);

@@ -61,8 +61,7 @@ void showOk(Context& ctx, const std::string& text) {
 
 // Opens `file` in the operator's text editor; an editor that cannot start says why.
 void openInEditor(Context& ctx, const std::string& file) {
-  std::string& editor = ctx.state.texteditor;
-  if (editor.empty()) editor = defaultTextEditor(ctx.platform.launcher());
+  const std::string editor = textEditor(ctx);
   const LaunchResult result = ctx.platform.launcher().start(editor, {file}, ctx.dir.rootText());
   if (!result.started)
     showOk(ctx, "The text editor " + editor + " could not be started: " + result.whyNot);
@@ -194,6 +193,10 @@ std::string defaultTextEditor(Launcher& launcher) {
   for (const char* editor : kDesktopEditors)
     if (launcher.onPath(editor)) return editor;
   return "xdg-open";
+}
+
+std::string textEditor(Context& ctx) {
+  return ctx.state.texteditor.empty() ? defaultTextEditor(ctx.platform.launcher()) : ctx.state.texteditor;
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {

@@ -34,6 +34,7 @@ void installPostingHandlers(Context& ctx) {
   installFileSelectionHandlers(ctx);
   installTypedImportPathHandler(ctx);
   installSampleTopoFileHandler(ctx);
+  installTextEditorChoiceHandler(ctx);
 }
 
 }  // namespace pinplot

@@ -28,6 +28,7 @@ void installMapFileSwitchHandlers(Context& ctx);
 void installFileSelectionHandlers(Context& ctx);
 void installTypedImportPathHandler(Context& ctx);
 void installSampleTopoFileHandler(Context& ctx);
+void installTextEditorChoiceHandler(Context& ctx);
 
 
 class MainWindowState;

@@ -256,6 +256,7 @@
   X(autoimportpath, PP_MN, .text = "Manually Set MapTech Auto-Import File &Path", .visible = false)         \
   X(CreateBogusNGTOPOnowFile, PP_MN, .text = "Create a &Bogus Nat.Geo. TOPO file for TOPO Import Wizard")   \
   X(telnetsetup, PP_MN, .text = "Setup &TELNET connection information")                                     \
+  X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files")                         \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)")             \
   /* menus: Window */                                                                                       \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                            \

@@ -135,8 +135,8 @@ class MainWindowState {
   // Map data files: the program's command-line argument ("import" for a batch import of
   // pinplot.imp, "t", or empty), which the data file writer reads.
   std::string commandline;
-  // The text editor the view actions open data files in ("" until first needed, then the
-  // first desktop editor found on the PATH).
+  // The text editor the operator chose for the data files (Configuration menu); "" for the
+  // desktop's default, looked up at each use.
   std::string texteditor;
 };
 

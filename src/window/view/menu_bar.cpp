@@ -48,7 +48,8 @@ const std::vector<MenuRow>& menuTree() {
            entry("TelnetActivate", "Ctrl+T"), entry("stoptelnetconnection", "Ctrl+S"), entry("telnetreconnect")}},
       {nullptr, "&Configuration", {
            entry("setconfiguraiton"), separator(), entry("autoimportbrowse"), entry("autoimportpath"),
-           entry("CreateBogusNGTOPOnowFile"), separator(), entry("telnetsetup"), separator(), entry("configreset")}},
+           entry("CreateBogusNGTOPOnowFile"), separator(), entry("telnetsetup"), entry("texteditorsetup"), separator(),
+           entry("configreset")}},
       {"pinplotwindowview", nullptr, {entry("compressedviewmenu"), entry("maxviewmenu"), entry("normalviewmenu")}},
       {nullptr, "&Help", {
            entry("NewSetupWizard"), separator(), entry("pgmhelp"), entry("AboutMenu"), separator(),
