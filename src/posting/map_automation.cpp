@@ -113,14 +113,6 @@ bool fileExists(const Context& ctx, const std::string& path) {
   return !path.empty() && ctx.dir.exists(path);
 }
 
-// The extension of the file name itself, so a full stop in a folder name does not count.
-std::string fileNameExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? "" : name.substr(dot);
-}
-
 std::string timeOfDay(Context& ctx) {
   const LocalTime t = ctx.platform.clock().now().local;
   char text[16];
@@ -154,7 +146,7 @@ void sendMapTechImport(Context& ctx) {
   sendText(ctx, s.importpathmaptech);
   send(ctx, kEnter);
   events(ctx);
-  if (iequals(fileNameExtension(s.importpathmaptech), ".rxf") && iequals(s.importstyle, "PROimport")) {
+  if (iequals(importFileExtension(s.importpathmaptech), ".rxf") && iequals(s.importstyle, "PROimport")) {
     send(ctx, kRight2);
     send(ctx, kEnter);
   }

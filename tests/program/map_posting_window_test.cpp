@@ -108,6 +108,14 @@ class PostingFromTheWindow : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return desktop().find(title).id == 0; })) << title << " still open";
   }
 
+  // Starts the program, chooses the map program by its option and presses "POST to map NOW".
+  void chooseAndPost(const std::string& option) {
+    ASSERT_TRUE(startProgram());
+    click(option);
+    answer(kOptionNotice);
+    click("importtomapnow");
+  }
+
   Lines waitForLines(const fs::path& log, std::size_t count) {
     waitFor([&] { return linesOf(log).size() >= count; });
     return linesOf(log);
@@ -122,10 +130,7 @@ class PostingFromTheWindow : public ::testing::Test {
 // posts the positions the program found at its start.
 TEST_F(PostingFromTheWindow, StreetAtlasGetsItsKeysFromTheButtonAndFromTheTimedPost) {
   const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
-  ASSERT_TRUE(startProgram());
-  click("Option1ImportSA");
-  answer(kOptionNotice);
-  click("importtomapnow");
+  ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option1ImportSA"));
   const Lines onePost = joinLines(
       {{"F3", " ", "alt+F", "L"}, typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
   const Lines afterButton = joinLines({{"ready"}, onePost});
@@ -144,10 +149,7 @@ TEST_F(PostingFromTheWindow, StreetAtlasGetsItsKeysFromTheButtonAndFromTheTimedP
 
 TEST_F(PostingFromTheWindow, MapTechGetsItsKeysAndTheFilesAreArchived) {
   const fs::path log = recorder("Terrain Navigator");
-  ASSERT_TRUE(startProgram());
-  click("Option2ImportMapTech");
-  answer(kOptionNotice);
-  click("importtomapnow");
+  ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option2ImportMapTech"));
   // Tracks with connecting lines: the route file, opened by Alt+R, I in the standard import.
   const Lines expected = joinLines(
       {{"ready", "alt+r", "i"}, typedLines((work() / "pinplot.rxf").string()), {"Return", " "}});

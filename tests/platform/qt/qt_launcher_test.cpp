@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "mapfiles/archives.h"
+#include "posting/posting.h"
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -33,6 +35,31 @@ TEST(QtLauncher, AProgramThatIsNotThereSaysWhy) {
   EXPECT_FALSE(result.whyNot.empty());
   EXPECT_FALSE(launcher.onPath("pinplot-no-such-editor"));
   EXPECT_TRUE(launcher.onPath("touch"));
+}
+
+// The operator's editor, chosen in the menu, gets the data file as its one argument and runs in
+// the working directory; the fake editor writes down what it was given.
+TEST(QtLauncher, TheChosenEditorGetsTheDataFileAsItsOnlyArgument) {
+  testing::TestWorld world;
+  QtLauncher launcher;
+  world.platform.use(launcher);
+  installPostingHandlers(world.ctx);
+  installDataFileManagementHandlers(world.ctx);
+  const std::filesystem::path editor = world.root / "fake editor";
+  std::ofstream(editor) << "#!/bin/sh\npwd > started.txt\nfor a in \"$@\"; do echo \"[$a]\" >> started.txt; done\n";
+  std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  world.dialogs.inputAnswers = {editor.string()};
+  world.state.texteditorsetup.userClick();
+  ASSERT_EQ(world.state.texteditor, editor.string());
+  world.state.importpathstreetatlas = (world.root / "SA files; $HOME (1)" / "pinplotSA5now.txt").string();
+  std::filesystem::create_directories(world.root / "SA files; $HOME (1)");
+  world.writeFile("SA files; $HOME (1)/pinplotSA5now.txt", "x");
+  world.state.ViewSA.userClick();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (world.file("started.txt").find("]\n") == std::string::npos && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(world.file("started.txt"), world.dir.rootText() + "\n[" + world.state.importpathstreetatlas + "]\n");
+  EXPECT_TRUE(world.dialogs.shown.empty());
 }
 
 }  // namespace
