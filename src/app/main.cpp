@@ -29,6 +29,7 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
+#include "update/update_check.h"
 #include "window/view/main_window_view.h"
 
 namespace {
@@ -97,8 +98,14 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::HeadlessLog log(program.ctx, std::cerr);
   pinplot::TimerDriver timers(program.state);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
+  // pinfetch runs headless too.
+  program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
   QTimer::singleShot(0, &app, [&] {
     const bool started = program.start(line.word);
+    if (line.checkForUpdates) {
+      program.state.checkforupdates.userClick();
+      QCoreApplication::exit(0);
+    }
     if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(started ? 0 : kImportFailed);
   });
   const int status = app.exec();
@@ -136,7 +143,10 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
   view.showMaximized();
-  QTimer::singleShot(0, &app, [&] { program.start(line.word); });
+  QTimer::singleShot(0, &app, [&] {
+    program.start(line.word);
+    if (line.checkForUpdates) program.state.checkforupdates.userClick();
+  });
   app.exec();
   program.stop();
   return 0;

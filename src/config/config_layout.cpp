@@ -168,6 +168,10 @@ std::vector<ConfigRecord> buildRecords() {
   // Added after the records above; a file from before it lacks the record.
   records.push_back({"TELNETRECONNECT", F::Flag, [](Context& c, int) { return flag(c.state.telnetreconnect.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.telnetreconnect.setChecked(itemFlag(v)); }});
+  records.push_back({"UPDATEURL", F::Text, [](Context& c, int) { return text(c.state.updateurl); },
+                     [](R& r, const I& v, int) { r.ctx.state.updateurl = itemText(v); }});
+  records.push_back({"UPDATEKEY", F::Text, [](Context& c, int) { return text(c.state.updatekey); },
+                     [](R& r, const I& v, int) { r.ctx.state.updatekey = itemText(v); }});
   return records;
 }
 

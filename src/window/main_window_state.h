@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/update_names.h"
 #include "window/field.h"
 #include "window/field_list.h"
 #include "window/station_slot.h"
@@ -138,6 +139,11 @@ class MainWindowState {
   // The text editor the view actions open data files in ("" until first needed, then the
   // first desktop editor found on the PATH).
   std::string texteditor;
+
+  // Update check: where the updater fetches the update instructions, and the publisher's public
+  // key (base64) their signature must match.
+  std::string updateurl = kDefaultInstructionsUrl;
+  std::string updatekey = kPublisherKey;
 };
 
 }  // namespace pinplot

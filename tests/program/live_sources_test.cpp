@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/aprs_is_server.h"
+#include "support/program_run.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -26,13 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using pinplot::testing::AprsIsServer;
 using pinplot::testing::PseudoTerminal;
+using pinplot::testing::slurp;
 
 const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool waitFor(const std::function<bool()>& done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
