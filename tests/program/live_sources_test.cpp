@@ -28,17 +28,9 @@ namespace fs = std::filesystem;
 using pinplot::testing::AprsIsServer;
 using pinplot::testing::PseudoTerminal;
 using pinplot::testing::slurp;
+using pinplot::testing::waitFor;
 
 const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
-
-bool waitFor(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;

@@ -96,7 +96,7 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless] [--workdir DIR] [t|import]"), std::string::npos);
+  EXPECT_NE(help.out.find("pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
 }
 
 TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {

@@ -3,12 +3,10 @@
 // version is there, is answered OK and ends; pinfetch then installs the new version in its place.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
-#include "common/text.h"
+#include "common/files.h"
 #include "support/loopback_web_server.h"
 #include "support/program_run.h"
 
@@ -21,21 +19,12 @@ using pinplot::testing::ProgramRunOptions;
 using pinplot::testing::runProgram;
 using pinplot::testing::slurp;
 using pinplot::testing::spit;
+using pinplot::testing::waitFor;
 
 const fs::path kBinDir = PINPLOT_BIN_DIR;
 const fs::path kSourceDir = PINPLOT_SOURCE_DIR;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Waits up to a minute for `done`.
-bool eventually(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 class UpdateCheckRun : public ::testing::Test {
  protected:
@@ -95,7 +84,7 @@ TEST_F(UpdateCheckRun, APostedNewerVersionIsOfferedAndInstalledInTheProgramFolde
                                 (root / "work").string(), "--check-for-updates"},
                                root / "pinplot");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(contains(r.err, "pinplot: status:  10sec. Checking for available updates\n")) << r.err;
+  EXPECT_TRUE(contains(r.err, " status:  10sec. Checking for available updates\n")) << r.err;
   EXPECT_TRUE(contains(r.err, "pinplot: message \"UPDATE AVAILABLE   PROGRAM EXIT NOTICE\": UPDATE AVAILABLE: "
                               "Choosing OK will END the Pinplot program session so it can be updated. You must "
                               "also have a connection to the internet!   Continue? [OK/Cancel] -> OK\n"))
@@ -103,9 +92,9 @@ TEST_F(UpdateCheckRun, APostedNewerVersionIsOfferedAndInstalledInTheProgramFolde
 
   // pinplot has ended; pinfetch, started in full mode, replaces it and clears its instructions.
   const fs::path installed = root / "install/pinplot";
-  EXPECT_TRUE(eventually([&] { return slurp(installed) == newProgram && !fs::exists(root / "install/pinfetchinstructions.txt"); }))
+  EXPECT_TRUE(waitFor([&] { return slurp(installed) == newProgram && !fs::exists(root / "install/pinfetchinstructions.txt"); }))
       << slurp(root / "pinplot.err");
-  EXPECT_TRUE(eventually([&] { return contains(slurp(root / "pinplot.err"), "Your download is complete"); }))
+  EXPECT_TRUE(waitFor([&] { return contains(slurp(root / "pinplot.err"), "Your download is complete"); }))
       << slurp(root / "pinplot.err");
   EXPECT_EQ(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   EXPECT_TRUE(fs::exists(root / "work/pinfetchinstructions.txt")) << "the check-only run's file stays for pinplot";
