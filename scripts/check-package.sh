@@ -54,4 +54,44 @@ mkdir -p "$root/tmp/pinplot-demo"
 cp demo/pinplot.imp "$root/tmp/pinplot-demo/"
 in_root /usr/bin/pinplot --headless --workdir /tmp/pinplot-demo import
 ls "$root/tmp/pinplot-demo"
+# The window opens too (on Qt's off-screen platform, there being no display): the program is still
+# running when timeout ends it.
+status=0
+in_root env QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/pinplot --workdir /tmp/pinplot-demo || status=$?
+if [ "$status" -ne 124 ]; then
+  echo "check-package: the windowed pinplot ended by itself with status $status" >&2
+  exit 1
+fi
+# An installation of the package's is left to the package manager: offered a newer version by a
+# loopback update server (on this machine, which the chroot shares the network with), the update
+# check says so and replaces nothing.
+site=$(mktemp -d /tmp/pinplot-site.XXXXXX)
+server_pid=
+stop_server() {
+  if [ -n "$server_pid" ]; then kill "$server_pid"; wait "$server_pid" || true; fi
+  rm -rf "$site"
+  cleanup
+}
+trap stop_server EXIT
+export PINPLOT_BUILD_DIR="$build"
+cmake --build "$build" --target pinplot-publish
+key=$(scripts/publish-update --new-key "$site/publisher.key" | head -n 1)
+mkdir "$site/www"
+printf '#!/bin/sh\necho newer pinplot\n' > "$site/www/pinplot"
+python3 tests/updater/update_server.py "$site/www" > "$site/port" &
+server_pid=$!
+for _ in $(seq 50); do grep -q '^port ' "$site/port" && break; sleep 0.1; done
+port=$(sed -n 's/^port //p' "$site/port")
+scripts/publish-update --key "$site/publisher.key" "$site/www" 2.22.0 "http://127.0.0.1:$port/"
+work="$root/tmp/pinplot-update"
+rm -rf "$work"
+mkdir -p "$work"
+sed -e "s|^\"UPDATEURL\",.*|\"UPDATEURL\",\"http://127.0.0.1:$port/pinfetchinstructions.txt\"\r|" \
+    -e "s|^\"UPDATEKEY\",.*|\"UPDATEKEY\",\"$key\"\r|" tests/data/config/initial_settings.cfg > "$work/pinplot.cfg"
+before=$(sha256sum "$root/usr/bin/pinplot")
+in_root /usr/bin/pinplot --headless --workdir /tmp/pinplot-update --check-for-updates 2> "$site/check.err"
+grep "UPDATE AVAILABLE" "$site/check.err"
+grep -q "installed by the system's package manager" "$site/check.err"
+[ "$(sha256sum "$root/usr/bin/pinplot")" = "$before" ]
+
 echo "check-package: $deb installs and runs on a fresh Debian 12; lintian reports no error"
