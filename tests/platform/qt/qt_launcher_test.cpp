@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -33,6 +34,14 @@ TEST(QtLauncher, AProgramThatIsNotThereSaysWhy) {
   EXPECT_FALSE(result.whyNot.empty());
   EXPECT_FALSE(launcher.onPath("pinplot-no-such-editor"));
   EXPECT_TRUE(launcher.onPath("touch"));
+}
+
+// The update check finds the updater beside the program's own executable.
+TEST(QtLauncher, TheProgramFolderIsTheFolderOfTheRunningExecutable) {
+  testing::qtTestApp();
+  QtLauncher launcher;
+  EXPECT_EQ(std::filesystem::path(launcher.programFolder()),
+            std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 }  // namespace
