@@ -64,9 +64,9 @@ inline Outcome runProgram(const std::vector<std::string>& args, const std::files
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), slurp(out), slurp(err)};
 }
 
-// Waits for what another program does: true once `done` holds, false after a minute.
-inline bool waitFor(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+// Waits for what another program or thread does: true once `done` holds, false after `patience`.
+inline bool waitFor(const std::function<bool()>& done, std::chrono::seconds patience = std::chrono::seconds(60)) {
+  const auto limit = std::chrono::steady_clock::now() + patience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
