@@ -12,8 +12,9 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/pins.h"
 #include "updater/instructions.h"
-#include "updater/pins.h"
+#include "updater/signature.h"
 #include "updater/updater.h"
 
 namespace {
@@ -63,15 +64,24 @@ std::string contentOf(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The working directory's parent holds the working directory only; each stored file is pinned.
-void checkAndClear(const Folders& folders, const pinfetch::Pins& pins) {
+// A stored file is one the instructions pin, or the pin kept beside a new updater.
+bool admitted(const fs::path& file, const pinplot::Pins& pins) {
+  const std::string name = file.filename().string();
+  const std::string digest = pinfetch::sha256Hex(contentOf(file));
+  if (pins.check(name, digest) == pinplot::PinCheck::Matches) return true;
+  if (name != pinplot::kNewUpdaterPinFile) return false;
+  const fs::path updater = file.parent_path() / pinplot::kNewUpdaterProgram;
+  return contentOf(file) ==
+         pinplot::pinLine({pinfetch::sha256Hex(contentOf(updater)), pinplot::kNewUpdaterProgram}) + "\r\n";
+}
+
+// The working directory's parent holds the working directory only; each stored file is admitted.
+void checkAndClear(const Folders& folders, const pinplot::Pins& pins) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folders.parent)) {
     if (entry.path() != folders.work) std::abort();
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(folders.work)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file()) std::abort();
-    if (pins.check(name, contentOf(entry.path())) != pinfetch::PinCheck::Matches) std::abort();
+    if (!entry.is_regular_file() || !admitted(entry.path(), pins)) std::abort();
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(folders.work)) fs::remove_all(entry.path());
 }
@@ -90,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     updater.follow(instructions);
   } catch (const pinfetch::UpdateFailure&) {
   }
-  checkAndClear(folders, pinfetch::Pins(pinfetch::instructionLines(instructions)));
+  checkAndClear(folders, pinplot::Pins(pinfetch::instructionLines(instructions)));
   return 0;
 }

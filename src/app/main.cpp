@@ -31,6 +31,7 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
+#include "update/update_check.h"
 #include "window/view/main_window_view.h"
 
 namespace {
@@ -99,8 +100,14 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::HeadlessLog log(program.ctx, std::cerr);
   pinplot::TimerDriver timers(program.state);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
+  // pinfetch runs headless too.
+  program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
   QTimer::singleShot(0, &app, [&] {
     const bool started = program.start(line.word);
+    if (line.checkForUpdates) {
+      program.state.checkforupdates.userClick();
+      QCoreApplication::exit(0);
+    }
     if (pinplot::iequals(line.word, "import")) QCoreApplication::exit(started ? 0 : kImportFailed);
   });
   const int status = app.exec();
@@ -143,6 +150,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
     program.start(line.word);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
+    if (line.checkForUpdates) program.state.checkforupdates.userClick();
   });
   app.exec();
   program.stop();

@@ -12,6 +12,7 @@
 #include "platform/telnet_socket.h"
 #include "mapfiles/archives.h"
 #include "tracking/tracking.h"
+#include "update/update_check.h"
 
 namespace pinplot {
 
@@ -30,6 +31,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   platform.telnet().setListener(&devices_);
   installDataFileManagementHandlers(ctx);
   installPostingDriverHandlers(ctx, checkimportfilename);
+  installUpdateCheckHandlers(ctx);
 }
 
 Program::~Program() {

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
+#include "platform/sodium/sodium_signature_verifier.h"
 #include "platform/xdo/xdo_window_automation.h"
 
 namespace pinplot {
@@ -32,6 +33,7 @@ class QtPlatform {
   DlOziApi ozi_;
   XdoWindowAutomation windows_;
   QtLauncher launcher_;
+  SodiumSignatureVerifier signatures_;
 };
 
 }  // namespace pinplot

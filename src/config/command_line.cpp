@@ -42,6 +42,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       return line;
     } else if (arg == "--headless") {
       line.headless = true;
+    } else if (arg == "--check-for-updates") {
+      line.checkForUpdates = true;
     } else if (arg == kWorkdirOption) {
       if (i + 1 >= args.size()) return refused("--workdir needs a directory");
       line.workdir = args[++i];
@@ -58,7 +60,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless] [--workdir DIR] [t|import]\n"
+  return "Usage: pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -70,6 +72,10 @@ std::string usageText() {
          "                 answered with their default button; with \"import\" the program ends\n"
          "                 after the replay, otherwise it runs until interrupted\n"
          "  --workdir DIR  working directory (default: the current directory)\n"
+         "  --check-for-updates\n"
+         "                 after the start-up, check for updates as Help -> Check for Pinplot\n"
+         "                 Updates does; headless, the update question is answered OK, so a\n"
+         "                 newer version is installed, and the program ends after the check\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

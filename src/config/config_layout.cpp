@@ -171,6 +171,10 @@ std::vector<ConfigRecord> buildRecords() {
   // The operator's text editor for the data files; "" stands for the desktop's default.
   records.push_back({"EDITOR", F::Text, [](Context& c, int) { return text(c.state.texteditor); },
                      [](R& r, const I& v, int) { r.ctx.state.texteditor = itemText(v); }});
+  records.push_back({"UPDATEURL", F::Text, [](Context& c, int) { return text(c.state.updateurl); },
+                     [](R& r, const I& v, int) { r.ctx.state.updateurl = itemText(v); }});
+  records.push_back({"UPDATEKEY", F::Text, [](Context& c, int) { return text(c.state.updatekey); },
+                     [](R& r, const I& v, int) { r.ctx.state.updatekey = itemText(v); }});
   return records;
 }
 

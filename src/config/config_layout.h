@@ -76,7 +76,7 @@ struct ConfigRecord {
 };
 
 const std::vector<PositionalLine>& positionalLines();
-const std::vector<ConfigRecord>& configRecords();  // the 41 records, in file order
+const std::vector<ConfigRecord>& configRecords();  // the records, in file order
 // The record of a key, compared without regard to case; nullptr for a key not in the table.
 const ConfigRecord* findConfigRecord(std::string_view key);
 

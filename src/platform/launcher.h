@@ -1,4 +1,4 @@
-// Starting another program (the text editor), never through a shell.
+// Starting another program (the text editor, the updater), never through a shell.
 #pragma once
 
 #include <string>
@@ -20,6 +20,8 @@ class Launcher {
                              const std::string& directory) = 0;
   // Whether `program` names an executable on the PATH.
   virtual bool onPath(const std::string& program) = 0;
+  // The folder of this program's own executable, where its companion programs are.
+  virtual std::string programFolder() = 0;
 };
 
 }  // namespace pinplot

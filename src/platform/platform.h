@@ -18,6 +18,7 @@ class SecretProtector;
 class OziApi;
 class WindowAutomation;
 class Launcher;
+class SignatureVerifier;
 
 class Platform {
  public:
@@ -31,6 +32,7 @@ class Platform {
   OziApi& ozi() const { return need(ozi_, "OziExplorer library"); }
   WindowAutomation& windows() const { return need(windows_, "window automation"); }
   Launcher& launcher() const { return need(launcher_, "launcher"); }
+  SignatureVerifier& signatures() const { return need(signatures_, "signature verifier"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -42,11 +44,12 @@ class Platform {
   Platform& use(OziApi& port) { return set(ozi_, port); }
   Platform& use(WindowAutomation& port) { return set(windows_, port); }
   Platform& use(Launcher& port) { return set(launcher_, port); }
+  Platform& use(SignatureVerifier& port) { return set(signatures_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && secrets_ && ozi_ && windows_ &&
-           launcher_;
+           launcher_ && signatures_;
   }
 
  private:
@@ -72,6 +75,7 @@ class Platform {
   OziApi* ozi_ = nullptr;
   WindowAutomation* windows_ = nullptr;
   Launcher* launcher_ = nullptr;
+  SignatureVerifier* signatures_ = nullptr;
 };
 
 }  // namespace pinplot

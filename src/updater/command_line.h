@@ -16,9 +16,7 @@
 namespace pinfetch {
 
 inline constexpr const char* kVersionText = "pinfetch Ver1.3b (Pinplot " PINPLOT_VERSION ")";
-// The publisher's update host; the path is the one pinplot's users have always been given.
-inline constexpr const char* kDefaultInstructionsUrl =
-    "http://update.pinplot.org/software/update/pinfetchinstructions.txt";
+using pinplot::kDefaultInstructionsUrl;
 inline constexpr double kDefaultTimeLimitSeconds = 60;
 
 struct UpdaterCommandLine {

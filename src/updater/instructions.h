@@ -17,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/update_names.h"
+
 namespace pinfetch {
 
-inline constexpr const char* kInstructionsFileName = "pinfetchinstructions.txt";
-inline constexpr const char* kCheckOnlyArgument = "pinplotupdatecheckonly";
-inline constexpr const char* kVersionPrefix = ";PINPLOT VERSION:";
+using pinplot::kCheckOnlyArgument;
+using pinplot::kInstructionsFileName;
+using pinplot::kVersionPrefix;
 inline constexpr const char* kMessageLabelPrefix = "UPDATE MESSAGE: ";
 
 enum class LineKind { Message, Url, Question, Comment, Empty, FileName };

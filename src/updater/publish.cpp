@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "updater/instructions.h"
-#include "updater/pins.h"
+#include "common/pins.h"
 #include "updater/signature.h"
 
 namespace pinfetch {
@@ -72,7 +72,7 @@ std::string downloadUrl(std::string_view base, std::string_view name) {
 std::string instructionsText(const Release& release) {
   std::vector<std::string> lines{kVersionPrefix + versionNumber(release.version).value_or(""),
                                  "MSG " + (release.message.empty() ? usualMessage(release.version) : release.message)};
-  for (const ReleaseFile& file : release.files) lines.push_back(pinLine({sha256Hex(file.bytes), file.name}));
+  for (const ReleaseFile& file : release.files) lines.push_back(pinplot::pinLine({sha256Hex(file.bytes), file.name}));
   for (const ReleaseFile& file : release.files) {
     lines.push_back(downloadUrl(release.downloadBase, file.name));
     lines.push_back(file.name);

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "common/pins.h"
+
 namespace pinfetch {
 
 namespace {
@@ -48,9 +50,7 @@ std::string sha256Hex(std::string_view bytes) {
   startSodium();
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, bytesOf(bytes), bytes.size());
-  char hex[sizeof digest * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
+  return pinplot::hexDigits(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 SignatureCheck checkSignature(std::string_view signedBytes, std::string_view signatureText,

@@ -1,9 +1,9 @@
 #include "updater/updater.h"
 
 #include "common/error.h"
+#include "common/file_store.h"
 #include "common/files.h"
 #include "updater/file_names.h"
-#include "updater/file_store.h"
 #include "updater/instructions.h"
 #include "updater/signature.h"
 #include "updater/shown_text.h"
@@ -119,23 +119,30 @@ void Updater::downloadFile(const std::string& name, const Pins& pins) {
   }
   const std::string bytes = fetchOrFail(currentUrl_);
   currentUrl_.clear();
-  switch (pins.check(name, bytes)) {
-    case PinCheck::Matches: break;
-    case PinCheck::Differs:
+  switch (pins.check(name, sha256Hex(bytes))) {
+    case pinplot::PinCheck::Matches: break;
+    case pinplot::PinCheck::Differs:
       throw UpdateFailure("The downloaded file " + inQuotes(name) +
                           " does not match its SHA-256 pin in the update instructions. It was discarded; the file "
                           "in the working folder was left as it was.");
-    case PinCheck::Unpinned:
+    case pinplot::PinCheck::Unpinned:
       throw UpdateFailure("The downloaded file " + inQuotes(name) +
                           " has no SHA-256 pin in the update instructions. It was discarded; the file in the "
                           "working folder was left as it was.");
   }
   store(name, bytes);
+  if (name == pinplot::kNewUpdaterProgram) keepNewUpdaterPin(bytes);
+}
+
+// pinplot puts the new updater in place at its next update check, long after these instructions
+// are gone, so the pin that admitted it is kept beside it for pinplot's own check.
+void Updater::keepNewUpdaterPin(std::string_view bytes) {
+  store(pinplot::kNewUpdaterPinFile, pinplot::pinLine({sha256Hex(bytes), pinplot::kNewUpdaterProgram}) + "\r\n");
 }
 
 void Updater::store(const std::string& name, std::string_view bytes) {
   try {
-    storeFile(dir_, name, bytes);
+    pinplot::storeFile(dir_, name, bytes);
   } catch (const std::exception& e) {
     const pinplot::PinplotError error = pinplot::asPinplotError(e);
     throw UpdateFailure("PINFETCH could not write the file " + inQuotes(name) + ": " + error.description() +

@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "updater/pins.h"
+#include "common/pins.h"
 
 namespace pinplot {
 class WorkDir;
 }
 
 namespace pinfetch {
+
+using pinplot::Pins;
 
 inline constexpr const char* kWindowCaption = "PINFETCHVer1.3b";
 inline constexpr const char* kLookingLabel =
@@ -92,6 +94,7 @@ class Updater {
   bool followLine(const std::string& line, const Pins& pins);  // false: stop here
   void downloadFile(const std::string& name, const Pins& pins);
   void store(const std::string& name, std::string_view bytes);
+  void keepNewUpdaterPin(std::string_view bytes);
   void finish();
 
   UpdaterSettings settings_;

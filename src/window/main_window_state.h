@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/update_names.h"
 #include "window/field.h"
 #include "window/field_list.h"
 #include "window/station_slot.h"
@@ -138,6 +139,11 @@ class MainWindowState {
   // The text editor the operator chose for the data files (Configuration menu); "" for the
   // desktop's default, looked up at each use.
   std::string texteditor;
+
+  // Update check: where the updater fetches the update instructions, and the publisher's public
+  // key (base64) their signature must match.
+  std::string updateurl = kDefaultInstructionsUrl;
+  std::string updatekey = kPublisherKey;
 };
 
 }  // namespace pinplot

@@ -61,9 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         LineCase{"an empty --workdir is refused", {"--workdir="}, Action::Refuse, false, "", ""}));
 
+TEST(CommandLineOptions, TheUpdateCheckIsAskedForByItsOption) {
+  EXPECT_TRUE(readCommandLine({"--headless", "--check-for-updates"}).checkForUpdates);
+  EXPECT_FALSE(readCommandLine({"--headless"}).checkForUpdates);
+  EXPECT_EQ(readCommandLine({"--check-for-updates", "t"}).word, "t");
+}
+
 TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
-  EXPECT_NE(usageText().find("pinplot [--headless] [--workdir DIR] [t|import]"), std::string::npos);
+  EXPECT_NE(usageText().find("pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);
 }

@@ -93,7 +93,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 57u);
+  ASSERT_EQ(lines.size(), 59u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 57u);
+  EXPECT_EQ(lineCount(written), 59u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -275,6 +275,8 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
            .record("CALLID7", "\"N7XYZ-7\"")
            .record("TRACKCALLID7", "1")
            .record("TRACKMOVING", "1")
+           .record("UPDATEURL", "\"https://updates.example.org/pinfetchinstructions.txt\"")
+           .record("UPDATEKEY", "\"cHVibGlzaGVyIGtleQ==\"")
            .text());
   EXPECT_EQ(state.commport, 4);
   EXPECT_EQ(state.commsettings, "4800,n,8,1");
@@ -288,6 +290,8 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
   EXPECT_EQ(state.slots[7].callsigntrack.value(), 1);
   EXPECT_EQ(state.CheckTrackOnlyMoving.value(), 1);
   EXPECT_TRUE(state.LabelTrackMovingON.visible()) << "the check box's handler ran";
+  EXPECT_EQ(state.updateurl, "https://updates.example.org/pinfetchinstructions.txt");
+  EXPECT_EQ(state.updatekey, "cHVibGlzaGVyIGtleQ==");
 }
 
 TEST_F(SettingsTest, NothingIsShownOrSavedUntilTheWholeFileIsRead) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/aprs_is_server.h"
+#include "support/program_run.h"
 #include "support/pseudo_terminal.h"
 
 namespace {
@@ -26,22 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using pinplot::testing::AprsIsServer;
 using pinplot::testing::PseudoTerminal;
+using pinplot::testing::slurp;
+using pinplot::testing::waitFor;
 
 const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool waitFor(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;

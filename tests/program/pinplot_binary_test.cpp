@@ -13,22 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using pinplot::testing::Outcome;
+using pinplot::testing::runProgram;
+using pinplot::testing::slurp;
+
+// A windowed start must not find a display by accident.
+void withoutDisplay() {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("QT_QPA_PLATFORM");
+}
 
 const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
-
-struct Outcome {
-  int status = -1;  // exit status, or 128 + signal number
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ProgramRun : public ::testing::Test {
  protected:
@@ -40,31 +41,11 @@ class ProgramRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Starts the program with its output going to files; `whileRunning` gets its process id.
+  // Runs the program with its output going to files; `whileRunning` gets its process id.
   Outcome run(const std::vector<std::string>& args, const std::function<void(pid_t)>& whileRunning = {}) {
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      // No display: a windowed start must not find one by accident.
-      ::unsetenv("DISPLAY");
-      ::unsetenv("WAYLAND_DISPLAY");
-      ::unsetenv("QT_QPA_PLATFORM");
-      ::execv(kProgram.c_str(), argv.data());
-      std::_Exit(127);
-    }
-    if (whileRunning) whileRunning(child);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    Outcome result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    result.out = slurp(out);
-    result.err = slurp(err);
-    return result;
+    std::vector<std::string> line{kProgram};
+    line.insert(line.end(), args.begin(), args.end());
+    return runProgram(line, dir / "run", {withoutDisplay, whileRunning});
   }
 
   void writeImportFile(const std::string& content) {
@@ -115,7 +96,7 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless] [--workdir DIR] [t|import]"), std::string::npos);
+  EXPECT_NE(help.out.find("pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
 }
 
 TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "support/program_run.h"
+
 namespace pinplot::testing {
 
 namespace {
@@ -201,12 +203,7 @@ void AprsIsServer::listen() {
 }
 
 bool AprsIsServer::waitFor(const std::function<bool()>& done) const {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return pinplot::testing::waitFor(done, std::chrono::seconds(30));
 }
 
 }  // namespace pinplot::testing

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/numbers.h"
+#include "common/pins.h"
 
 namespace pinplot::testing {
 
@@ -244,8 +245,15 @@ bool FakeLauncher::onPath(const std::string& program) {
   return false;
 }
 
+std::string FakeSignatureVerifier::sha256Hex(std::string_view bytes) {
+  std::string first(bytes.substr(0, 32));
+  first.resize(32, '\0');
+  return hexDigits(first);
+}
+
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
+  platform.use(signatures);
 }
 
 }  // namespace pinplot::testing

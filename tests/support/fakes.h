@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/secret_protector.h"
 #include "platform/serial_port.h"
+#include "platform/signature_verifier.h"
 #include "platform/sound.h"
 #include "platform/telnet_socket.h"
 #include "platform/window_automation.h"
@@ -243,9 +244,18 @@ class FakeLauncher : public Launcher {
   LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) override;
   bool onPath(const std::string& program) override;
+  std::string programFolder() override { return folder; }
   std::vector<Start> starts;
+  std::string folder = "/home/operator/pinplot";
   std::string reason;
   std::vector<std::string> programsOnPath;
+};
+
+// A stand-in digest that a test can foresee: not a hash, but the first 32 bytes themselves
+// (padded with zero bytes) in hex, so files that differ early have different digests.
+class FakeSignatureVerifier : public SignatureVerifier {
+ public:
+  std::string sha256Hex(std::string_view bytes) override;
 };
 
 // A fake of every port, and the platform over them. Tests replace one port with
@@ -265,6 +275,7 @@ struct FakePorts {
   FakeOziApi ozi;
   FakeWindowAutomation windows;
   FakeLauncher launcher;
+  FakeSignatureVerifier signatures;
   Platform platform;
 };
 

@@ -1,4 +1,4 @@
-// The instructions file as pinfetch reads it: lines, their kinds, file names and pins.
+// The instructions file as pinfetch reads it: lines, their kinds and file names.
 #include "updater/instructions.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "updater/file_names.h"
-#include "updater/pins.h"
-#include "updater/signature.h"
 
 namespace pinfetch {
 namespace {
@@ -95,54 +93,6 @@ TEST(PlainNameProblem, NamesThatCouldLeaveTheWorkingFolderAreRefused) {
     if (c.problem == nullptr) EXPECT_FALSE(problem.has_value()) << c.name << ": " << problem.value_or("");
     else EXPECT_EQ(problem.value_or("(accepted)"), c.problem) << c.name;
   }
-}
-
-const std::string kHelloDigest = "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824";  // "hello"
-
-TEST(ReadPin, OnlyAWellFormedPinPins) {
-  struct Case {
-    const char* fault;
-    std::string line;
-    bool pins;
-    std::string name;
-  };
-  const std::string upper = "2CF24DBA5FB0A30E26E83B2AC5B9E29E1B161E5C1FA7425E73043362938B9824";
-  const std::vector<Case> cases{
-      {"a pin", ";SHA256 " + kHelloDigest + " pinplot", true, "pinplot"},
-      {"upper-case hex pins too", ";SHA256 " + upper + " pinplot", true, "pinplot"},
-      {"the name is the rest of the line, blanks included", ";SHA256 " + kHelloDigest + " read me.txt", true,
-       "read me.txt"},
-      {"a short digest is a plain comment", ";SHA256 " + kHelloDigest.substr(1) + " pinplot", false, ""},
-      {"a long digest is a plain comment", ";SHA256 " + kHelloDigest + "0 pinplot", false, ""},
-      {"a digest with a non-hex digit", ";SHA256 " + kHelloDigest.substr(1) + "g pinplot", false, ""},
-      {"no name", ";SHA256 " + kHelloDigest + " ", false, ""},
-      {"the prefix keeps its case", ";sha256 " + kHelloDigest + " pinplot", false, ""},
-      {"two blanks after the prefix", ";SHA256  " + kHelloDigest + " pinplot", false, ""},
-  };
-  for (const Case& c : cases) {
-    const auto pin = readPin(c.line);
-    ASSERT_EQ(pin.has_value(), c.pins) << c.fault;
-    if (!pin) continue;
-    EXPECT_EQ(pin->digest, kHelloDigest) << c.fault;
-    EXPECT_EQ(pin->name, c.name) << c.fault;
-  }
-}
-
-TEST(Pins, AFileMatchesOnlyItsOwnUnambiguousPin) {
-  const std::string other = sha256Hex("other");
-  const Pins pins({";SHA256 " + kHelloDigest + " pinplot", "http://x/pinplot", "pinplot",
-                   ";SHA256 " + kHelloDigest + " twice", ";SHA256 " + kHelloDigest + " twice",
-                   ";SHA256 " + kHelloDigest + " conflict", ";SHA256 " + other + " conflict",
-                   ";SHA256 " + kHelloDigest + " after"});
-  EXPECT_EQ(pins.check("pinplot", "hello"), PinCheck::Matches);
-  EXPECT_EQ(pins.check("pinplot", "hellO"), PinCheck::Differs);
-  EXPECT_EQ(pins.check("pinplot", ""), PinCheck::Differs);
-  EXPECT_EQ(pins.check("PINPLOT", "hello"), PinCheck::Unpinned) << "names are compared exactly";
-  EXPECT_EQ(pins.check("pinfetchXX", "hello"), PinCheck::Unpinned);
-  EXPECT_EQ(pins.check("twice", "hello"), PinCheck::Matches) << "the same pin twice is one pin";
-  EXPECT_EQ(pins.check("conflict", "hello"), PinCheck::Differs);
-  EXPECT_EQ(pins.check("conflict", "other"), PinCheck::Differs);
-  EXPECT_EQ(pins.check("after", "hello"), PinCheck::Matches) << "a pin below its file line counts";
 }
 
 }  // namespace

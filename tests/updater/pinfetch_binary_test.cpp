@@ -18,12 +18,19 @@
 #include <string>
 #include <vector>
 
-#include "updater/pins.h"
+#include "common/pins.h"
+#include "support/loopback_web_server.h"
+#include "support/program_run.h"
 #include "updater/signature.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pinplot::testing::LoopbackServer;
+using pinplot::testing::Outcome;
+using pinplot::testing::runProgram;
+using pinplot::testing::slurp;
+using pinplot::testing::spit;
 
 const std::string kBinDir = PINFETCH_BIN_DIR;
 const std::string kTestDir = PINFETCH_TEST_DIR;
@@ -32,24 +39,11 @@ const std::string kInstructions = "pinfetchinstructions.txt";
 const std::string kFinished = "pinfetch: message \"PINFETCH FINISHED\": Your download is complete [OK] -> OK\n";
 const std::string kFailed = "pinfetch: message \"PINFETCH FAILED\": ";
 
-struct Outcome {
-  int status = -1;  // exit status, or 128 + signal number
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The pin line of a file, for instructions written by hand.
 std::string pinOf(const std::string& name, const std::string& bytes) {
-  return pinfetch::pinLine({pinfetch::sha256Hex(bytes), name}) + "\r\n";
+  return pinplot::pinLine({pinfetch::sha256Hex(bytes), name}) + "\r\n";
 }
 
 // Every path below `dir`, relative to it.
@@ -59,64 +53,6 @@ std::set<std::string> tree(const fs::path& dir) {
   return paths;
 }
 
-std::vector<char*> argvOf(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  return argv;
-}
-
-// Runs a program to its end with its output in files beside `scratch`. A run that hangs is ended
-// after two minutes, so a fault shows as a failed case rather than a stuck suite.
-Outcome runProgram(const std::vector<std::string>& args, const fs::path& scratch) {
-  const fs::path out = scratch.string() + ".out", err = scratch.string() + ".err";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::freopen(out.c_str(), "w", stdout);
-    std::freopen(err.c_str(), "w", stderr);
-    ::alarm(120);
-    ::execv(args[0].c_str(), argvOf(args).data());
-    std::_Exit(127);
-  }
-  int raw = 0;
-  ::waitpid(child, &raw, 0);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), slurp(out), slurp(err)};
-}
-
-// update_server.py serving a folder, over HTTP or HTTPS, on a free loopback port.
-class LoopbackServer {
- public:
-  LoopbackServer(const fs::path& root, bool tls) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], STDOUT_FILENO);
-      ::close(fds[0]);
-      std::vector<std::string> args{"python3", kTestDir + "/update_server.py", root.string()};
-      if (tls) args.insert(args.end(), {"--tls", kCertificate, kTestDir + "/data/loopback-key.pem"});
-      ::execvp("python3", argvOf(args).data());
-      std::_Exit(127);
-    }
-    ::close(fds[1]);
-    std::string line;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(fds[0]);
-    if (!line.starts_with("port ")) throw std::runtime_error("the loopback server did not start: " + line);
-    port_ = std::stoi(line.substr(5));
-  }
-  ~LoopbackServer() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
 // One web site folder and one working directory per test, served by servers shared by the suite;
 // the publisher's key pair, and a stranger's.
 class PinfetchRun : public ::testing::Test {
@@ -125,8 +61,8 @@ class PinfetchRun : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("pinfetch-binary-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "site");
-    http_ = std::make_unique<LoopbackServer>(root_ / "site", false);
-    https_ = std::make_unique<LoopbackServer>(root_ / "site", true);
+    http_ = std::make_unique<LoopbackServer>(kTestDir, root_ / "site", false);
+    https_ = std::make_unique<LoopbackServer>(kTestDir, root_ / "site", true);
     publisherKey_ = newKey("publisher.key");
     strangerKey_ = newKey("stranger.key");
   }
@@ -239,9 +175,11 @@ TEST_F(PinfetchRun, FullModeDownloadsEveryFileReplacesOldOnesWholeAndFinishes) {
 
   const Outcome r = pinfetch();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(workFiles(), (Files{"pinfetchXX", "pinplot", "pinplot.cfg", "pinplot.chm"}));
+  EXPECT_EQ(workFiles(), (Files{"pinfetchXX", "pinfetchXX.pin", "pinplot", "pinplot.cfg", "pinplot.chm"}));
   EXPECT_EQ(workFile("pinplot"), program);
   EXPECT_EQ(workFile("pinfetchXX"), "#!/bin/sh\necho new updater\n");
+  EXPECT_EQ(workFile("pinfetchXX.pin"), pinOf("pinfetchXX", "#!/bin/sh\necho new updater\n"))
+      << "the pin that admitted the new updater is kept for pinplot's check";
   EXPECT_EQ(workFile("pinplot.chm"), "short");
   EXPECT_EQ(workFile("pinplot.cfg"), "SETTINGS\r\n");
   EXPECT_EQ(::access((work / "pinplot").c_str(), X_OK), 0) << "the program stays a program";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "updater/instructions.h"
-#include "updater/pins.h"
+#include "common/pins.h"
 #include "updater/publish.h"
 
 namespace pinfetch {
@@ -125,9 +125,9 @@ TEST(InstructionsText, ReadsBackAsTheReleaseItDescribes) {
   for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(classifyLine(lines[4 + i]), pairs[i]) << lines[4 + i];
   EXPECT_EQ(lines[4], "http://u.example/sw/pinfetchXX");
   EXPECT_EQ(lines[7], "pinplot");
-  const Pins pins(lines);
-  for (const ReleaseFile& file : release.files) EXPECT_EQ(pins.check(file.name, file.bytes), PinCheck::Matches);
-  EXPECT_EQ(pins.check("pinplot", "old program"), PinCheck::Differs);
+  const pinplot::Pins pins(lines);
+  for (const ReleaseFile& file : release.files) EXPECT_EQ(pins.check(file.name, sha256Hex(file.bytes)), pinplot::PinCheck::Matches);
+  EXPECT_EQ(pins.check("pinplot", sha256Hex("old program")), pinplot::PinCheck::Differs);
 
   const Release withMessage{"22200", "http://u.example", "Close your map program first", {}};
   EXPECT_EQ(instructionsText(withMessage), ";PINPLOT VERSION:22200\r\nMSG Close your map program first\r\n");

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_launcher.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -24,5 +25,7 @@ LaunchResult QtLauncher::start(const std::string& program, const std::vector<std
 bool QtLauncher::onPath(const std::string& program) {
   return !QStandardPaths::findExecutable(QString::fromLocal8Bit(program.c_str())).isEmpty();
 }
+
+std::string QtLauncher::programFolder() { return QCoreApplication::applicationDirPath().toLocal8Bit().toStdString(); }
 
 }  // namespace pinplot

@@ -10,6 +10,7 @@ class QtLauncher : public Launcher {
   LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) override;
   bool onPath(const std::string& program) override;
+  std::string programFolder() override;
 };
 
 }  // namespace pinplot

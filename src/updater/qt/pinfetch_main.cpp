@@ -16,7 +16,7 @@
 #include "common/files.h"
 #include "updater/command_line.h"
 #include "updater/headless_screen.h"
-#include "updater/publisher_key.h"
+#include "common/update_names.h"
 #include "updater/qt/qt_fetcher.h"
 #include "updater/qt/updater_window.h"
 #include "updater/updater.h"
@@ -53,7 +53,7 @@ bool displayAvailable() {
 }
 
 pinfetch::UpdaterSettings settingsOf(const UpdaterCommandLine& line) {
-  return {line.url, line.publicKey.empty() ? pinfetch::kPublisherKey : line.publicKey, line.checkOnly()};
+  return {line.url, line.publicKey.empty() ? pinplot::kPublisherKey : line.publicKey, line.checkOnly()};
 }
 
 // The run starts once the event loop does, and ends the loop with its exit status.

@@ -9,6 +9,7 @@
 
 #include "mapfiles/archives.h"
 #include "posting/posting.h"
+#include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -60,6 +61,14 @@ TEST(QtLauncher, TheChosenEditorGetsTheDataFileAsItsOnlyArgument) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(world.file("started.txt"), world.dir.rootText() + "\n[" + world.state.importpathstreetatlas + "]\n");
   EXPECT_TRUE(world.dialogs.shown.empty());
+}
+
+// The update check finds the updater beside the program's own executable.
+TEST(QtLauncher, TheProgramFolderIsTheFolderOfTheRunningExecutable) {
+  testing::qtTestApp();
+  QtLauncher launcher;
+  EXPECT_EQ(std::filesystem::path(launcher.programFolder()),
+            std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "updater/file_store.h"
+#include "common/file_store.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include "common/error.h"
 #include "common/files.h"
 
-namespace pinfetch {
+namespace pinplot {
 
 namespace {
 
@@ -25,7 +25,7 @@ mode_t executableForReaders(mode_t mode) { return mode | ((mode & 0444) >> 2); }
 
 }  // namespace
 
-void storeFile(const pinplot::WorkDir& dir, const std::string& name, std::string_view bytes) {
+void storeFile(const WorkDir& dir, const std::string& name, std::string_view bytes) {
   const std::optional<mode_t> previous = dir.exists(name) ? permissionsOf(dir.pathOf(name).string()) : std::nullopt;
   dir.replaceAtomically(name, bytes);
   const std::string stored = dir.pathOf(name).string();
@@ -33,7 +33,7 @@ void storeFile(const pinplot::WorkDir& dir, const std::string& name, std::string
   if (!now) return;
   mode_t wanted = previous.value_or(*now);
   if (!previous && isProgram(bytes)) wanted = executableForReaders(*now);
-  if (wanted != *now && ::chmod(stored.c_str(), wanted) != 0) pinplot::throwForErrno(errno);
+  if (wanted != *now && ::chmod(stored.c_str(), wanted) != 0) throwForErrno(errno);
 }
 
-}  // namespace pinfetch
+}  // namespace pinplot

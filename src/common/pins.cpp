@@ -1,8 +1,6 @@
-#include "updater/pins.h"
+#include "common/pins.h"
 
-#include "updater/signature.h"
-
-namespace pinfetch {
+namespace pinplot {
 
 namespace {
 
@@ -33,6 +31,18 @@ std::optional<Pin> readPin(std::string_view line) {
 
 std::string pinLine(const Pin& pin) { return kPinPrefix + pin.digest + " " + pin.name; }
 
+std::string hexDigits(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0x0F];
+  }
+  return hex;
+}
+
 Pins::Pins(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     std::optional<Pin> pin = readPin(line);
@@ -42,10 +52,10 @@ Pins::Pins(const std::vector<std::string>& lines) {
   }
 }
 
-PinCheck Pins::check(const std::string& name, std::string_view bytes) const {
+PinCheck Pins::check(const std::string& name, std::string_view sha256Hex) const {
   const auto place = digests_.find(name);
   if (place == digests_.end()) return PinCheck::Unpinned;
-  return place->second == sha256Hex(bytes) ? PinCheck::Matches : PinCheck::Differs;
+  return place->second && place->second == lowerHex(sha256Hex) ? PinCheck::Matches : PinCheck::Differs;
 }
 
-}  // namespace pinfetch
+}  // namespace pinplot

@@ -1,5 +1,5 @@
 // Storing downloaded files in the working directory: whole, in place, permissions kept.
-#include "updater/file_store.h"
+#include "common/file_store.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "common/error.h"
 #include "common/files.h"
 
-namespace pinfetch {
+namespace pinplot {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +89,4 @@ TEST_F(FileStoreTest, AFileThatCannotBeWrittenLeavesTheTargetAlone) {
 }
 
 }  // namespace
-}  // namespace pinfetch
+}  // namespace pinplot
