@@ -168,6 +168,10 @@ std::vector<ConfigRecord> buildRecords() {
   // Added after the records above; a file from before it lacks the record.
   records.push_back({"TELNETRECONNECT", F::Flag, [](Context& c, int) { return flag(c.state.telnetreconnect.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.telnetreconnect.setChecked(itemFlag(v)); }});
+  // Added later still: a file without it keeps the GPX and KML files on.
+  records.push_back({"CREATEMAPFILEGPXKML", F::Flag,
+                     [](Context& c, int) { return flag(c.state.menucreatemapfilegpxkml.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.menucreatemapfilegpxkml.setChecked(itemFlag(v)); }});
   return records;
 }
 

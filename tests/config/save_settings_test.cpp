@@ -69,6 +69,7 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.CheckMapTacticalNames.setValue(1);
   state.Option7LivePostOzi.setValue(1);
   state.telnetreconnect.setChecked(false);
+  state.menucreatemapfilegpxkml.setChecked(false);
 
   savesettings(ctx);
 
@@ -120,7 +121,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 56u);
+  ASSERT_EQ(lines.size(), 57u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -129,7 +130,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 56u);
+  ASSERT_EQ(lines.size(), 57u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -248,7 +249,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 41u);
+  EXPECT_EQ(configRecords().size(), 42u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 
