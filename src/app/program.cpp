@@ -12,6 +12,7 @@
 #include "platform/telnet_socket.h"
 #include "mapfiles/archives.h"
 #include "tracking/tracking.h"
+#include "unitplot/unit_plot.h"
 
 namespace pinplot {
 
@@ -23,6 +24,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installTelnetHandlers(ctx, [this] { Form_Load(ctx, state.commandline); });
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
+  installUnitPlotRecorder(ctx);
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);
