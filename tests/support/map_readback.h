@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,9 +113,16 @@ inline TrackFiles trackFiles(const std::filesystem::path& root) {
   return files;
 }
 
-// The positions of pinplotSA5now.txt: one per station written, its newest.
-inline std::multiset<Coordinates> streetAtlasNowPositions(const std::filesystem::path& root) {
-  std::multiset<Coordinates> positions;
+// The newest position of each station in the Street Atlas files: the last line of each name in
+// pinplotSA5.txt, and every line of pinplotSA5now.txt (which an "import" start does not write).
+inline std::set<Coordinates> streetAtlasNewestPositions(const std::filesystem::path& root) {
+  std::map<std::string, Coordinates> newest;
+  for (const std::string& line : fileLines(root / "pinplotSA5.txt")) {
+    const std::vector<std::string> f = csvFields(line);
+    newest[f.at(2)] = {sixDecimals(f.at(0)), sixDecimals(f.at(1))};
+  }
+  std::set<Coordinates> positions;
+  for (const auto& [name, position] : newest) positions.insert(position);
   for (const std::string& line : fileLines(root / "pinplotSA5now.txt")) {
     const std::vector<std::string> f = csvFields(line);
     positions.emplace(sixDecimals(f.at(0)), sixDecimals(f.at(1)));
@@ -123,12 +131,12 @@ inline std::multiset<Coordinates> streetAtlasNowPositions(const std::filesystem:
 }
 
 // Both files read back agree with the track files: the same tracks and points, and one waypoint
-// at each track's last point, which is its station's line in pinplotSA5now.txt. (That file also
-// keeps the line of a station whose slot went to another station: no unit's any more.)
+// at each track's last point, which is its station's newest position in the Street Atlas files.
+// (Those also keep stations whose slot went to another station: no unit's any more.)
 inline void expectAgreesWithTrackFiles(const std::filesystem::path& root) {
   const TrackFiles tracks = trackFiles(root);
-  const std::multiset<Coordinates> streetAtlasNow = streetAtlasNowPositions(root);
-  for (const Coordinates& last : tracks.lastPoints) EXPECT_TRUE(streetAtlasNow.contains(last)) << last.first;
+  const std::set<Coordinates> streetAtlas = streetAtlasNewestPositions(root);
+  for (const Coordinates& last : tracks.lastPoints) EXPECT_TRUE(streetAtlas.contains(last)) << last.first;
   for (const char* format : {"gpx", "kml"}) {
     SCOPED_TRACE(format);
     const ReadBack back = readWithGpsbabel(root / (std::string("pinplot.") + format), format);
