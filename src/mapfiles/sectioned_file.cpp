@@ -175,11 +175,13 @@ std::vector<SectionedFile::Patch> SectionedFile::patchesOfChanges() {
     Placed& placed = layout_[i];
     if (change.replaced) {
       // Blanks over whatever a longer body left, in this copy or in the spare.
-      patches.push_back({placed.offset, change.text + blanks(change.text.size(), placed.capacity)});
+      placed.widest = std::max(placed.widest, change.text.size());
+      patches.push_back({placed.offset, change.text + blanks(change.text.size(), placed.widest)});
       placed.bodyLength = change.text.size();
     } else if (!change.text.empty()) {
       patches.push_back({placed.offset + static_cast<off_t>(placed.bodyLength), change.text});
       placed.bodyLength += change.text.size();
+      placed.widest = std::max(placed.widest, placed.bodyLength);
     }
     change = Change{};
   }
@@ -233,6 +235,7 @@ void SectionedFile::writeSpareAndSwap(const WorkDir& dir, const std::vector<Sect
     section.body(sink);
     placed.bodyLength = sink.written() - static_cast<std::size_t>(placed.offset);
     placed.capacity = roomFor(placed.bodyLength);
+    placed.widest = placed.bodyLength;
     sink.write(blanks(placed.bodyLength, placed.capacity));
     sink.write(section.trailer);
     placed.trailer = section.trailer;

@@ -87,6 +87,7 @@ class SectionedFile {
     off_t offset = 0;
     std::size_t capacity = 0;
     std::size_t bodyLength = 0;
+    std::size_t widest = 0;  // the longest body either copy has held since the layout
     std::string trailer;
   };
   struct Change {
