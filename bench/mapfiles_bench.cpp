@@ -22,19 +22,15 @@
 #include <string>
 
 #include "mapfiles/map_file_cache.h"
-#include "mapfiles/mapfiles.h"
-#include "support/test_world.h"
+#include "tracked_reports.h"
 
 namespace {
 
 using pinplot::testing::TestWorld;
+using namespace pinplot::bench;
 namespace fs = std::filesystem;
 
 constexpr long kHistoryLines = 1'000'000;
-constexpr long kReportsPerRun = 2000;  // 5 runs of the shared long history stay below a day of names
-
-const char* const kCodes[] = {"", "ff0000", "ff", "8000", "800080", "0", "800000", "80", "ff00ff"};
-const char* const kStations[] = {"", "N0CALL", "K7ABC-9", "W7XYZ", "KF7QRS-7", "N7EOC", "AE7HJ-1", "K7SAR", "W7ENG-12"};
 
 void trackEveryStation(TestWorld& w) {
   pinplot::MainWindowState& s = w.state;
@@ -48,26 +44,6 @@ void trackEveryStation(TestWorld& w) {
   s.menucreatenatgeotopoNowCallfile.setChecked(true);
   s.ODFcheckbox.setValue(1);
   s.preventdupes.setChecked(true);
-}
-
-// Report number i: the station of slot i % 8 + 1, moving inside the Oregon bounds.
-void writeReport(TestWorld& w, long i) {
-  pinplot::MainWindowState& s = w.state;
-  const int slot = static_cast<int>(i % 8) + 1;
-  if (slot == 1) w.clock.advanceSeconds(60);
-  char lat[32], lon[32];
-  std::snprintf(lat, sizeof lat, "%.6f", 44.0 + static_cast<double>(i % 9973) * 1e-4);
-  std::snprintf(lon, sizeof lon, "%.6f", -122.0 - static_cast<double>(slot) * 0.01);
-  s.callsign.setText(kStations[slot]);
-  s.packetheader = kStations[slot];
-  s.trackname.setText(kStations[slot]);
-  s.latitude.setText(lat);
-  s.longitude.setText(lon);
-  s.incomingdata.setText(std::string(kStations[slot]) + ">APRS,WIDE2-1:!4400.00N/12200.00W>");
-  s.slotcolorcode = kCodes[slot];
-  s.slotmarkercode = "40";
-  pinplot::makestrings(w.ctx);
-  pinplot::savefiles(w.ctx);
 }
 
 void fill(const fs::path& file, const std::string& header, long lines,
@@ -225,17 +201,6 @@ void BM_BareFileWorkPerReport(benchmark::State& state) {
   auto bare = std::make_unique<BareFiles>(w.root);
   for (auto _ : state) bare->report();
   state.SetItemsProcessed(state.iterations());
-}
-
-// The machine may be shared: the fastest of several runs is the figure least disturbed by others.
-double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
-
-void configure(benchmark::internal::Benchmark* b) {
-  b->Iterations(kReportsPerRun)
-      ->Repetitions(5)
-      ->ComputeStatistics("min", fastest)
-      ->UseRealTime()
-      ->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_TrackedReportsEmptyFiles)->Apply(configure);

@@ -3,10 +3,11 @@
 set -euo pipefail
 
 # clang and its libFuzzer runtime build the fuzz targets; openbox is the window manager of the
-# keystroke tests (they start their own Xvfb with it).
+# keystroke tests (they start their own Xvfb with it); gpsbabel and xmllint read the GPX and KML
+# files back in their tests.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libx11-dev openbox)
+          libx11-dev openbox gpsbabel libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -32,6 +32,7 @@
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
 #include "update/update_check.h"
+#include "unitplot/qt/unit_plot_window.h"
 #include "window/view/main_window_view.h"
 
 namespace {
@@ -141,6 +142,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::TimerDriver timers(program.state);
   pinplot::MainWindowView view(program.state);
   dialogs.setParent(&view);
+  pinplot::installUnitPlotWindow(program.ctx, &view);
   // The window opens maximised; the screen's size is given too for a desktop with no window
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());

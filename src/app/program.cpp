@@ -13,6 +13,7 @@
 #include "mapfiles/archives.h"
 #include "tracking/tracking.h"
 #include "update/update_check.h"
+#include "unitplot/unit_plot.h"
 
 namespace pinplot {
 
@@ -24,6 +25,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installTelnetHandlers(ctx, [this] { Form_Load(ctx, state.commandline); });
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
+  installUnitPlotRecorder(ctx);
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);

@@ -175,6 +175,10 @@ std::vector<ConfigRecord> buildRecords() {
                      [](R& r, const I& v, int) { r.ctx.state.updateurl = itemText(v); }});
   records.push_back({"UPDATEKEY", F::Text, [](Context& c, int) { return text(c.state.updatekey); },
                      [](R& r, const I& v, int) { r.ctx.state.updatekey = itemText(v); }});
+  // Added later still: a file without it keeps the GPX and KML files on.
+  records.push_back({"CREATEMAPFILEGPXKML", F::Flag,
+                     [](Context& c, int) { return flag(c.state.menucreatemapfilegpxkml.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.menucreatemapfilegpxkml.setChecked(itemFlag(v)); }});
   return records;
 }
 

@@ -42,6 +42,8 @@ const ViewAction kViewActions[] = {
     {&MainWindowState::viewplt7, "pinplotID7.plt", "PINPLOTID7.PLT file does not exist."},
     {&MainWindowState::viewplt8, "pinplotID8.plt", "PINPLOTID8.PLT file does not exist."},
     {&MainWindowState::Command1, "pinplotSA5.txt", "PINPLOTSA5.TXT file does not exist."},
+    {&MainWindowState::viewgpx, "pinplot.gpx", "PINPLOT.GPX file does not exist."},
+    {&MainWindowState::viewkml, "pinplot.kml", "PINPLOT.KML file does not exist."},
 };
 
 // A file named by a setting: relative names are in the working directory.
@@ -134,6 +136,8 @@ const std::vector<DeleteAction>& fixedDeleteActions() {
        {"pinplot*.plt"}},
       {&MainWindowState::deleteAllNGTOPO, "Are you sure you want to DELETE *ALL* the TOPO! data files?",
        {"pinplotNGTOPO.txt", "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp"}},
+      {&MainWindowState::deleteGPXKML, "Are you sure you want to DELETE the GPX and KML data files?",
+       {"pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"}},
   };
   return actions;
 }
@@ -144,7 +148,8 @@ const std::vector<std::string> kFreshStartNames = {
     "pinplot*.plt",        "pinplotSA5.txt",      "pinplotSA5now.txt",        "pinplotSA5now.tmp",
     "pinplotNGTOPO.txt",   "pinplotNGTOPOnow.txt", "pinplotNGTOPOnow.tmp",    "pinplotNGTOPOnowCall.txt",
     "pinplotNGTOPOnowCall.tmp", "pinplot.olt",    "pinplot.log",              "pinplot.imp",
-    "pinplot.mic",         "pinplot.rrr"};
+    "pinplot.mic",         "pinplot.rrr",         "pinplot.gpx",              "pinplotGPX.tmp",
+    "pinplot.kml",         "pinplotKML.tmp",      "pinplot-live.kml"};
 
 void killeverything(Context& ctx) {
   if (!confirmed(ctx, "WARNING! Are you sure you want to DELETE *ALL* the data and archived files?")) return;
@@ -152,10 +157,12 @@ void killeverything(Context& ctx) {
   showOk(ctx, "You now have a FRESH START. ALL data and archive files are deleted");
 }
 
-// deleteRXF, deleteTXF, deleteMXF, deleteWPT, deletePLTs, deleteAllNGTOPO, each asked apart.
+// deleteRXF, deleteTXF, deleteMXF, deleteWPT, deletePLTs, deleteAllNGTOPO, deleteGPXKML, each asked
+// apart.
 void deletealldatafiles(Context& ctx) {
   MainWindowState& s = ctx.state;
-  for (Field* action : {&s.deleteRXF, &s.deleteTXF, &s.deleteMXF, &s.deleteWPT, &s.deletePLTs, &s.deleteAllNGTOPO})
+  for (Field* action : {&s.deleteRXF, &s.deleteTXF, &s.deleteMXF, &s.deleteWPT, &s.deletePLTs, &s.deleteAllNGTOPO,
+                        &s.deleteGPXKML})
     action->raise(Event::Click);
 }
 

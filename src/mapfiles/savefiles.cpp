@@ -6,6 +6,7 @@
 //   OziExplorer waypoint file  live post off                        live post off "Saving Files - Ozi"
 //   OziExplorer live post      live post on                         live post on  (none)
 //   OziExplorer track files    always                               never         (none)
+//   GPX and KML files          menucreatemapfilegpxkml              never         (none)
 //   Street Atlas file          menucreatestreetatlasfiles           never         "Saving Files - Street Atlas"
 //   Street Atlas NOW           after the file stage, not "import"   always        "Saving Files - Street Atlas NOW"
 //   TOPO!                      menucreatenatgeotopofiles, unless    never         "Saving Files - NGTOPO"
@@ -23,6 +24,7 @@
 #include "mapfiles/mapfiles.h"
 #include "mapfiles/save_run.h"
 #include "mapfiles/stages.h"
+#include "mapfiles/unit_map_files.h"
 #include "platform/event_pump.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
@@ -85,6 +87,7 @@ void mapProgramStages(SaveRun& run) {
   if (s.Option7LivePostOzi.value() != 0) livePostStage(run);
   else waypointFileStage(run);
   if (!run.captureAll) trackFileStage(run);
+  if (!run.captureAll) unitMapFilesStage(run);
 
   const bool streetAtlasFiles = !run.captureAll && s.menucreatestreetatlasfiles.checked();
   if (streetAtlasFiles) streetAtlasFileStage(run);

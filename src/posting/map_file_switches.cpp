@@ -1,4 +1,4 @@
-// The switches that shape what the file writer creates and posts: the five file-creation marks
+// The switches that shape what the file writer creates and posts: the file-creation marks
 // of the File menu, the duplicate guard of the Stations menu, and the check boxes "Track Only
 // MOVING or NEW stations", "Map with Tactical Names" and "ODF SPOTFIRES file".
 #include <array>
@@ -12,9 +12,9 @@ namespace pinplot {
 
 namespace {
 
-constexpr std::array<const char*, 5> kFileCreationMarks = {
+constexpr std::array<const char*, 6> kFileCreationMarks = {
     "menucreatestreetatlasfiles", "menucreatemaptechfiles", "menucreatenatgeotopofiles", "menucreateozifiles",
-    "menucreatenatgeotopoNowCallfile"};
+    "menucreatenatgeotopoNowCallfile", "menucreatemapfilegpxkml"};
 
 constexpr const char* kNoticeGiven = "Nameformatnotice given";
 

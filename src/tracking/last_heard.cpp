@@ -69,4 +69,13 @@ void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
 }
 
+bool shownOverdue(const StationSlot& slot) { return slot.CallIDLastHeard.backColor() == kOverdueColour; }
+
+bool shownNotMoving(const StationSlot& slot) { return slot.CallIDLastHeard.backColor() == kSamePositionColour; }
+
+std::optional<std::int64_t> minutesSilent(Context& ctx, const StationSlot& slot) {
+  if (slot.lastheard == 0) return std::nullopt;
+  return minuteStamp(ctx) - slot.lastheard;
+}
+
 }  // namespace pinplot

@@ -223,6 +223,7 @@
   X(menucreatenatgeotopofiles, PP_MN, .text = "Create Nat.Geo.&TOPO! files", .value = 1)                    \
   X(menucreateozifiles, PP_MN, .text = "Create &OziExplorer files DISABLED", .visible = false, .value = 1)   \
   X(menucreatenatgeotopoNowCallfile, PP_MN, .text = "Create New Nat.Geo.&Callsign NOW file.")               \
+  X(menucreatemapfilegpxkml, PP_MN, .text = "Create &GPX and KML files", .value = 1)                        \
   X(DataMenu, PP_MN, .text = "&Data file management")                                                       \
   X(deleteTXF, PP_MN, .text = "Delete pinplot.&txf")                                                        \
   X(deleteRXF, PP_MN, .text = "Delete pinplot.&rxf")                                                        \
@@ -232,6 +233,9 @@
   X(deleteAllNGTOPO, PP_MN, .text = "Delete all Nat.Geo. TOPO! files")                                      \
   X(deleteWPT, PP_MN, .text = "Delete pinplot.wpt")                                                         \
   X(deletePLTs, PP_MN, .text = "Delete all OziExplorer track (plt) files")                                  \
+  X(viewgpx, PP_MN, .text = "View/Edit pinplot.&gpx")                                                       \
+  X(viewkml, PP_MN, .text = "View/Edit pinplot.&kml")                                                       \
+  X(deleteGPXKML, PP_MN, .text = "Delete the &GPX and KML files")                                           \
   X(deletealldatafiles, PP_MN, .text = "Delete &ALL DATAFILES Except Archived files.")                       \
   X(killeverything, PP_MN, .text = "&Fresh Start. WARNING! Deletes all data and archive files.")            \
   X(exit, PP_MN, .text = "&Exit")                                                                           \
@@ -260,6 +264,7 @@
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)")             \
   /* menus: Window */                                                                                       \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                            \
+  X(unitplotmenu, PP_MN, .text = "&Unit Plot")                                                              \
   X(compressedviewmenu, PP_MN, .text = "&Compressed View")                                                  \
   X(maxviewmenu, PP_MN, .text = "&Maximized View")                                                          \
   X(normalviewmenu, PP_MN, .text = "&Normal View")                                                          \

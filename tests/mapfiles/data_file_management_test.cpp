@@ -40,7 +40,9 @@ TEST_F(DataFileManagementTest, ViewOfAMissingFileSaysSoAndStartsNothing) {
     const char* message;
   } cases[] = {{state.viewmxfhistory, "PINPLOThistory.MXF file does not exist."},
                {state.viewplt8, "PINPLOTID8.PLT file does not exist."},
-               {state.Command1, "PINPLOTSA5.TXT file does not exist."}};
+               {state.Command1, "PINPLOTSA5.TXT file does not exist."},
+               {state.viewgpx, "PINPLOT.GPX file does not exist."},
+               {state.viewkml, "PINPLOT.KML file does not exist."}};
   for (const Case& c : cases) {
     world.dialogs.shown.clear();
     c.control.userClick();
@@ -103,17 +105,20 @@ TEST_F(DataFileManagementTest, ClosedQuestionDeletesNothingAndMissingFileShowsNo
   EXPECT_EQ(world.dialogs.shown.size(), 2u) << "only the two questions";
 }
 
-TEST_F(DataFileManagementTest, DeleteAllAsksSixQuestionsAndDeletesOnlyWhatWasAnsweredYes) {
+TEST_F(DataFileManagementTest, DeleteAllAsksSevenQuestionsAndDeletesOnlyWhatWasAnsweredYes) {
   write({"pinplot.rxf", "pinplot.txf", "pinplot.mxf", "pinplot.wpt", "pinplotID1.plt", "pinplotNGTOPO.txt",
-         "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp", "pinplothistory.mxf"});
-  world.dialogs.answers = {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::No,
-                           MessageAnswer::No, MessageAnswer::No,     MessageAnswer::Yes};
+         "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp", "pinplothistory.mxf",
+         "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"});
+  world.dialogs.answers = {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::No, MessageAnswer::No,
+                           MessageAnswer::No, MessageAnswer::Yes,    MessageAnswer::Yes};
   state.deletealldatafiles.userClick();
-  ASSERT_EQ(world.dialogs.shown.size(), 6u);
+  ASSERT_EQ(world.dialogs.shown.size(), 7u);
   EXPECT_EQ(world.dialogs.shown[4].prompt, "Are you sure you want to DELETE *all* the OZI Track data files?");
+  EXPECT_EQ(world.dialogs.shown[6].prompt, "Are you sure you want to DELETE the GPX and KML data files?");
   for (const char* kept : {"pinplot.rxf", "pinplot.txf", "pinplot.mxf", "pinplot.wpt", "pinplotID1.plt", "pinplothistory.mxf"})
     EXPECT_TRUE(world.hasFile(kept)) << kept;
-  for (const char* gone : {"pinplotNGTOPO.txt", "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp"})
+  for (const char* gone : {"pinplotNGTOPO.txt", "pinplotNGTOPOnow.txt", "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp",
+                           "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"})
     EXPECT_FALSE(world.hasFile(gone)) << gone;
 }
 
@@ -129,11 +134,13 @@ TEST_F(DataFileManagementTest, TrackPatternMatchesWithoutRegardToCase) {
 
 TEST_F(DataFileManagementTest, FreshStartRemovesDataAndArchivesButKeepsSettingsAndErrors) {
   write({"data/pinplot01.MXF", "data/pinplot01.TXF", "data/pinplot01.WPT", "pinplothistory.mxf", "pinplot.mxf",
-         "pinplotID3.plt", "pinplotSA5now.txt", "pinplot.log", "pinplot.rrr", "pinplot.cfg", "pinplot.err"});
+         "pinplotID3.plt", "pinplotSA5now.txt", "pinplot.log", "pinplot.rrr", "pinplot.cfg", "pinplot.err",
+         "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"});
   world.dialogs.answers = {MessageAnswer::Yes};
   state.killeverything.userClick();
   for (const char* gone : {"data/pinplot01.MXF", "data/pinplot01.TXF", "data/pinplot01.WPT", "pinplothistory.mxf",
-                           "pinplot.mxf", "pinplotID3.plt", "pinplotSA5now.txt", "pinplot.log", "pinplot.rrr"})
+                           "pinplot.mxf", "pinplotID3.plt", "pinplotSA5now.txt", "pinplot.log", "pinplot.rrr",
+                           "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"})
     EXPECT_FALSE(world.hasFile(gone)) << gone;
   for (const char* kept : {"pinplot.cfg", "pinplot.err", "data"}) EXPECT_TRUE(world.hasFile(kept)) << kept;
   EXPECT_EQ(world.dialogs.shown.back().prompt, "You now have a FRESH START. ALL data and archive files are deleted");

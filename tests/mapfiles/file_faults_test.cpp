@@ -74,6 +74,7 @@ TEST(SaveFilesFaults, AReadOnlyWorkingDirectoryRecordsEveryStatementThatFails) {
       70, 70, 70, 70, 70, 52, 52, 52, 52, 52,  // MapTech: five opens, five writes
       70, 52, 52,                              // waypoint file: open, header, waypoint
       70, 52, 52,                              // track file: open, header, track point
+      70, 70, 70,                              // GPX, KML and the live link, each written whole
       70, 52,                                  // Street Atlas file
       70,                                      // Street Atlas NOW: the new file
       70, 52,                                  // TOPO! file
@@ -100,6 +101,8 @@ TEST(SaveFilesFaults, InAReadOnlyDirectoryTheNowFilesKeepTheirLastWholeVersion) 
   w.reportAndSave(2, "K7ABC", "44.9", "-123.1");
   const std::string saNow = w.world.file("pinplotSA5now.txt");
   const std::string topoNow = w.world.file("pinplotNGTOPOnow.txt");
+  const std::string gpx = w.world.file("pinplot.gpx");
+  const std::string kml = w.world.file("pinplot.kml");
   for (const auto& entry : fs::directory_iterator(w.world.root)) setMode(entry.path(), kWritableByAll);
   makeReadOnly(w);
   w.world.clock.advanceSeconds(60);
@@ -109,11 +112,13 @@ TEST(SaveFilesFaults, InAReadOnlyDirectoryTheNowFilesKeepTheirLastWholeVersion) 
   }
   EXPECT_EQ(w.world.file("pinplotSA5now.txt"), saNow);
   EXPECT_EQ(w.world.file("pinplotNGTOPOnow.txt"), topoNow);
+  EXPECT_EQ(w.world.file("pinplot.gpx"), gpx);
+  EXPECT_EQ(w.world.file("pinplot.kml"), kml);
   // The history files, being writable, grew.
   EXPECT_EQ(w.lines("pinplotSA5.txt").size(), 3u);
   EXPECT_EQ(w.lines("pinplot.mxf").size(), 3u);
   EXPECT_FALSE(w.savefilesErrors().empty());
-  expectWriterFinished(w, "pinplotSA5now.tmp");
+  expectWriterFinished(w, "pinplot.gpx");
 }
 
 TEST(SaveFilesFaults, AReadOnlyDataFileIsRecordedAndTheOthersAreWritten) {
@@ -141,7 +146,8 @@ TEST(SaveFilesFaults, ADataFileThatIsADirectoryIsRecordedAndTheRestWritten) {
       {"pinplotNGTOPO.txt", {75, 75, 52}, "pinplotNGTOPOnow.txt"},
       {"pinplotSA5now.txt", {75, 75}, "pinplotNGTOPOnow.txt"},      // read, replace
       {"pinplotNGTOPOnow.txt", {75, 75}, "pinplotNGTOPO.txt"},       // read, replace
-      {"pinplotID1.plt", {75, 75, 52}, "pinplotSA5.txt"},           // owner check, open, write
+      // owner check, open, write; the GPX and KML stage reading the track files
+      {"pinplotID1.plt", {75, 75, 52, 75}, "pinplotSA5.txt"},
       {"pinplot.wpt", {75, 52}, "pinplotID1.plt"},
       {"pinplot.olt", {75, 52}, "pinplotNGTOPOnowCall.txt"},
   };

@@ -31,12 +31,13 @@ const std::vector<MenuRow>& menuTree() {
            {"menumaps", nullptr, {entry("menumapsallON"), entry("menuspeedup"), separator(),
                                   entry("menucreatestreetatlasfiles"), entry("menucreatemaptechfiles"),
                                   entry("menucreatenatgeotopofiles"), entry("menucreateozifiles"),
-                                  entry("menucreatenatgeotopoNowCallfile")}},
+                                  entry("menucreatenatgeotopoNowCallfile"), entry("menucreatemapfilegpxkml")}},
            {"DataMenu", nullptr, {
                 {nullptr, "&MapTech data files", {entry("deleteTXF"), entry("deleteRXF"), entry("deleteMXF"),
                                                   entry("deleteMXFHISTORY"), entry("deleteRXFHISTORY")}},
                 {nullptr, "&National Geographic TOPO! data files", {entry("deleteAllNGTOPO")}},
                 {nullptr, "&OziExplorer data files", {entry("deleteWPT"), entry("deletePLTs")}},
+                {nullptr, "&GPX and KML files", {entry("viewgpx"), entry("viewkml"), entry("deleteGPXKML")}},
                 separator(), entry("deletealldatafiles"), entry("killeverything")}},
            separator(), entry("exit")}},
       {nullptr, "&Stations", {
@@ -50,7 +51,8 @@ const std::vector<MenuRow>& menuTree() {
            entry("setconfiguraiton"), separator(), entry("autoimportbrowse"), entry("autoimportpath"),
            entry("CreateBogusNGTOPOnowFile"), separator(), entry("telnetsetup"), entry("texteditorsetup"), separator(),
            entry("configreset")}},
-      {"pinplotwindowview", nullptr, {entry("compressedviewmenu"), entry("maxviewmenu"), entry("normalviewmenu")}},
+      {"pinplotwindowview", nullptr, {entry("compressedviewmenu"), entry("maxviewmenu"), entry("normalviewmenu"),
+                                      separator(), entry("unitplotmenu", "Ctrl+U")}},
       {nullptr, "&Help", {
            entry("NewSetupWizard"), separator(), entry("pgmhelp"), entry("AboutMenu"), separator(),
            entry("toggledebuglog"), separator(), entry("checkforupdates"), entry("forceupdates")}},

@@ -1,0 +1,56 @@
+// The map files that today's map software reads: pinplot.gpx (GPX 1.1) and pinplot.kml with its
+// network link pinplot-live.kml (KML 2.2). Each holds one track per slot (the points of its
+// OziExplorer track file pinplotIDn.plt) and one point per unit at its last position, named as the
+// other map files name it (the callsign, or the slot label in tactical mode). Each format, in its
+// own file, says how its pieces are written; the stage in unit_map_files.cpp keeps them in step
+// with the track files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pinplot {
+
+struct SaveRun;
+
+// A position as the track files carry it: signed decimal degrees, written without an exponent.
+struct UnitPosition {
+  std::string latitude;
+  std::string longitude;
+};
+
+struct UnitEntry {
+  int slot = 0;      // 1..8
+  std::string name;  // the callsign, or the slot label in tactical mode
+  UnitPosition last;
+  std::string heard;  // time of the last position, "hh:mm"
+};
+
+// What one file format writes. The file is: head (with every unit's last position), then for each
+// slot with a track its lead, its points and its trailer, then the document end. White space may
+// be added after the head and after the last point of a track.
+class UnitDocumentFormat {
+ public:
+  virtual ~UnitDocumentFormat() = default;
+  virtual std::string head(const std::vector<UnitEntry>& units) const = 0;
+  virtual std::string trackLead(const UnitEntry& unit) const = 0;
+  virtual std::string trackPoint(const UnitPosition& point) const = 0;
+  virtual std::string trackTrailer() const = 0;
+  virtual std::string documentEnd() const = 0;
+};
+
+const UnitDocumentFormat& gpxFormat();
+const UnitDocumentFormat& kmlFormat();
+
+// The network link that makes Google Earth read pinplot.kml again every 10 seconds.
+std::string kmlLiveLink();
+
+// Text for an XML element or attribute: markup characters escaped, the single-byte text taken as
+// Latin-1 and written as UTF-8, control characters (which XML 1.0 cannot carry) left out.
+std::string xmlText(const std::string& text);
+
+// The stage of the data file writer that brings the files up to the report just written to the
+// slot's track file, when the menu entry "Create GPX and KML files" is ticked.
+void unitMapFilesStage(SaveRun& run);
+
+}  // namespace pinplot

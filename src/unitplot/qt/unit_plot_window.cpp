@@ -1,0 +1,264 @@
+#include "unitplot/qt/unit_plot_window.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+#include <string>
+
+#include "platform/qt/qt_text.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr int kRefreshMs = 250;          // at most four pictures a second
+constexpr int kTicksBetweenRedraws = 20; // minutes silent and colours, every 5 s at least
+constexpr double kFitMargin = 60;
+constexpr double kGridSpacing = 110;
+constexpr double kWheelStep = 1.25;
+constexpr double kMarkerRadius = 7;
+const QColor kBackground(250, 250, 246);
+const QColor kGridColour(214, 214, 208);
+const QColor kLabelColour(90, 90, 90);
+const QColor kWarningYellow(255, 214, 0);
+
+QColor colourOf(Colour rgb, bool dimmed) {
+  QColor colour(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+  if (dimmed) colour.setAlpha(80);
+  return colour;
+}
+
+QPointF at(const PlotPoint& p) { return {p.x, p.y}; }
+
+void drawGrid(QPainter& painter, const PlotProjection& projection) {
+  const Grid grid = gridFor(projection, kGridSpacing);
+  painter.setPen(QPen(kGridColour, 1));
+  const double w = projection.width(), h = projection.height();
+  for (const double latitude : grid.latitudes) {
+    const double y = projection.toScreen({latitude, projection.centre().longitude}).y;
+    painter.setPen(QPen(kGridColour, 1));
+    painter.drawLine(QPointF(0, y), QPointF(w, y));
+    painter.setPen(kLabelColour);
+    painter.drawText(QPointF(4, y - 3), toQt(latitudeLabel(latitude, grid.step)));
+  }
+  for (const double longitude : grid.longitudes) {
+    const double x = projection.toScreen({projection.centre().latitude, longitude}).x;
+    painter.setPen(QPen(kGridColour, 1));
+    painter.drawLine(QPointF(x, 0), QPointF(x, h));
+    painter.setPen(kLabelColour);
+    painter.drawText(QPointF(x + 3, h - 6), toQt(longitudeLabel(longitude, grid.step)));
+  }
+}
+
+void drawTrack(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
+  if (unit.track.size() < 2) return;
+  QPainterPath path(at(projection.toScreen(unit.track.front())));
+  for (std::size_t i = 1; i < unit.track.size(); ++i) path.lineTo(at(projection.toScreen(unit.track[i])));
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(colourOf(unit.colour, unit.notMoving), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(path);
+}
+
+void drawWarning(QPainter& painter, QPointF where, const PlottedUnit& unit) {
+  QPolygonF triangle;
+  triangle << where + QPointF(0, -9) << where + QPointF(9, 7) << where + QPointF(-9, 7);
+  painter.setPen(QPen(Qt::black, 1.2));
+  painter.setBrush(kWarningYellow);
+  painter.drawPolygon(triangle);
+  QFont bold = painter.font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  painter.drawText(QRectF(where.x() - 9, where.y() - 6, 18, 13), Qt::AlignCenter, QStringLiteral("!"));
+  if (unit.minutesSilent) {
+    painter.drawText(where + QPointF(13, 5), QStringLiteral("%1 min").arg(*unit.minutesSilent));
+  }
+  bold.setBold(false);
+  painter.setFont(bold);
+}
+
+void drawUnit(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
+  const QPointF p = at(projection.toScreen(*unit.last));
+  painter.setPen(QPen(Qt::white, 2));
+  painter.setBrush(colourOf(unit.colour, unit.notMoving));
+  painter.drawEllipse(p, kMarkerRadius, kMarkerRadius);
+  const std::string name = unit.tactical.empty() ? unit.callsign : unit.tactical;
+  const QString label = QString(QChar::fromLatin1(unit.letter)) + QStringLiteral("  ") + toQt(name);
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  const QPointF textAt = p + QPointF(kMarkerRadius + 4, -kMarkerRadius);
+  painter.setPen(QPen(kBackground, 4));
+  painter.drawText(textAt, label);  // a halo, so the name reads over tracks and grid
+  painter.setPen(colourOf(unit.colour, unit.notMoving));
+  painter.drawText(textAt, label);
+  font.setBold(false);
+  painter.setFont(font);
+  if (unit.overdue) drawWarning(painter, p + QPointF(kMarkerRadius + 12, kMarkerRadius + 10), unit);
+}
+
+void drawScaleBars(QPainter& painter, const PlotProjection& projection) {
+  const double left = 14, bottom = projection.height() - 28;
+  painter.setBrush(Qt::NoBrush);
+  const ScaleBar bars[] = {kilometreBar(projection, 160), mileBar(projection, 160)};
+  for (int i = 0; i < 2; ++i) {
+    const double y = bottom - 22 * (1 - i);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(QPointF(left, y), QPointF(left + bars[i].pixels, y));
+    painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
+    painter.drawLine(QPointF(left + bars[i].pixels, y - 4), QPointF(left + bars[i].pixels, y + 4));
+    painter.drawText(QPointF(left + bars[i].pixels + 6, y + 4), toQt(bars[i].label));
+  }
+}
+
+void drawNorthArrow(QPainter& painter, double width) {
+  const QPointF tip(width - 26, 14);
+  QPolygonF arrow;
+  arrow << tip << tip + QPointF(8, 22) << tip + QPointF(0, 16) << tip + QPointF(-8, 22);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::black);
+  painter.drawPolygon(arrow);
+  painter.drawText(QRectF(tip.x() - 10, tip.y() + 22, 20, 16), Qt::AlignCenter, QStringLiteral("N"));
+}
+
+}  // namespace
+
+UnitPlotCanvas::UnitPlotCanvas(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setMinimumSize(320, 240);
+  setFocusPolicy(Qt::StrongFocus);
+  setToolTip(QStringLiteral("Wheel: zoom. Drag: move. F or Home: fit all units."));
+  connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
+  timer_.start(kRefreshMs);
+}
+
+void UnitPlotCanvas::refresh() {
+  if (!isVisible()) return;
+  const std::uint64_t revision = ctx_.memos.of<UnitPlotTracks>().revision();
+  if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
+  if (following_ && revision != drawnRevision_) {
+    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin);
+  }
+  drawnRevision_ = revision;
+  ticksSinceDrawn_ = 0;
+  update();
+}
+
+void UnitPlotCanvas::fitAll() {
+  following_ = true;
+  projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin);
+  update();
+}
+
+QImage UnitPlotCanvas::picture() { return grab().toImage(); }
+
+bool UnitPlotCanvas::exportPng(const QString& path) { return picture().save(path, "PNG"); }
+
+void UnitPlotCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), kBackground);
+  projection_.resize(width(), height());
+  const std::vector<PlottedUnit> units = plottedUnits(ctx_);
+  drawGrid(painter, projection_);
+  for (const PlottedUnit& unit : units) drawTrack(painter, projection_, unit);
+  for (const PlottedUnit& unit : units) drawUnit(painter, projection_, unit);
+  drawScaleBars(painter, projection_);
+  drawNorthArrow(painter, width());
+  if (units.empty()) {
+    painter.setPen(kLabelColour);
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No unit has reported a position yet."));
+  }
+}
+
+void UnitPlotCanvas::resizeEvent(QResizeEvent*) {
+  if (following_) projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin);
+  projection_.resize(width(), height());
+}
+
+void UnitPlotCanvas::zoomBy(QPointF anchor, double factor) {
+  following_ = false;
+  projection_.zoomAt({anchor.x(), anchor.y()}, factor);
+  update();
+}
+
+void UnitPlotCanvas::wheelEvent(QWheelEvent* event) {
+  const double notches = event->angleDelta().y() / 120.0;
+  if (notches != 0) zoomBy(event->position(), std::pow(kWheelStep, notches));
+  event->accept();
+}
+
+void UnitPlotCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
+}
+
+void UnitPlotCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragFrom_) return;
+  const QPoint now = event->position().toPoint();
+  following_ = false;
+  projection_.panBy(now.x() - dragFrom_->x(), now.y() - dragFrom_->y());
+  dragFrom_ = now;
+  update();
+}
+
+void UnitPlotCanvas::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
+
+void UnitPlotCanvas::keyPressEvent(QKeyEvent* event) {
+  const QPointF middle(width() / 2.0, height() / 2.0);
+  switch (event->key()) {
+    case Qt::Key_F:
+    case Qt::Key_Home: fitAll(); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomBy(middle, kWheelStep); break;
+    case Qt::Key_Minus: zoomBy(middle, 1 / kWheelStep); break;
+    default: QWidget::keyPressEvent(event);
+  }
+}
+
+UnitPlotWindow::UnitPlotWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QStringLiteral("Pinplot - Unit Plot"));
+  resize(900, 700);
+  canvas_ = new UnitPlotCanvas(ctx, this);
+  auto* fit = new QPushButton(QStringLiteral("&Fit all units"), this);
+  auto* save = new QPushButton(QStringLiteral("&Export view as PNG..."), this);
+  connect(fit, &QPushButton::clicked, this, [this] { canvas_->fitAll(); });
+  connect(save, &QPushButton::clicked, this, [this] { exportView(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(fit);
+  buttons->addWidget(save);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(buttons);
+  layout->addWidget(canvas_, 1);
+}
+
+void UnitPlotWindow::present() {
+  show();
+  raise();
+  activateWindow();
+  canvas_->setFocus();
+}
+
+void UnitPlotWindow::exportView() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export view as PNG"),
+                                                    QDir::current().filePath(QStringLiteral("unitplot.png")),
+                                                    QStringLiteral("PNG images (*.png)"));
+  if (!path.isEmpty()) canvas_->exportPng(path);
+}
+
+UnitPlotWindow* installUnitPlotWindow(Context& ctx, QWidget* parent) {
+  auto* window = new UnitPlotWindow(ctx, parent);
+  ctx.state.unitplotmenu.on(Event::Click, [window] { window->present(); });
+  for (int n = 1; n <= kSlotCount; ++n) ctx.state.slots[n].CallIDLastHeard.on(Event::Click, [window] { window->present(); });
+  return window;
+}
+
+}  // namespace pinplot

@@ -1,0 +1,267 @@
+#include "unitplot/unit_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "tracking/tracking.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr double kLeastSpan = 0.01;       // degrees: about a kilometre around a lone unit
+constexpr double kLeastCosine = 0.05;     // keeps the plot usable within 3 degrees of a pole
+constexpr double kDefaultPixelsPerDegree = 1000;
+
+double cosineOf(double latitude) {
+  return std::max(kLeastCosine, std::cos(latitude * std::numbers::pi / 180));
+}
+
+double normalLongitude(double longitude) { return longitudeNear(longitude, 0); }
+
+// The shortest stretch of longitude holding every one: its west end and its width.
+std::pair<double, double> longitudeArc(std::vector<double> longitudes) {
+  for (double& l : longitudes) l = normalLongitude(l);
+  std::sort(longitudes.begin(), longitudes.end());
+  double widestGap = longitudes.front() + 360 - longitudes.back();
+  double west = longitudes.front();
+  for (std::size_t i = 1; i < longitudes.size(); ++i) {
+    const double gap = longitudes[i] - longitudes[i - 1];
+    if (gap > widestGap) {
+      widestGap = gap;
+      west = longitudes[i];
+    }
+  }
+  return {west, 360 - widestGap};
+}
+
+// The largest of 1, 2 and 5 times a power of ten that is not above `most`.
+double roundDown(double most) {
+  const double power = std::pow(10.0, std::floor(std::log10(most)));
+  for (const double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= most * (1 + 1e-12)) return step * power;
+  }
+  return power;
+}
+
+// The smallest of 1, 2 and 5 times a power of ten that is not below `least`.
+double roundUp(double least) {
+  const double power = std::pow(10.0, std::floor(std::log10(least)));
+  for (const double step : {1.0, 2.0, 5.0, 10.0}) {
+    if (step * power >= least * (1 - 1e-12)) return step * power;
+  }
+  return 10 * power;
+}
+
+ScaleBar barOf(double length, double metresPerUnit, const PlotProjection& projection, std::string label) {
+  return {length, length * metresPerUnit / projection.metresPerPixel(), std::move(label)};
+}
+
+std::vector<double> multiplesWithin(double low, double high, double step) {
+  std::vector<double> values;
+  for (double k = std::ceil(low / step); k * step <= high; k += 1) values.push_back(k * step);
+  return values;
+}
+
+std::string degreesLabel(double value, double step, char positive, char negative) {
+  const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+  const double magnitude = std::fabs(value);
+  std::string text = fixedDecimals(magnitude, decimals);
+  text += '\xB0';  // degree sign
+  const bool zero = magnitude < step / 2;
+  if (!zero) text += value > 0 ? positive : negative;
+  return text;
+}
+
+std::optional<GeoPoint> positionOfReport(const MainWindowState& s) {
+  try {
+    const GeoPoint point{readStrict(s.latitude.text()), readStrict(s.longitude.text())};
+    if (std::fabs(point.latitude) > 90 || std::fabs(point.longitude) > 180) return std::nullopt;
+    return point;
+  } catch (const PinplotError&) {
+    return std::nullopt;
+  }
+}
+
+// The slot's stored location text ("45.5123, -122.6765"), when it holds one.
+std::optional<GeoPoint> storedLocation(const StationSlot& slot) {
+  const std::string& text = slot.callsignlocation.text();
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  try {
+    return GeoPoint{readStrict(text.substr(0, comma)), readStrict(text.substr(comma + 1))};
+  } catch (const PinplotError&) {
+    return std::nullopt;
+  }
+}
+
+// A new location stored in slot n: the report's position, when the report is the slot's.
+void recordLocation(Context& ctx, int n) {
+  const MainWindowState& s = ctx.state;
+  if (s.slots.find(s.callsign.text()) != n) return;
+  const std::optional<GeoPoint> stored = storedLocation(s.slots[n]);
+  const std::optional<GeoPoint> reported = positionOfReport(s);
+  // The stored text is the report's position cut short; anything else is not a report.
+  if (!stored || !reported || std::fabs(stored->latitude - reported->latitude) > 0.001) return;
+  ctx.memos.of<UnitPlotTracks>().add(n, *reported);
+}
+
+}  // namespace
+
+double longitudeNear(double longitude, double around) {
+  return longitude - 360 * std::round((longitude - around) / 360);
+}
+
+PlotProjection::PlotProjection(GeoPoint centre, double pixelsPerDegree, double width, double height)
+    : centre_(centre), pixelsPerDegree_(pixelsPerDegree), width_(width), height_(height) {}
+
+double PlotProjection::xScale() const { return pixelsPerDegree_ * cosineOf(centre_.latitude); }
+
+PlotProjection PlotProjection::fitting(const std::vector<GeoPoint>& points, double width, double height,
+                                       double margin) {
+  if (points.empty()) return PlotProjection({0, 0}, kDefaultPixelsPerDegree, width, height);
+  double south = 90, north = -90;
+  std::vector<double> longitudes;
+  for (const GeoPoint& p : points) {
+    south = std::min(south, p.latitude);
+    north = std::max(north, p.latitude);
+    longitudes.push_back(p.longitude);
+  }
+  const auto [west, arc] = longitudeArc(longitudes);
+  const GeoPoint centre{(south + north) / 2, normalLongitude(west + arc / 2)};
+  const double cosine = cosineOf(centre.latitude);
+  const double latitudeSpan = std::max(north - south, kLeastSpan);
+  const double longitudeSpan = std::max(arc, kLeastSpan / cosine);
+  const double roomX = std::max(1.0, width - 2 * margin);
+  const double roomY = std::max(1.0, height - 2 * margin);
+  const double pixelsPerDegree = std::min(roomX / (longitudeSpan * cosine), roomY / latitudeSpan);
+  return PlotProjection(centre, pixelsPerDegree, width, height);
+}
+
+PlotPoint PlotProjection::toScreen(GeoPoint point) const {
+  const double dx = longitudeNear(point.longitude, centre_.longitude) - centre_.longitude;
+  return {width_ / 2 + dx * xScale(), height_ / 2 - (point.latitude - centre_.latitude) * pixelsPerDegree_};
+}
+
+GeoPoint PlotProjection::toGeo(PlotPoint point) const {
+  return {centre_.latitude - (point.y - height_ / 2) / pixelsPerDegree_,
+          normalLongitude(centre_.longitude + (point.x - width_ / 2) / xScale())};
+}
+
+void PlotProjection::panBy(double dx, double dy) {
+  const double xScaleBefore = xScale();
+  centre_.latitude = std::clamp(centre_.latitude + dy / pixelsPerDegree_, -89.0, 89.0);
+  centre_.longitude = normalLongitude(centre_.longitude - dx / xScaleBefore);
+}
+
+void PlotProjection::zoomAt(PlotPoint anchor, double factor) {
+  const GeoPoint under = toGeo(anchor);
+  pixelsPerDegree_ *= factor;
+  // The latitude first: the longitude's scale follows the centre's latitude.
+  centre_.latitude = std::clamp(under.latitude + (anchor.y - height_ / 2) / pixelsPerDegree_, -89.0, 89.0);
+  centre_.longitude = normalLongitude(under.longitude - (anchor.x - width_ / 2) / xScale());
+}
+
+void PlotProjection::resize(double width, double height) {
+  width_ = width;
+  height_ = height;
+}
+
+ScaleBar kilometreBar(const PlotProjection& projection, double maxPixels) {
+  const double most = maxPixels * projection.metresPerPixel();
+  if (most >= 1000) {
+    const double km = roundDown(most / 1000);
+    return barOf(km, 1000, projection, numberText(km) + " km");
+  }
+  const double metres = roundDown(most);
+  return barOf(metres, 1, projection, numberText(metres) + " m");
+}
+
+ScaleBar mileBar(const PlotProjection& projection, double maxPixels) {
+  const double miles = roundDown(maxPixels * projection.metresPerPixel() / kMetresPerMile);
+  return barOf(miles, kMetresPerMile, projection, numberText(miles) + " mi");
+}
+
+Grid gridFor(const PlotProjection& projection, double spacingPixels) {
+  Grid grid;
+  grid.step = roundUp(spacingPixels / projection.pixelsPerDegree());
+  const GeoPoint topLeft = projection.toGeo({0, 0});
+  const GeoPoint bottomRight = projection.toGeo({projection.width(), projection.height()});
+  const double centreLongitude = projection.centre().longitude;
+  const double west = longitudeNear(topLeft.longitude, centreLongitude);
+  double east = longitudeNear(bottomRight.longitude, centreLongitude);
+  if (east < west) east += 360;
+  grid.latitudes = multiplesWithin(std::max(-90.0, bottomRight.latitude), std::min(90.0, topLeft.latitude), grid.step);
+  if (east - west < 360) {
+    for (const double l : multiplesWithin(west, east, grid.step)) grid.longitudes.push_back(normalLongitude(l));
+  }
+  return grid;
+}
+
+std::string latitudeLabel(double latitude, double step) { return degreesLabel(latitude, step, 'N', 'S'); }
+std::string longitudeLabel(double longitude, double step) { return degreesLabel(longitude, step, 'E', 'W'); }
+
+void UnitPlotTracks::add(int slot, GeoPoint point) {
+  std::deque<GeoPoint>& track = tracks_.at(static_cast<std::size_t>(slot));
+  track.push_back(point);
+  if (track.size() > kMostPoints) {
+    std::deque<GeoPoint> thinned;
+    // Every other point from the newest backwards, so the newest stays.
+    for (std::size_t i = track.size(); i > 0; i -= std::min<std::size_t>(i, 2)) thinned.push_front(track[i - 1]);
+    track.swap(thinned);
+  }
+  ++revision_;
+}
+
+void UnitPlotTracks::clear(int slot) {
+  tracks_.at(static_cast<std::size_t>(slot)).clear();
+  ++revision_;
+}
+
+std::vector<PlottedUnit> plottedUnits(Context& ctx) {
+  const MainWindowState& s = ctx.state;
+  const UnitPlotTracks& tracks = ctx.memos.of<UnitPlotTracks>();
+  std::vector<PlottedUnit> units;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const StationSlot& slot = s.slots[n];
+    if (slot.isFree()) continue;
+    PlottedUnit unit;
+    unit.slot = n;
+    unit.letter = slot.letter;
+    unit.callsign = slot.CallsignID.text();
+    unit.tactical = slot.Teamname.text();
+    unit.colour = slotColour(n);
+    unit.track.assign(tracks.track(n).begin(), tracks.track(n).end());
+    unit.last = unit.track.empty() ? storedLocation(slot) : std::optional<GeoPoint>(unit.track.back());
+    if (!unit.last) continue;
+    unit.overdue = shownOverdue(slot);
+    unit.notMoving = shownNotMoving(slot);
+    unit.minutesSilent = minutesSilent(ctx, slot);
+    units.push_back(std::move(unit));
+  }
+  return units;
+}
+
+std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units) {
+  std::vector<GeoPoint> points;
+  for (const PlottedUnit& unit : units) {
+    points.insert(points.end(), unit.track.begin(), unit.track.end());
+    if (unit.last) points.push_back(*unit.last);
+  }
+  return points;
+}
+
+void installUnitPlotRecorder(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    s.slots[n].callsignlocation.alsoOn(Event::Change, [&ctx, n] { recordLocation(ctx, n); });
+    s.slots[n].CallsignID.alsoOn(Event::Change, [&ctx, n] { ctx.memos.of<UnitPlotTracks>().clear(n); });
+  }
+}
+
+}  // namespace pinplot

@@ -1,0 +1,131 @@
+// The Unit Plot: the eight slots' tracks and last positions drawn on a plain plot, with no map
+// tiles and no network. This is the plot's arithmetic and its picture of the units, in plain C++;
+// the window (unitplot/qt) only draws what these give.
+//
+// Projection: equirectangular around a centre, north up. One degree of latitude is
+// `pixelsPerDegree` pixels; one degree of longitude that times the cosine of the centre's
+// latitude, so distances near the centre look true in every direction. Longitudes are taken on
+// the side of the date line nearest the centre (179.9 and -179.9 lie 0.2 degree apart).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/field.h"
+
+namespace pinplot {
+
+struct Context;
+
+struct GeoPoint {
+  double latitude = 0;
+  double longitude = 0;
+};
+
+struct PlotPoint {
+  double x = 0;  // pixels from the left
+  double y = 0;  // pixels from the top
+};
+
+inline constexpr double kMetresPerDegree = 111194.9;  // of latitude, on the mean earth sphere
+inline constexpr double kMetresPerMile = 1609.344;
+
+// The longitude moved by whole turns to lie within 180 degrees of `around`.
+double longitudeNear(double longitude, double around);
+
+class PlotProjection {
+ public:
+  PlotProjection() = default;
+  PlotProjection(GeoPoint centre, double pixelsPerDegree, double width, double height);
+
+  // The view that shows every point with `margin` pixels to spare on each side; a single point
+  // (or points close together) get about a kilometre around them.
+  static PlotProjection fitting(const std::vector<GeoPoint>& points, double width, double height, double margin);
+
+  PlotPoint toScreen(GeoPoint point) const;
+  GeoPoint toGeo(PlotPoint point) const;
+
+  // Moves the picture by the pixels a drag moved.
+  void panBy(double dx, double dy);
+  // Scales the picture by `factor` (above 1: closer), keeping the place under `anchor` there.
+  void zoomAt(PlotPoint anchor, double factor);
+  void resize(double width, double height);
+
+  GeoPoint centre() const { return centre_; }
+  double pixelsPerDegree() const { return pixelsPerDegree_; }
+  double width() const { return width_; }
+  double height() const { return height_; }
+  double metresPerPixel() const { return kMetresPerDegree / pixelsPerDegree_; }
+
+ private:
+  double xScale() const;
+  GeoPoint centre_;
+  double pixelsPerDegree_ = 1000;
+  double width_ = 0;
+  double height_ = 0;
+};
+
+// A scale bar: the longest round length (1, 2 or 5 times a power of ten) that fits in the room.
+struct ScaleBar {
+  double length = 0;  // in the bar's unit
+  double pixels = 0;
+  std::string label;  // "2 km", "500 m", "1 mi", "0.5 mi"
+};
+ScaleBar kilometreBar(const PlotProjection& projection, double maxPixels);
+ScaleBar mileBar(const PlotProjection& projection, double maxPixels);
+
+// The latitudes and longitudes of the grid lines crossing the view, a round step apart (a step
+// that puts lines about `spacingPixels` apart), and the step in degrees.
+struct Grid {
+  double step = 0;
+  std::vector<double> latitudes;
+  std::vector<double> longitudes;  // as they are named: within -180 to 180
+};
+Grid gridFor(const PlotProjection& projection, double spacingPixels);
+// A grid line's label: "45.52°N", "122.68°W", "0°", with as many decimals as the step needs.
+std::string latitudeLabel(double latitude, double step);
+std::string longitudeLabel(double longitude, double step);
+
+// One slot as the plot shows it.
+struct PlottedUnit {
+  int slot = 0;
+  char letter = 'A';
+  std::string callsign;
+  std::string tactical;
+  Colour colour = 0;  // the slot's colour, 0xRRGGBB
+  std::vector<GeoPoint> track;
+  std::optional<GeoPoint> last;
+  bool overdue = false;    // yellow in the slot table
+  bool notMoving = false;  // last heard at the same position (red in the slot table)
+  std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
+};
+
+// The units with a position, from the state and the tracks kept in memory.
+std::vector<PlottedUnit> plottedUnits(Context& ctx);
+std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units);
+
+// The positions each slot reported, kept in memory for the plot. A track longer than the limit
+// is thinned (every other point dropped, the newest kept), so memory stays bounded in a long
+// operation while the track keeps its shape.
+class UnitPlotTracks {
+ public:
+  static constexpr std::size_t kMostPoints = 4096;
+  void add(int slot, GeoPoint point);
+  void clear(int slot);
+  const std::deque<GeoPoint>& track(int slot) const { return tracks_.at(static_cast<std::size_t>(slot)); }
+  // Counts every change, so a window knows when to draw again.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  std::vector<std::deque<GeoPoint>> tracks_ = std::vector<std::deque<GeoPoint>>(9);
+  std::uint64_t revision_ = 0;
+};
+
+// Keeps the tracks: each position stored in a slot adds a point, a slot given another station
+// starts anew. Installed once at start-up.
+void installUnitPlotRecorder(Context& ctx);
+
+}  // namespace pinplot

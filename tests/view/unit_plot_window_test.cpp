@@ -1,0 +1,122 @@
+// The Unit Plot drawn: each unit's marker in its slot colour where the projection puts it, the
+// warning mark of an overdue unit, a dimmed unit that is not moving, zoom and pan by the mouse and
+// keys, and the PNG export.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "platform/qt/qt_test_app.h"
+#include "tracking/tracking_fixture.h"
+#include "tracking/tracking_internal.h"
+#include "unitplot/qt/unit_plot_window.h"
+
+namespace pinplot {
+namespace {
+
+using testing::qtTestApp;
+
+QColor rgb(Colour c) { return QColor(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)); }
+
+bool near(QColor a, QColor b, int tolerance = 12) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Whether a pixel of the colour lies within `radius` pixels of the point.
+bool colourAround(const QImage& image, QPointF at, QColor colour, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const QPoint p(static_cast<int>(at.x()) + dx, static_cast<int>(at.y()) + dy);
+      if (image.valid(p) && near(image.pixelColor(p), colour)) return true;
+    }
+  }
+  return false;
+}
+
+class UnitPlotWindowTest : public testing::TrackingTest {
+ protected:
+  UnitPlotWindowTest() {
+    installUnitPlotRecorder(ctx);
+    slot(1).CallsignID.setText("KD7ABC");
+    slot(1).callsigntrack.setValue(1);
+    slot(2).CallsignID.setText("W7XYZ");
+    slot(2).Teamname.setText("Engine 3");
+    slot(2).callsigntrack.setValue(0);
+    slot(3).CallsignID.setText("N0CALL");
+    slot(3).callsigntrack.setValue(0);
+    track("KD7ABC", "45.50", "-122.70");
+    track("KD7ABC", "45.52", "-122.68");
+    track("W7XYZ", "45.58", "-122.55");
+    track("W7XYZ", "45.58", "-122.55");  // heard again where it was: not moving
+    track("N0CALL", "45.45", "-122.50");
+    track("N0CALL", "45.47", "-122.52");
+    state.overdue.setText("10");
+    world.clock.advanceSeconds(15 * 60);
+    Timer2_Timer(ctx);  // slot A, tracked and silent, turns overdue
+    window.resize(800, 600);
+    window.show();
+    window.canvas().fitAll();
+    QCoreApplication::processEvents();
+  }
+
+  PlotPoint placeOf(double latitude, double longitude) { return window.canvas().projection().toScreen({latitude, longitude}); }
+  QPointF at(PlotPoint p) { return {p.x, p.y}; }
+
+  QApplication& app = qtTestApp();
+  UnitPlotWindow window{ctx};
+};
+
+TEST_F(UnitPlotWindowTest, DrawsEachUnitInItsSlotColourAtItsLastPosition) {
+  const QImage picture = window.canvas().picture();
+  EXPECT_TRUE(colourAround(picture, at(placeOf(45.52, -122.68)), rgb(slotColour(1)), 2));
+  EXPECT_TRUE(colourAround(picture, at(placeOf(45.47, -122.52)), rgb(slotColour(3)), 2));
+  // The track's first point is not a unit: no marker there, only the line.
+  EXPECT_FALSE(colourAround(picture, at(placeOf(45.50, -122.70)) + QPointF(0, 6), rgb(slotColour(1)), 1));
+}
+
+TEST_F(UnitPlotWindowTest, MarksTheOverdueUnitAndDimsTheOneNotMoving) {
+  const QImage picture = window.canvas().picture();
+  const QPointF overdue = at(placeOf(45.52, -122.68));
+  EXPECT_TRUE(colourAround(picture, overdue + QPointF(19, 17), QColor(255, 214, 0), 6)) << "warning mark";
+  const QPointF still = at(placeOf(45.58, -122.55));
+  EXPECT_FALSE(colourAround(picture, still, rgb(slotColour(2)), 2)) << "drawn dimmed, not in full colour";
+  EXPECT_FALSE(colourAround(picture, at(placeOf(45.47, -122.52)) + QPointF(19, 17), QColor(255, 214, 0), 6));
+}
+
+TEST_F(UnitPlotWindowTest, WheelZoomsAtTheMouseDragPansAndFFitsAgain) {
+  UnitPlotCanvas& canvas = window.canvas();
+  const double fitted = canvas.projection().pixelsPerDegree();
+  QWheelEvent wheel(QPointF(200, 150), canvas.mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&canvas, &wheel);
+  EXPECT_NEAR(canvas.projection().pixelsPerDegree(), fitted * 1.25 * 1.25, 1e-6);
+  const GeoPoint centre = canvas.projection().centre();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(300, 300), canvas.mapToGlobal(QPointF(300, 300)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(340, 300), canvas.mapToGlobal(QPointF(340, 300)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(340, 300), canvas.mapToGlobal(QPointF(340, 300)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &press);
+  QApplication::sendEvent(&canvas, &move);
+  QApplication::sendEvent(&canvas, &release);
+  EXPECT_LT(canvas.projection().centre().longitude, centre.longitude) << "dragged right: the view looks west";
+  QTest::keyClick(&canvas, Qt::Key_F);
+  EXPECT_NEAR(canvas.projection().pixelsPerDegree(), fitted, 1e-6);
+}
+
+TEST_F(UnitPlotWindowTest, ExportsTheViewAsPng) {
+  const std::filesystem::path file = world.root / "view.png";
+  ASSERT_TRUE(window.canvas().exportPng(QString::fromStdString(file.string())));
+  const QImage saved(QString::fromStdString(file.string()), "PNG");
+  EXPECT_EQ(saved.size(), window.canvas().size());
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window.canvas().picture().convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+}  // namespace pinplot
