@@ -12,6 +12,7 @@
 #include "platform/telnet_socket.h"
 #include "mapfiles/archives.h"
 #include "tracking/tracking.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 
@@ -26,6 +27,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);
+  installWindowHandlers(ctx);
   platform.serial().setListener(&devices_);
   platform.telnet().setListener(&devices_);
   installDataFileManagementHandlers(ctx);
