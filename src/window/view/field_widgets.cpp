@@ -124,6 +124,16 @@ void style(QWidget* widget, const Field& field) {
   if (widget->toolTip() != toolTip) widget->setToolTip(toolTip);
 }
 
+// A caption face taller than the listed height (the layout's big titles sit close above the
+// slot rows) is drawn a size smaller until it fits, rather than grown over its neighbours.
+void fitFontToHeight(QWidget* widget, int height) {
+  QFont font = widget->font();
+  while (font.pixelSize() > 8 && widget->fontMetrics().height() > height) {
+    font.setPixelSize(font.pixelSize() - 1);
+    widget->setFont(font);
+  }
+}
+
 // The widest line of a caption.
 int textWidth(const QFontMetrics& metrics, const QString& text) {
   int widest = 0;
@@ -156,7 +166,7 @@ QString wrapped(const std::string& caption, const QWidget* widget, QSize listed,
   const QString text = toQt(caption);
   const QFontMetrics metrics(widget->font());
   const int width = listed.width() - reserved;
-  const bool twoLinesFit = listed.height() >= 2 * metrics.lineSpacing();
+  const bool twoLinesFit = listed.height() >= metrics.lineSpacing() + metrics.height();
   if (!twoLinesFit || text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) <= width) return text;
   QString result, line;
   for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -219,6 +229,7 @@ QWidget* label(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder
     style(text, field);
     colour(text, QPalette::Window, QPalette::WindowText, field);
     const QRect listed = listedRect(field, origin);
+    fitFontToHeight(text, listed.height() - 2 * text->frameWidth());
     const int frame = 2 * text->frameWidth();
     const QString shown = wrapped(field.caption(), text, listed.size(), frame);
     if (text->text() != shown) text->setText(shown);
@@ -251,7 +262,9 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
     const QRect listed = listedRect(field, origin);
     box->setText(wrapped(field.caption(), box, listed.size(), kIndicatorPixels));
     box->setChecked(field.value() != 0);
-    setGeometryIfMoved(box, grownRect(listed, box->sizeHint(), Align::Left));
+    // Wide enough for box and caption; as tall as the caption (the rows are spaced for it).
+    const QSize need(box->sizeHint().width(), captionSize(box, box->text(), QSize()).height());
+    setGeometryIfMoved(box, grownRect(listed, need, Align::Left));
   });
   return box;
 }

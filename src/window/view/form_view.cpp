@@ -6,6 +6,7 @@
 #include "window/main_window_state.h"
 #include "window/view/field_binder.h"
 #include "window/view/field_widgets.h"
+#include "window/view/view_units.h"
 
 namespace pinplot {
 
@@ -58,6 +59,8 @@ void buildFields(MainWindowState& state, FieldBinder& binder, const Field* windo
 QWidget* buildForm(MainWindowState& state, FieldBinder& binder, QWidget* parent) {
   auto* form = new QWidget(parent);
   form->setObjectName(toQt(state.Form1.name()));
+  // The face first: each field's widget measures its text in it as it is painted.
+  form->setFont(layoutFace());
   buildFields(state, binder, nullptr, form);
   return form;
 }

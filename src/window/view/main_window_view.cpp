@@ -31,7 +31,6 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   // The compressed view leaves the window hardly taller than its menu bar.
   area->setMinimumSize(1, 1);
   form_ = buildForm(state, binder_, area);
-  form_->setFont(layoutFace());
   area->setWidget(form_);
   setCentralWidget(area);
   buildMenuBar(menuBar(), state, binder_);
