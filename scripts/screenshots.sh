@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the window's screenshots for the README and the help pages: the program replays the demo
-# data on a private X server at 96 and at 144 dots per inch, and each picture is saved in
-# docs/help/ (main-window-96dpi.png, main-window-144dpi.png). Needs a built build/bin/pinplot.
+# data on a private X server at 96 and at 144 dots per inch (QT_SCALE_FACTOR 1.5), and each
+# picture is saved in docs/help/ (main-window-96dpi.png, main-window-144dpi.png). Needs a built
+# build/bin/pinplot; the program, ended by SIGTERM once the picture is taken, exits with 143.
 #   scripts/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ shoot() {
     bash -c '"$0" --workdir "$1" import & pid=$!
              sleep "${PINPLOT_SHOT_WAIT:-6}"
              scrot -o "$PINPLOT_SCREENSHOT"
-             kill "$pid"; wait "$pid" || true' "$binary" "$workdir"
+             kill "$pid"; wait "$pid" || [ $? -eq 143 ]' "$binary" "$workdir"
   rm -rf "$workdir"
   echo "$outdir/$file"
 }
