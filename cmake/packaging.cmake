@@ -31,6 +31,8 @@ install(FILES ${PINPLOT_PACKAGING_DIR}/pinplot.svg DESTINATION share/icons/hicol
 install(FILES ${PINPLOT_PACKAGING_OUT}/pinplot.1.gz ${PINPLOT_PACKAGING_OUT}/pinfetch.1.gz DESTINATION share/man/man1)
 install(FILES ${PINPLOT_PACKAGING_DIR}/copyright ${PINPLOT_PACKAGING_OUT}/changelog.gz DESTINATION share/doc/pinplot)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/pinplot)
+file(GLOB PINPLOT_HELP_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/help/*)
+install(FILES ${PINPLOT_HELP_PAGES} DESTINATION share/pinplot/help)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pinplot)

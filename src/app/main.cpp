@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleFactory>
@@ -131,6 +132,10 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
     return kCannotStart;
   }
   QApplication app(argc, argv);
+  // Window managers and task bars name the window by these, and find the desktop entry and icon.
+  QApplication::setApplicationName(QStringLiteral("Pinplot"));
+  QApplication::setDesktopFileName(QStringLiteral("pinplot"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pinplot")));
   // A style that draws the colours the window state gives its fields.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   quitOnEndSignals(app);

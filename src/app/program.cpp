@@ -14,6 +14,7 @@
 #include "tracking/tracking.h"
 #include "update/update_check.h"
 #include "unitplot/unit_plot.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 
@@ -29,6 +30,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);
+  installWindowHandlers(ctx);
   platform.serial().setListener(&devices_);
   platform.telnet().setListener(&devices_);
   installDataFileManagementHandlers(ctx);

@@ -34,7 +34,16 @@ Field::Field(MainWindowState& owner, std::string name, const FieldInit& init)
       height_(init.height),
       fontSize_(init.fontSize),
       bold_(init.bold),
-      tag_(init.tag ? init.tag : "") {}
+      italic_(init.italic),
+      align_(init.align),
+      border_(init.border),
+      layer_(init.layer),
+      parent_(init.parent),
+      shortcut_(init.shortcut ? init.shortcut : ""),
+      separatorBefore_(init.separatorBefore),
+      tag_(init.tag ? init.tag : ""),
+      toolTip_(init.toolTip ? init.toolTip : ""),
+      windowState_(init.windowState) {}
 
 void Field::changed(Attr attr) { owner_.notify(*this, attr); }
 

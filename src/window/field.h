@@ -17,6 +17,7 @@
 namespace pinplot {
 
 class MainWindowState;
+class Field;
 
 using Colour = std::uint32_t;  // 0xRRGGBB
 inline constexpr Colour kWindowColour = 0xFFFFFF;      // plain text field background
@@ -35,6 +36,12 @@ enum class Attr {
 
 enum class Event { Change, Click, DblClick, Timer, GotFocus };
 inline constexpr int kEventCount = 5;
+
+// How a field's text sits in its control.
+enum class Align { Left, Centre, Right };
+// Where a field is drawn among the fields it overlaps: the overlays above, the band behind the
+// tracking column below, the rest in the order of the field list.
+enum class Layer { Normal, Above, Behind };
 
 struct FieldInit {
   FieldKind kind = FieldKind::Label;
@@ -55,6 +62,18 @@ struct FieldInit {
   double fontSize = 7.8;
   bool bold = false;
   const char* tag = "";
+  // Layout, read by the view only.
+  bool italic = false;
+  Align align = Align::Left;
+  bool border = false;
+  Layer layer = Layer::Normal;
+  // What holds the field: a frame or a secondary window for a control (none: the main window),
+  // a menu for a menu entry (none: the menu bar).
+  const Field* parent = nullptr;
+  const char* toolTip = "";
+  const char* shortcut = "";       // a menu entry's key, as "Ctrl+A"
+  bool separatorBefore = false;    // a menu entry's separator line above it
+  int windowState = 0;             // a window's: 0 normal, 1 minimised, 2 maximised
 };
 
 class Field {
@@ -109,6 +128,17 @@ class Field {
   bool bold() const { return bold_; }
   void setFontSize(double points);
 
+  // Layout the view reads: fixed for the program's life.
+  bool italic() const { return italic_; }
+  Align align() const { return align_; }
+  bool border() const { return border_; }
+  Layer layer() const { return layer_; }
+  const Field* parent() const { return parent_; }
+  const std::string& shortcut() const { return shortcut_; }
+  bool separatorBefore() const { return separatorBefore_; }
+  // Whether a handler is installed for `event` (the field's owner's, not a reaction).
+  bool handles(Event event) const { return static_cast<bool>(handlers_[static_cast<int>(event)]); }
+
   const std::string& path() const { return path_; }
   void setPath(std::string_view path);
   const std::string& fileName() const { return fileName_; }
@@ -160,10 +190,17 @@ class Field {
   int left_, top_, width_, height_;
   double fontSize_;
   bool bold_;
+  bool italic_;
+  Align align_;
+  bool border_;
+  Layer layer_;
+  const Field* parent_;
+  std::string shortcut_;
+  bool separatorBefore_;
   std::string tag_;
   std::string toolTip_;
   std::string path_, fileName_, pattern_;
-  int windowState_ = 0;
+  int windowState_;
   int focusRequests_ = 0;
   std::function<void()> handlers_[kEventCount];
   std::vector<std::function<void()>> reactions_[kEventCount];

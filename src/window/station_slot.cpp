@@ -34,8 +34,11 @@ FieldInit lastHeardInit(int n) {
   if (n == 1 || n == 5) init.back = 0xC0C0C0;
   init.left = 1920;
   init.top = kRowTop[n - 1] + 120;
-  init.width = 1695;
+  init.width = 1680;
   init.height = 255;
+  init.border = true;
+  init.toolTip = "When this unit was last heard. Red: heard but not moving; gray: only minor movement; "
+                 "green: moving or new.";
   return init;
 }
 
@@ -48,6 +51,7 @@ FieldInit trackInit(int n) {
   init.top = kRowTop[n - 1];
   init.width = 1335;
   init.height = 375;
+  init.toolTip = "Check to write this unit's positions to the map data files.";
   return init;
 }
 
@@ -56,9 +60,25 @@ FieldInit letterInit(int n) {
   FieldInit init{.kind = FieldKind::Label, .text = kLetterCaptions[n - 1]};
   init.left = 3600;
   init.top = kRowTop[n - 1];
-  init.width = 375;
+  init.width = 360;
   init.height = 435;
-  init.fontSize = 18;
+  // 16 rather than the layout's 18 points: the wider letters here ("H-") fit the column.
+  init.fontSize = 16;
+  init.toolTip = "The letter this unit carries on the map. Double-click to show its last report.";
+  return init;
+}
+
+// Form2 lays the slots out as a small table of its own: letter, callsign, last heard, location.
+constexpr int kMirrorRowTop = 120;
+constexpr int kMirrorRowStep = 600;
+
+FieldInit mirrorInit(FieldKind kind, const Field& form, int n, int left, int width, const char* text = "") {
+  FieldInit init{.kind = kind, .text = text};
+  init.left = left;
+  init.top = kMirrorRowTop + (n - 1) * kMirrorRowStep;
+  init.width = width;
+  init.height = 420;
+  init.parent = &form;
   return init;
 }
 
@@ -73,12 +93,19 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
       letter(slotLetter(n)),
       CallsignID(owner, numbered("CallsignID", n), [&] {
         FieldInit init = slotText(n, 240, 1575, 420, 12, false);
+        init.toolTip = "The unit's callsign. Type a callsign to give this slot to that station.";
         return init;
       }()),
-      Teamname(owner, numbered("Team", n, "name"), slotText(n, 7920, 2085, 420, 12, false)),
+      Teamname(owner, numbered("Team", n, "name"), [&] {
+        FieldInit init = slotText(n, 7920, 2085, 420, 12, false);
+        init.toolTip = "The unit's tactical name, shown on the map when \"Map with Tactical Names\" is checked.";
+        return init;
+      }()),
       callsignlocation(owner, numbered("callsign", n, "location"), [&] {
         FieldInit init = slotText(n, 3960, 2295, 405, 12, true);
         init.text = "(latitude/longitude)";
+        init.align = Align::Centre;
+        init.toolTip = "The unit's last position, latitude and longitude in decimal degrees.";
         return init;
       }()),
       CallIDLastHeard(owner, numbered("CallID", n, "LastHeard"), lastHeardInit(n)),
@@ -95,13 +122,14 @@ bool StationSlot::isFree() const { return CallsignID.text().empty() || holds(ini
 bool StationSlot::holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
-    : CallsignID(owner, numbered("Form2.CallsignID", n), FieldInit{.kind = FieldKind::TextField}),
+    : CallsignID(owner, numbered("Form2.CallsignID", n),
+                 mirrorInit(FieldKind::TextField, owner.Form2, n, 600, 1575)),
       callsignlocation(owner, numbered("Form2.callsign", n, "location"),
-                       FieldInit{.kind = FieldKind::TextField, .text = "(latitude/longitude)"}),
+                       mirrorInit(FieldKind::TextField, owner.Form2, n, 4080, 2175, "(latitude/longitude)")),
       CallIDLastHeard(owner, numbered("Form2.CallID", n, "LastHeard"),
-                      FieldInit{.kind = FieldKind::Label, .text = "00/00/00 00:00:00 AM"}),
+                      mirrorInit(FieldKind::Label, owner.Form2, n, 2280, 1695, "00/00/00 00:00:00 AM")),
       LabelCallidLetter(owner, std::string("Form2.LabelCallidLetter") + slotLetter(n),
-                        FieldInit{.kind = FieldKind::Label, .text = ""}) {
+                        mirrorInit(FieldKind::Label, owner.Form2, n, 120, 375)) {
   CallsignID.setCaption("CALL ID-" + std::to_string(n));
   LabelCallidLetter.setCaption(std::string(1, slotLetter(n)) + "-");
 }

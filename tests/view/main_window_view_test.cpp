@@ -111,7 +111,7 @@ TEST_F(MainWindowViewTest, AFieldChangeRepaintsItsWidget) {
          s.CoverConfigCmdBox.setLeft(10080);
          s.CoverConfigCmdBox.setHeight(9615);
        },
-       [](QWidget* w) { return w->geometry() == QRect(672, 128, 137, 641); }},
+       [](QWidget* w) { return w->geometry() == QRect(775, 148, 158, 740); }},
       {"a read-only field unlocked", "PGMmessage", [](MainWindowState& s) { s.PGMmessage.setLocked(false); },
        [](QWidget* w) { return !qobject_cast<QLineEdit*>(w)->isReadOnly(); }},
   };
@@ -244,13 +244,13 @@ TEST_F(MainWindowViewTest, DoubleClicksReachLabelsAndTextFields) {
 }
 
 TEST_F(MainWindowViewTest, FieldsSitAtTheirPlaces) {
-  EXPECT_EQ(view.widgetOf("CallsignID1")->geometry(), QRect(16, 112, 105, 28));
-  EXPECT_EQ(view.widgetOf("Team8name")->geometry(), QRect(528, 408, 139, 28));
+  EXPECT_EQ(view.widgetOf("CallsignID1")->geometry(), QRect(18, 129, 121, 32));
+  EXPECT_EQ(view.widgetOf("Team8name")->geometry(), QRect(609, 471, 160, 32));
   // A frame's options are drawn inside it, where the frame puts them, and go with it.
   QWidget* option = view.widgetOf("OptionMapPostbyTRACK");
   QWidget* frame = view.widgetOf("FrameMapPostOptions");
   ASSERT_EQ(option->parentWidget(), frame);
-  EXPECT_EQ(option->geometry().topLeft(), QPoint(8, 8));
+  EXPECT_EQ(option->geometry().topLeft(), QPoint(9, 9));
   state.FrameMapPostOptions.setVisible(false);
   settle();
   EXPECT_FALSE(option->isVisibleTo(view.form()));
@@ -315,7 +315,9 @@ TEST_F(MainWindowViewTest, TheSpeedDialogIsAWindowWhoseButtonsRunTheirHandlers) 
   ASSERT_NE(option, nullptr);
   EXPECT_TRUE(option->isChecked());
   EXPECT_NE(dialog->findChild<QLabel*>(), nullptr);
-  QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("Form3.Option1(0)")), Qt::LeftButton);
+  // Clicked on its caption: an option takes clicks on its circle and caption only.
+  auto* first = dialog->findChild<QRadioButton*>(QStringLiteral("Form3.Option1(0)"));
+  QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, QPoint(8, first->height() / 2));
   EXPECT_EQ(state.Form3_Option1_0.value(), 1);
   EXPECT_EQ(state.Form3_Option1_2.value(), 0);
   QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Form3.Command_OK")), Qt::LeftButton);

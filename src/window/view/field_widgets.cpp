@@ -7,10 +7,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <regex>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/file_lists.h"
 #include "platform/qt/qt_text.h"
 #include "window/field.h"
 #include "window/view/field_binder.h"
@@ -24,15 +29,13 @@ constexpr Colour kDisabledTextColour = 0x808080;
 constexpr int kIndicatorPixels = 24;
 constexpr int kButtonMarginPixels = 8;
 
-// Layout details the field list does not carry.
-bool centred(const std::string& name) {
-  static const std::regex pattern("callsign[1-8]location|overdue");
-  return std::regex_match(name, pattern);
-}
-
-bool bordered(const std::string& name) {
-  static const std::regex pattern("CallID[1-8]LastHeard");
-  return std::regex_match(name, pattern);
+Qt::Alignment qtAlignment(Align align) {
+  switch (align) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Centre: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+  }
+  return Qt::AlignLeft;
 }
 
 // Mouse acts on widgets that have no signal for them. The act runs from the event loop, after
@@ -89,17 +92,61 @@ class FocusActs : public QObject {
   FieldBinder& binder_;
 };
 
-// What every kind of widget shows alike: place, font, state and the text shown when the pointer
-// rests on it (which the logic changes, as the slot letters' last report).
-void place(QWidget* widget, const Field& field, QPoint origin) {
-  const QRect rect = pixelRect(field.left() - origin.x(), field.top() - origin.y(), field.width(), field.height());
+// The field's place from the list, in pixels of its holder.
+QRect listedRect(const Field& field, QPoint origin) {
+  return pixelRect(field.left() - origin.x(), field.top() - origin.y(), field.width(), field.height());
+}
+
+// The listed place grown to hold `needed`: rightwards, or about its centre for centred text, and
+// downwards. Captions are drawn in fonts wider than the layout's, so the list's sizes are minimums.
+QRect grownRect(QRect rect, QSize needed, Align align) {
+  const int wider = std::max(0, needed.width() - rect.width());
+  if (align == Align::Centre) rect.translate(-wider / 2, 0);
+  if (align == Align::Right) rect.translate(-wider, 0);
+  rect.setWidth(rect.width() + wider);
+  rect.setHeight(std::max(rect.height(), needed.height()));
+  return rect;
+}
+
+void setGeometryIfMoved(QWidget* widget, QRect rect) {
   if (widget->geometry() != rect) widget->setGeometry(rect);
-  const QFont font = layoutFont(widget->font(), field.fontSize(), field.bold());
+}
+
+// What every kind of widget shows alike: font, state and the text shown when the pointer rests
+// on it (which the logic changes, as the slot letters' last report). Drawn before the text, so
+// the text is measured in the field's font.
+void style(QWidget* widget, const Field& field) {
+  const QFont font = layoutFont(widget->font(), field.fontSize(), field.bold(), field.italic());
   if (widget->font() != font) widget->setFont(font);
   widget->setEnabled(field.enabled());
   widget->setVisible(field.visible());
   const QString toolTip = toQt(field.toolTip());
   if (widget->toolTip() != toolTip) widget->setToolTip(toolTip);
+}
+
+// A caption face taller than the listed height (the layout's big titles sit close above the
+// slot rows) is drawn a size smaller until it fits, rather than grown over its neighbours.
+void fitFontToHeight(QWidget* widget, int height) {
+  QFont font = widget->font();
+  while (font.pixelSize() > 8 && widget->fontMetrics().height() > height) {
+    font.setPixelSize(font.pixelSize() - 1);
+    widget->setFont(font);
+  }
+}
+
+// The widest line of a caption.
+int textWidth(const QFontMetrics& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
+// The room a caption takes in `widget`'s font, with `margins` around it: its widest line, and
+// its lines' glyphs (the leading below the last line is not needed).
+QSize captionSize(const QWidget* widget, const QString& text, QSize margins) {
+  const QFontMetrics metrics(widget->font());
+  const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+  return QSize(textWidth(metrics, text), (lines - 1) * metrics.lineSpacing() + metrics.height()) + margins;
 }
 
 // Background for every state; text colour only while enabled, so a disabled field looks it.
@@ -112,13 +159,14 @@ void colour(QWidget* widget, QPalette::ColorRole back, QPalette::ColorRole fore,
   if (palette != widget->palette()) widget->setPalette(palette);
 }
 
-// Button captions wrap at blanks to the button's width, as the layout expects; Qt's buttons
-// would cut them. `reserved` is what the button's own drawing takes (a check box's box).
-QString wrapped(const std::string& caption, const QWidget* widget, int reserved) {
+// Captions wrap at blanks to the listed width where the listed height has room for two lines,
+// as the layout expects; Qt's widgets would cut them. `reserved` is what the widget's own
+// drawing takes (a check box's box, a button's margins).
+QString wrapped(const std::string& caption, const QWidget* widget, QSize listed, int reserved) {
   const QString text = toQt(caption);
   const QFontMetrics metrics(widget->font());
-  const int width = widget->width() - reserved;
-  const bool twoLinesFit = widget->height() >= 2 * metrics.lineSpacing();
+  const int width = listed.width() - reserved;
+  const bool twoLinesFit = listed.height() >= metrics.lineSpacing() + metrics.height();
   if (!twoLinesFit || text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) <= width) return text;
   QString result, line;
   for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -143,7 +191,7 @@ QString shownLine(const std::string& text) {
 
 QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
   auto* edit = new QLineEdit(parent);
-  if (centred(field.name())) edit->setAlignment(Qt::AlignCenter);
+  edit->setAlignment(qtAlignment(field.align()) | Qt::AlignVCenter);
   QObject::connect(edit, &QLineEdit::textEdited, edit, [&field, &binder](const QString& text) {
     binder.act(field, [&text](Field& f) { f.userEdit(fromQt(text)); });
   });
@@ -151,7 +199,8 @@ QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& bi
   new FocusActs(edit, field, binder);
   binder.bind(field, [edit, &field, origin, focusRequests = field.focusRequests()]() mutable {
     const QSignalBlocker block(edit);
-    place(edit, field, origin);
+    style(edit, field);
+    setGeometryIfMoved(edit, listedRect(field, origin));
     colour(edit, QPalette::Base, QPalette::Text, field);
     edit->setReadOnly(field.locked());
     if (field.maxLength() > 0) edit->setMaxLength(field.maxLength());
@@ -172,15 +221,19 @@ QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& bi
 QWidget* label(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
   auto* text = new QLabel(parent);
   text->setAutoFillBackground(true);
-  text->setWordWrap(true);
   text->setTextFormat(Qt::PlainText);
-  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  if (bordered(field.name())) text->setFrameShape(QFrame::Box);
+  text->setAlignment(qtAlignment(field.align()) | Qt::AlignTop);
+  if (field.border()) text->setFrameShape(QFrame::Box);
   new MouseActs(text, field, binder, true);
   binder.bind(field, [text, &field, origin] {
-    place(text, field, origin);
+    style(text, field);
     colour(text, QPalette::Window, QPalette::WindowText, field);
-    text->setText(toQt(field.caption()));
+    const QRect listed = listedRect(field, origin);
+    fitFontToHeight(text, listed.height() - 2 * text->frameWidth());
+    const int frame = 2 * text->frameWidth();
+    const QString shown = wrapped(field.caption(), text, listed.size(), frame);
+    if (text->text() != shown) text->setText(shown);
+    setGeometryIfMoved(text, grownRect(listed, captionSize(text, shown, QSize(frame + 2, frame)), field.align()));
   });
   return text;
 }
@@ -204,10 +257,14 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
   box->setAutoFillBackground(true);
   binder.bind(field, [box, &field, origin] {
     const QSignalBlocker block(box);
-    place(box, field, origin);
+    style(box, field);
     colour(box, QPalette::Window, QPalette::WindowText, field);
-    box->setText(wrapped(field.caption(), box, kIndicatorPixels));
+    const QRect listed = listedRect(field, origin);
+    box->setText(wrapped(field.caption(), box, listed.size(), kIndicatorPixels));
     box->setChecked(field.value() != 0);
+    // Wide enough for box and caption; as tall as the caption (the rows are spaced for it).
+    const QSize need(box->sizeHint().width(), captionSize(box, box->text(), QSize()).height());
+    setGeometryIfMoved(box, grownRect(listed, need, Align::Left));
   });
   return box;
 }
@@ -218,8 +275,13 @@ QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder
   if (field.caption().empty()) push->setFlat(true);
   binder.bind(field, [push, &field, origin] {
     const QSignalBlocker block(push);
-    place(push, field, origin);
-    push->setText(wrapped(field.caption(), push, kButtonMarginPixels));
+    style(push, field);
+    const QRect listed = listedRect(field, origin);
+    const QString shown = wrapped(field.caption(), push, listed.size(), kButtonMarginPixels);
+    push->setText(shown);
+    const QSize margins(kButtonMarginPixels, kButtonMarginPixels / 2);
+    setGeometryIfMoved(push, grownRect(listed, shown.isEmpty() ? QSize() : captionSize(push, shown, margins),
+                                       Align::Centre));
   });
   return push;
 }
@@ -228,11 +290,75 @@ QWidget* frame(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder
   auto* box = new QGroupBox(parent);
   box->setAutoFillBackground(true);
   binder.bind(field, [box, &field, origin] {
-    place(box, field, origin);
+    style(box, field);
+    setGeometryIfMoved(box, listedRect(field, origin));
     colour(box, QPalette::Window, QPalette::WindowText, field);
     box->setTitle(toQt(field.caption()));
   });
   return box;
+}
+
+// The subfolders of a folder, sorted; none when it cannot be read.
+std::vector<std::string> subfolders(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory(error)) names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void listItems(QListWidget* list, const std::vector<std::string>& names) {
+  list->clear();
+  for (const std::string& name : names) list->addItem(toQt(name));
+}
+
+// A folder list: the folder itself, its parent ("..") and its subfolders; a double-click on one
+// moves the list there, which is the list's change.
+QWidget* folderList(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
+  auto* list = new QListWidget(parent);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list, [&field, &binder](QListWidgetItem* item) {
+    const std::filesystem::path current(field.path());
+    const std::string name = fromQt(item->text());
+    const std::filesystem::path next = name == ".." ? current.parent_path() : current / name;
+    if (name == current.string()) return;
+    binder.act(field, [&next](Field& f) { f.setPath(next.string()); });
+  });
+  binder.bind(field, [list, &field, origin] {
+    style(list, field);
+    setGeometryIfMoved(list, listedRect(field, origin));
+    std::vector<std::string> names{field.path(), ".."};
+    for (const std::string& name : subfolders(field.path())) names.push_back(name);
+    listItems(list, names);
+  });
+  return list;
+}
+
+// A file list: the files of its folder that fit its pattern; choosing one selects it, a
+// double-click runs the list's double-click.
+QWidget* fileList(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
+  auto* list = new QListWidget(parent);
+  QObject::connect(list, &QListWidget::itemClicked, list, [&field, &binder](QListWidgetItem* item) {
+    const std::string name = fromQt(item->text());
+    binder.act(field, [&name](Field& f) { f.setFileName(name); });
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list, [&field, &binder](QListWidgetItem* item) {
+    const std::string name = fromQt(item->text());
+    binder.act(field, [&name](Field& f) {
+      f.setFileName(name);
+      f.userDblClick();
+    });
+  });
+  binder.bind(field, [list, &field, origin] {
+    const QSignalBlocker block(list);
+    style(list, field);
+    setGeometryIfMoved(list, listedRect(field, origin));
+    listItems(list, filesMatching(field.path(), field.pattern()));
+    const auto selected = list->findItems(toQt(field.fileName()), Qt::MatchFixedString);
+    if (!field.fileName().empty() && !selected.isEmpty()) list->setCurrentItem(selected.front());
+  });
+  return list;
 }
 
 }  // namespace
@@ -244,6 +370,8 @@ bool hasWidget(const Field& field) {
     case FieldKind::CheckBox:
     case FieldKind::OptionButton:
     case FieldKind::CommandButton:
+    case FieldKind::FileList:
+    case FieldKind::DirList:
     case FieldKind::Frame: return true;
     default: return false;
   }
@@ -258,6 +386,8 @@ QWidget* createFieldWidget(Field& field, QWidget* parent, QPoint origin, FieldBi
     case FieldKind::OptionButton: widget = checkBox(field, parent, origin, binder); break;
     case FieldKind::CommandButton: widget = commandButton(field, parent, origin, binder); break;
     case FieldKind::Frame: widget = frame(field, parent, origin, binder); break;
+    case FieldKind::DirList: widget = folderList(field, parent, origin, binder); break;
+    case FieldKind::FileList: widget = fileList(field, parent, origin, binder); break;
     default: return nullptr;
   }
   widget->setObjectName(toQt(field.name()));

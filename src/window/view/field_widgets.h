@@ -7,6 +7,8 @@
 //   option button   QRadioButton  click -> userClick (the state keeps one per group)
 //   command button  QPushButton   click -> userClick
 //   frame           QGroupBox     holds the fields drawn inside it
+//   folder list     QListWidget   double-click on a folder -> path set (its Change)
+//   file list       QListWidget   click -> file name set, double-click -> userDblClick
 #pragma once
 
 #include <QPoint>

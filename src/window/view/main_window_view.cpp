@@ -28,8 +28,9 @@ void fillWith(QWidget* widget, Colour colour) {
 MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(state) {
   auto* area = new QScrollArea(this);
   area->setFrameShape(QFrame::NoFrame);
+  // The compressed view leaves the window hardly taller than its menu bar.
+  area->setMinimumSize(1, 1);
   form_ = buildForm(state, binder_, area);
-  form_->setFont(layoutFace());
   area->setWidget(form_);
   setCentralWidget(area);
   buildMenuBar(menuBar(), state, binder_);
@@ -68,7 +69,7 @@ void MainWindowView::bindOuterWindow(Field& outer) {
 void MainWindowView::bindForm(Field& form) {
   binder_.bind(form, [this, &form] {
     fillWith(form_, form.backColor());
-    form_->setFixedSize(pixels(form.width()), pixels(form.height()));
+    form_->setFixedSize(pixelSize(form.width(), form.height()));
     form_->setVisible(form.visible());
   });
 }

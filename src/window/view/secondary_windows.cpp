@@ -1,32 +1,33 @@
 #include "window/view/secondary_windows.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <string>
 
 #include "platform/qt/qt_text.h"
 #include "window/main_window_state.h"
 #include "window/view/field_binder.h"
-#include "window/view/field_widgets.h"
+#include "window/view/form_view.h"
 #include "window/view/view_units.h"
 
 namespace pinplot {
 
 namespace {
 
-struct SecondaryWindow {
-  Field MainWindowState::*form;
-  const char* prefix;  // its fields' names begin with it
-  bool modal;
-  const char* prompt;  // a fixed caption the logic never touches, or nullptr
-};
+// The windows drawn elsewhere: the outer window and its form are the main window, and the help
+// pages have a viewer of their own.
+bool drawnElsewhere(const MainWindowState& state, const Field& form) {
+  return &form == &state.pinplotMDIForm1 || &form == &state.Form1 || &form == &state.pgmhelpwindow;
+}
 
-const SecondaryWindow kWindows[] = {
-    {&MainWindowState::Form3, "Form3.", true, "Select the BAUD rate  to use between Pinplot and your TNC Device"},
-    {&MainWindowState::Form5Message, "Form5Message.", false, nullptr},
-};
+// The speed dialog holds the program until it is answered.
+bool modal(const MainWindowState& state, const Field& form) { return &form == &state.Form3; }
 
 // A window whose frame's close button hides its form instead of destroying anything.
 class FormWindow : public QWidget {
@@ -45,33 +46,22 @@ class FormWindow : public QWidget {
   FieldBinder& binder_;
 };
 
-void addPrompt(QWidget* window, const char* prompt) {
-  auto* label = new QLabel(QString::fromLatin1(prompt), window);
-  label->setWordWrap(true);
-  label->setGeometry(pixelRect(240, 120, 3015, 615));
-}
-
 void centre(QWidget* window) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window->move(screen->availableGeometry().center() - window->rect().center());
   }
 }
 
-QWidget* buildWindow(MainWindowState& state, const SecondaryWindow& w, FieldBinder& binder, QWidget* parent) {
-  Field& form = state.*w.form;
+QWidget* buildWindow(MainWindowState& state, Field& form, FieldBinder& binder, QWidget* parent) {
   auto* window = new FormWindow(form, binder, parent);
   window->setObjectName(toQt(form.name()));
   window->setFont(layoutFace());
-  if (w.modal) window->setWindowModality(Qt::ApplicationModal);
-  if (w.prompt) addPrompt(window, w.prompt);
-  for (Field* field : state.allFields()) {
-    if (field->name().rfind(w.prefix, 0) == 0 && hasWidget(*field)) {
-      createFieldWidget(*field, window, QPoint(0, 0), binder);
-    }
-  }
-  binder.bind(form, [window, &form, modal = w.modal] {
+  const bool modal = pinplot::modal(state, form);
+  if (modal) window->setWindowModality(Qt::ApplicationModal);
+  buildFields(state, binder, &form, window);
+  binder.bind(form, [window, &form, modal] {
     window->setWindowTitle(toQt(form.caption()));
-    window->setFixedSize(pixels(form.width()), pixels(form.height()));
+    window->setFixedSize(pixelSize(form.width(), form.height()));
     if (form.visible() == window->isVisible()) return;
     if (form.visible() && modal) centre(window);
     window->setVisible(form.visible());
@@ -80,11 +70,50 @@ QWidget* buildWindow(MainWindowState& state, const SecondaryWindow& w, FieldBind
   return window;
 }
 
+// The help pages' viewer: links between the pages are followed, links out of them open the
+// desktop's browser. It opens at its listed size and may be resized.
+QWidget* buildHelpWindow(Field& form, FieldBinder& binder, QWidget* parent) {
+  auto* window = new FormWindow(form, binder, parent);
+  window->setObjectName(toQt(form.name()));
+  auto* browser = new QTextBrowser(window);
+  browser->setObjectName(QStringLiteral("helpbrowser"));
+  browser->setOpenExternalLinks(true);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser);
+  const QString page = helpPagePath();
+  if (page.isEmpty()) {
+    browser->setPlainText(QStringLiteral("The help pages are not installed beside the program (") +
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pinplot/help)."));
+  } else {
+    browser->setSource(QUrl::fromLocalFile(page));
+  }
+  window->resize(pixelSize(form.width(), form.height()));
+  binder.bind(form, [window, &form] {
+    window->setWindowTitle(toQt(form.caption()));
+    if (form.visible() == window->isVisible()) return;
+    window->setVisible(form.visible());
+    if (form.visible()) window->raise();
+  });
+  return window;
+}
+
 }  // namespace
+
+QString helpPagePath() {
+  const QString installed =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/pinplot/help/index.html"));
+  return QFileInfo::exists(installed) ? QFileInfo(installed).canonicalFilePath() : QString();
+}
 
 std::vector<QWidget*> buildSecondaryWindows(MainWindowState& state, FieldBinder& binder, QWidget* parent) {
   std::vector<QWidget*> windows;
-  for (const SecondaryWindow& w : kWindows) windows.push_back(buildWindow(state, w, binder, parent));
+  for (Field* field : state.allFields()) {
+    if (field->kind() == FieldKind::Form && !drawnElsewhere(state, *field)) {
+      windows.push_back(buildWindow(state, *field, binder, parent));
+    }
+  }
+  windows.push_back(buildHelpWindow(state.pgmhelpwindow, binder, parent));
   return windows;
 }
 

@@ -1,4 +1,4 @@
-// Units of the window's layout: places and sizes in twips (15 to a pixel at 96 dots per inch),
+// Units of the window's layout: places and sizes in twips (1440 to an inch),
 // font sizes in points, colours as 0xRRGGBB.
 #pragma once
 
@@ -12,13 +12,21 @@
 
 namespace pinplot {
 
-inline constexpr int kTwipsPerPixel = 15;
+// The layout's twips are drawn larger than the 15 to a pixel of 96 dots per inch: the faces here
+// are wider and taller than the one it was drawn for, and text sized to the layout's points needs
+// the room.
+inline constexpr int kTwipsPerPixel = 13;
+inline constexpr int kTwipsPerPixelAcross = kTwipsPerPixel;
 
 inline int pixels(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
+inline int pixelsAcross(int twips) {
+  return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixelAcross)));
+}
 
 inline QRect pixelRect(int left, int top, int width, int height) {
-  return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
+  return QRect(pixelsAcross(left), pixels(top), pixelsAcross(width), pixels(height));
 }
+inline QSize pixelSize(int width, int height) { return QSize(pixelsAcross(width), pixels(height)); }
 
 inline QColor qtColour(Colour colour) {
   return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);

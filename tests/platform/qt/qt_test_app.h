@@ -14,7 +14,9 @@ inline QApplication& qtTestApp() {
   static char name[] = "pinplot_qt_tests";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen unless a test asks for the display (a test that re-runs itself under Xvfb).
+    const QByteArray platform = qgetenv("PINPLOT_TEST_QPA");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     return new QApplication(argc, argv);
   }();
   return *app;

@@ -1,0 +1,194 @@
+#include "window/window_commands.h"
+
+#include <string_view>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "platform/dialogs.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr int kNormalWindow = 0;
+constexpr int kMaximisedWindow = 2;
+
+constexpr std::string_view kCoveredTag = "Covered";
+
+// The outer window, normal, at a place; a size of 0 leaves that size as it is.
+void placeOuterWindow(MainWindowState& s, int left, int top, int width, int height) {
+  Field& outer = s.pinplotMDIForm1;
+  outer.setWindowState(kNormalWindow);
+  outer.setHeight(height);
+  outer.setTop(top);
+  outer.setLeft(left);
+  if (width > 0) outer.setWidth(width);
+}
+
+void moveButton(Field& button, int top, int left, int height, int width) {
+  button.setTop(top);
+  button.setLeft(left);
+  button.setHeight(height);
+  button.setWidth(width);
+}
+
+struct SetupPage {
+  const char* caption;
+  int left, top;  // where the pages' frame goes; 0: it stays
+};
+
+const SetupPage kSetupPages[] = {
+    {"Page 1: Welcome to the Pinplot New user SETUP WIZARD. Follow the instructions in this box to setup your "
+     "copy of Pinplot the first time.At any time you can press NEXT (to skip or continue), BACK (to return to "
+     "previous instructions), or CLOSE (to exit the Wizard).",
+     3800, 2600},
+    {"Page 2: First you need to decide and SELECT which map program you want to use.\r\nSelect from the available "
+     "list by CLICKING on one of the map program options to the right.",
+     6120, 3000},
+    {"Page 3: Now you can choose what type of data you want to display to the map by SELECTING (to the right) one "
+     "of the available data display options for your map program.\r\n\r\nNOTE: Hold your *Mouse over* an item at "
+     "any time for a popup explaination.",
+     8400, 2520},
+    {"Page 4:  Sorry... This new user help is not yet complete. Press CLOSE button.", 0, 0},
+};
+
+void showSetupPage(MainWindowState& s, int page) {
+  if (page < 1 || page > static_cast<int>(std::size(kSetupPages))) {
+    s.LabelNewSetupText.setCaption("");
+    return;
+  }
+  const SetupPage& shown = kSetupPages[page - 1];
+  s.LabelNewSetupText.setCaption(shown.caption);
+  if (shown.left == 0) return;
+  s.FrameNewSetup.setLeft(shown.left);
+  s.FrameNewSetup.setTop(shown.top);
+}
+
+// The setup pages' frame moves as one piece with what it holds.
+void turnSetupPage(MainWindowState& s, int by) {
+  int page = static_cast<int>(readLenient(s.LabelNewSetupText.tag())) + by;
+  if (page < 1) page = 1;
+  s.LabelNewSetupText.setTag(std::to_string(page));
+  showSetupPage(s, page);
+}
+
+struct Mirrored {
+  Field StationSlot::*slot;
+  Field MirrorSlot::*mirror;
+};
+
+constexpr Mirrored kMirrored[] = {
+    {&StationSlot::CallsignID, &MirrorSlot::CallsignID},
+    {&StationSlot::callsignlocation, &MirrorSlot::callsignlocation},
+    {&StationSlot::CallIDLastHeard, &MirrorSlot::CallIDLastHeard},
+    {&StationSlot::LabelCallidLetter, &MirrorSlot::LabelCallidLetter},
+};
+
+void copyField(const Field& from, Field& to) {
+  to.setCaption(from.text());
+  to.setBackColor(from.backColor());
+  to.setForeColor(from.foreColor());
+}
+
+void copySlotTable(MainWindowState& s) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    for (const Mirrored& m : kMirrored) copyField(s.slots[n].*m.slot, s.form2slots[n].*m.mirror);
+  }
+}
+
+// The mirror field of a slot field, or nullptr when `field` is none of the mirrored ones.
+Field* mirrorOf(MainWindowState& s, const Field& field) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    for (const Mirrored& m : kMirrored) {
+      if (&(s.slots[n].*m.slot) == &field) return &(s.form2slots[n].*m.mirror);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void compressedviewmenu_Click(Context& ctx) { placeOuterWindow(ctx.state, 1, 1, 0, 710); }
+
+void normalviewmenu_Click(Context& ctx) { placeOuterWindow(ctx.state, 10, 105, 12500, 8700); }
+
+void maxviewmenu_Click(Context& ctx) { ctx.state.pinplotMDIForm1.setWindowState(kMaximisedWindow); }
+
+void CoverConfigCmdBox_Click(Context& ctx) {
+  Field& box = ctx.state.CoverConfigCmdBox;
+  if (!iequals(box.tag(), kCoveredTag)) {
+    moveButton(box, 1920, 10080, 9615, 4935);
+    box.setCaption("Click to Un-Cover the Configuration boxes");
+    box.setTag(kCoveredTag);
+    return;
+  }
+  moveButton(box, 1920, 12600, 735, 2055);
+  box.setCaption("Click to Cover the Configuration boxes");
+  box.setTag("Un-Covered");
+}
+
+void HiddenButton_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const bool shown = !s.Option5ImportDelormeTOPO.visible();
+  s.Option5ImportDelormeTOPO.setVisible(shown);
+  if (shown) {
+    for (int n = 1; n <= kSlotCount; ++n) s.slots[n].Teamname.setVisible(true);
+  }
+  for (Field* f : {&s.txfstring, &s.rxfstring, &s.mxfstring, &s.wptstring, &s.pltstring,
+                   &s.menucreatenatgeotopoNowCallfile, &s.Form2}) {
+    f->setVisible(shown);
+  }
+}
+
+void NewSetupWizard_Click(Context& ctx) { ctx.state.FrameNewSetup.setVisible(true); }
+
+void CommandNewSetupNEXT_Click(Context& ctx) { turnSetupPage(ctx.state, 1); }
+
+void CommandNewSetupBACK_Click(Context& ctx) { turnSetupPage(ctx.state, -1); }
+
+void CommandNewSetupCLOSE_Click(Context& ctx) { ctx.state.FrameNewSetup.setVisible(false); }
+
+std::string aboutText() {
+  return std::string("Pinplot Version ") + PINPLOT_VERSION + "\r\nCopyright 2026 The Pinplot developers\r\n" +
+         "Follows radio units by their position reports and feeds map programs.";
+}
+
+void AboutMenu_Click(Context& ctx) {
+  ctx.platform.dialogs().message({.prompt = aboutText(), .buttons = MessageButtons::Ok});
+}
+
+void pgmhelp_Click(Context& ctx) { ctx.state.pgmhelpwindow.setVisible(true); }
+
+void setconfiguraiton_Click(Context& ctx) { ctx.state.Form4Config.setVisible(true); }
+
+void mirrorSlotTable(MainWindowState& state) {
+  state.observe([&state](const Field& field, Attr attr) {
+    if (&field == &state.Form2 && attr == Attr::Visible && field.visible()) copySlotTable(state);
+    if (!state.Form2.visible() || (attr != Attr::Text && attr != Attr::BackColor && attr != Attr::ForeColor)) return;
+    if (Field* mirror = mirrorOf(state, field)) copyField(field, *mirror);
+  });
+}
+
+void installWindowHandlers(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  // None of these steps can fail: they only set fields.
+  auto click = [&ctx](Field& field, void (*handler)(Context&)) {
+    field.on(Event::Click, [&ctx, handler] { handler(ctx); });
+  };
+  click(s.compressedviewmenu, compressedviewmenu_Click);
+  click(s.normalviewmenu, normalviewmenu_Click);
+  click(s.maxviewmenu, maxviewmenu_Click);
+  click(s.CoverConfigCmdBox, CoverConfigCmdBox_Click);
+  click(s.HiddenButton, HiddenButton_Click);
+  click(s.NewSetupWizard, NewSetupWizard_Click);
+  click(s.CommandNewSetupNEXT, CommandNewSetupNEXT_Click);
+  click(s.CommandNewSetupBACK, CommandNewSetupBACK_Click);
+  click(s.CommandNewSetupCLOSE, CommandNewSetupCLOSE_Click);
+  click(s.AboutMenu, AboutMenu_Click);
+  click(s.pgmhelp, pgmhelp_Click);
+  click(s.setconfiguraiton, setconfiguraiton_Click);
+  mirrorSlotTable(s);
+}
+
+}  // namespace pinplot
