@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "intake/sent_text.h"
 #include "platform/clock.h"
+#include "platform/event_pump.h"
 #include "platform/headless_dialogs.h"
 #include "window/context.h"
 
@@ -33,11 +34,32 @@ HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out)
 HeadlessLog::~HeadlessLog() {
   ctx_.state.unobserve(observer_);
   watchSentText(ctx_, nullptr);
+  *flushPending_ = false;
+  out_.flush();
 }
 
 void HeadlessLog::write(const std::string& what, const std::string& text) {
-  out_ << utcStamp(ctx_.platform.clock().now().utcSeconds) << ' ' << what << ": " << shownOnOneLine(text) << '\n'
-       << std::flush;
+  out_ << stampOf(ctx_.platform.clock().now().utcSeconds) + ' ' + what + ": " + shownOnOneLine(text) + '\n';
+  flushSoon();
+}
+
+// An import writes many lines a second: the stamp is formed once for each second.
+const std::string& HeadlessLog::stampOf(std::int64_t utcSeconds) {
+  if (!stamp_ || stampSeconds_ != utcSeconds) {
+    stamp_ = utcStamp(utcSeconds);
+    stampSeconds_ = utcSeconds;
+  }
+  return *stamp_;
+}
+
+void HeadlessLog::flushSoon() {
+  if (*flushPending_) return;
+  *flushPending_ = true;
+  ctx_.platform.pump().post([pending = flushPending_, &out = out_] {
+    if (!*pending) return;
+    *pending = false;
+    out.flush();
+  });
 }
 
 }  // namespace pinplot
