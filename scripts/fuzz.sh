@@ -40,6 +40,8 @@ corpus=fuzz-corpus/$target
 artifacts=fuzz-artifacts/$target
 mkdir -p "$corpus" "$artifacts"
 log=$artifacts/fuzz.log
+# The targets write their files in a temporary working directory: in memory where there is one.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 echo "Fuzzing $target for ${seconds}s$([ "$runs" = -1 ] || echo " or $runs runs") on $corpus (seeds: fuzz/seeds/$target)"
 # New inputs go to the first corpus folder; the seeds are read from the second.
 if ! "$build/bin/pinplot_${target}_fuzz" -max_total_time="$seconds" -runs="$runs" -timeout=60 -print_final_stats=1 \
