@@ -1,5 +1,8 @@
 #include "app/headless_log.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "common/datetime.h"
 #include "common/text.h"
 #include "intake/sent_text.h"
@@ -13,9 +16,13 @@ namespace pinplot {
 namespace {
 
 // A text on one line: line ends at its end dropped, those inside shown as " | ".
-std::string shownOnOneLine(std::string text) {
-  while (!text.empty() && isLineEnd(text.back())) text.pop_back();
-  return lineBreaksToBars(text);
+void appendOnOneLine(std::string& line, const std::string& text) {
+  const std::string_view shown = withoutLineEnd(text);
+  if (std::none_of(shown.begin(), shown.end(), isLineEnd)) {
+    line.append(shown);
+    return;
+  }
+  line += lineBreaksToBars(std::string(shown));
 }
 
 }  // namespace
@@ -39,7 +46,14 @@ HeadlessLog::~HeadlessLog() {
 }
 
 void HeadlessLog::write(const std::string& what, const std::string& text) {
-  out_ << stampOf(ctx_.platform.clock().now().utcSeconds) + ' ' + what + ": " + shownOnOneLine(text) + '\n';
+  // One line formed in a reused buffer and handed to the stream's buffer whole.
+  line_.assign(stampOf(ctx_.platform.clock().now().utcSeconds));
+  line_ += ' ';
+  line_ += what;
+  line_ += ": ";
+  appendOnOneLine(line_, text);
+  line_ += '\n';
+  out_.rdbuf()->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));
   flushSoon();
 }
 

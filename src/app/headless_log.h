@@ -38,6 +38,7 @@ class HeadlessLog {
   Context& ctx_;
   std::ostream& out_;
   int observer_ = 0;
+  std::string line_;
   std::optional<std::string> stamp_;
   std::int64_t stampSeconds_ = 0;
   // Set while a flush waits in the event loop; it outlives the log, so a flush that runs after

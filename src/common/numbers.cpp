@@ -6,6 +6,9 @@
 #include <cstring>
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/error.h"
@@ -40,10 +43,39 @@ std::size_t numberPrefixLength(std::string_view s) {
   return end;
 }
 
+// A plain decimal ("-45.5063", no exponent) of at most 15 significant digits and 22 decimals,
+// read exactly: its digits and the power of ten are both exact doubles, so their quotient is
+// the correctly rounded value that strtod gives. Nothing when the text is not such a number.
+std::optional<double> plainDecimal(std::string_view text) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  const bool negative = i == 1 && text[0] == '-';
+  std::uint64_t digits = 0;
+  int significant = 0;
+  int decimals = 0;
+  bool afterPoint = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    if (!isDigit(c)) return std::nullopt;
+    if (digits != 0 || c != '0') ++significant;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (afterPoint) ++decimals;
+    if (significant > 15 || decimals > 22) return std::nullopt;
+  }
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 // Reads a text that numberPrefixLength accepted whole. from_chars gives the correctly rounded
 // value as strtod does, without the locale and at a fraction of the cost; the rare texts it
 // declines (a "+" sign, a value out of range) go to strtod, whose overflow gives infinity.
 double parsePrefix(std::string_view text) {
+  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
   const std::string number(text.substr(text.size() > 0 && text[0] == '+' ? 1 : 0));
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -63,14 +95,16 @@ double readStrict(std::string_view text) {
 }
 
 double readLenient(std::string_view text) {
+  const auto dropped = [](char c) { return isBlank(c) || c == '\n'; };
   std::string compact;
-  compact.reserve(text.size());
-  for (char c : text) {
-    if (!isBlank(c) && c != '\n') compact.push_back(c);
+  std::string_view read = text;
+  if (std::any_of(text.begin(), text.end(), dropped)) {
+    std::copy_if(text.begin(), text.end(), std::back_inserter(compact), [&](char c) { return !dropped(c); });
+    read = compact;
   }
-  const std::size_t length = numberPrefixLength(compact);
+  const std::size_t length = numberPrefixLength(read);
   if (length == 0) return 0.0;
-  const double value = parsePrefix(std::string_view(compact).substr(0, length));
+  const double value = parsePrefix(read.substr(0, length));
   return std::isfinite(value) ? value : 0.0;
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "common/error.h"
 
 namespace pinplot {
@@ -34,6 +40,31 @@ TEST(StrictReading, RejectsAnythingElseWithTypeMismatch) {
     } catch (const PinplotError& e) {
       EXPECT_EQ(e.number(), 13) << text;
     }
+  }
+}
+
+// Plain decimals are read by a short path of their own; every value must be the bit-exact
+// value strtod gives, at the edges of that path (15 significant digits, 22 decimals) and past
+// them, and for many digit strings such as positions carry.
+TEST(StrictReading, GivesStrtodsValueBitForBit) {
+  std::vector<std::string> texts = {"0",  "-0", "0.1", "0.3", "45.5063333333333", "-122.676583333333",
+                                    "999999999999999", "9999999999999999", "123456789012345.6",
+                                    "0.0000000000000000000001", "0.00000000000000000000001", "1.7976931348623157",
+                                    "000000000000000000012.5", "5.", "-.25", "4916.45", "12311.12"};
+  // Positions in the forms the decoders read: degrees with 1 to 15 digits after the point.
+  std::uint64_t seed = 12345;
+  for (int n = 0; n < 5000; ++n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int whole = static_cast<int>((seed >> 33) % 18000);
+    const int places = 1 + static_cast<int>((seed >> 20) % 15);
+    std::string fraction = std::to_string(seed % 1000000000000000ULL);
+    fraction.resize(static_cast<std::size_t>(places), '7');
+    texts.push_back(((seed >> 60) & 1 ? "-" : "") + std::to_string(whole / 100) + "." + fraction);
+  }
+  for (const std::string& text : texts) {
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const double value = readStrict(text);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
   }
 }
 
