@@ -25,7 +25,11 @@ replay() {
   dir="$scratch/work$1"
   rm -rf "$dir" && mkdir -p "$dir"
   capture "$1" "$dir/pinplot.imp"
-  /usr/bin/time -v "$build/bin/pinplot" --headless --workdir "$dir" import 2> "$scratch/time$1" > /dev/null
+  # The program's journal (standard error) goes to a file of its own, as a service's would, apart
+  # from time's figures.
+  /usr/bin/time -v -o "$scratch/time$1" "$build/bin/pinplot" --headless --workdir "$dir" import \
+    2> "$scratch/journal$1" > /dev/null
+  rm -f "$scratch/journal$1"
   elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$scratch/time$1")
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time$1")
   echo "$elapsed" | awk -F: -v peak="$peak" '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak }'
