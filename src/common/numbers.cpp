@@ -166,8 +166,11 @@ SignificantDigits fifteenDigits(double value) {
 
 // All 15 digits, zeros for a zero.
 std::string digitsText(const SignificantDigits& d) {
-  std::string text = std::to_string(d.digits);
-  text.insert(0, 15 - text.size(), '0');
+  std::string text(15, '0');
+  std::uint64_t rest = d.digits;
+  for (auto digit = text.rbegin(); digit != text.rend() && rest != 0; ++digit, rest /= 10) {
+    *digit = static_cast<char>('0' + rest % 10);
+  }
   return text;
 }
 

@@ -57,22 +57,23 @@ void rejectReport(Context& ctx, int errorNumber, FailureRecords records);
 // Runs a decoder's steps through the error file's step mechanism: a step that throws stops the
 // decoder, leaves its record under `marker` (unless `records` is Skip) and rejects the report.
 // Returns whether the steps completed.
+// The record is appended where the error is caught: throwing it on to the error file's step
+// would unwind a second time, and many received lines fail.
 template <class Steps>
 bool runDecoderSteps(Context& ctx, std::string_view marker, Steps&& steps,
                      FailureRecords records = FailureRecords::Write) {
   int failure = 0;
-  ctx.errors.step(marker, [&] {
-    try {
-      std::forward<Steps>(steps)();
-      if (!reportFailed(ctx)) requirePositionOnEarth(ctx.state);
-    } catch (const std::exception& e) {
-      failure = asPinplotError(e).number();
-      if (records == FailureRecords::Write) throw;
-    } catch (...) {
-      failure = kInvalidCall;
-      if (records == FailureRecords::Write) throw;
-    }
-  });
+  try {
+    std::forward<Steps>(steps)();
+    if (!reportFailed(ctx)) requirePositionOnEarth(ctx.state);
+  } catch (const std::exception& e) {
+    const PinplotError error = asPinplotError(e);
+    failure = error.number();
+    if (records == FailureRecords::Write) ctx.errors.append(error, marker);
+  } catch (...) {
+    failure = kInvalidCall;
+    if (records == FailureRecords::Write) ctx.errors.append(PinplotError(kInvalidCall), marker);
+  }
   if (failure != 0) rejectReport(ctx, failure, records);
   return failure == 0;
 }

@@ -107,9 +107,9 @@ void makestrings(Context& ctx) {
   if (s.slotmatched != "YES") {
     // Only a matched report is saved, so the records of this one are not built. Building them
     // fails only on a position that is not a number, in the SPOTFIRES record and in the Oregon
-    // test: those two failures are still recorded.
-    step([&] { checkPositionIsNumber(p); });
-    step([&] { checkPositionIsNumber(p); });
+    // test: those two failures are still recorded (the second check fails exactly when the first
+    // did).
+    if (!step([&] { checkPositionIsNumber(p); })) step([&] { checkPositionIsNumber(p); });
     return;
   }
   step([&] {
