@@ -196,13 +196,19 @@ std::string plainNumberText(bool negative, const SignificantDigits& d) {
 
 }  // namespace
 
-double readStrict(std::string_view text) {
+StrictReading readStrictChecked(std::string_view text) {
   const std::string_view core = blanksTrimmed(text);
   const std::size_t length = numberPrefixLength(core);
-  if (length == 0 || length != core.size()) throw PinplotError(kTypeMismatch);
+  if (length == 0 || length != core.size()) return {.error = kTypeMismatch};
   const double value = parsePrefix(core);
-  if (std::isinf(value)) throw PinplotError(kOverflow);
-  return value;
+  if (std::isinf(value)) return {.error = kOverflow};
+  return {.value = value};
+}
+
+double readStrict(std::string_view text) {
+  const StrictReading reading = readStrictChecked(text);
+  if (reading.error != 0) throw PinplotError(reading.error);
+  return reading.value;
 }
 
 double readLenient(std::string_view text) {
