@@ -175,23 +175,26 @@ std::string digitsText(const SignificantDigits& d) {
 }
 
 // "%.15G" in fixed notation: the digits with the point after exponent + 1 of them, trailing
-// zeros of the fraction dropped.
+// zeros of the fraction dropped. Formed in place: every decoded position passes here.
 std::string plainNumberText(bool negative, const SignificantDigits& d) {
+  char text[32];
+  char* end = text;
+  if (negative) *end++ = '-';
   const std::string digits = digitsText(d);
-  std::string text = negative ? "-" : "";
   if (d.exponent < 0) {
-    text += "0.";
-    text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-    text += digits;
+    *end++ = '0';
+    *end++ = '.';
+    end = std::fill_n(end, -d.exponent - 1, '0');
+    end = std::copy(digits.begin(), digits.end(), end);
   } else {
-    const auto whole = static_cast<std::size_t>(d.exponent + 1);
-    text += digits.substr(0, whole);
-    text += '.';
-    text += digits.substr(whole);
+    const auto point = digits.begin() + d.exponent + 1;
+    end = std::copy(digits.begin(), point, end);
+    *end++ = '.';
+    end = std::copy(point, digits.end(), end);
   }
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  return std::string(text, end);
 }
 
 }  // namespace
