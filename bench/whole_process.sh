@@ -34,8 +34,8 @@ replay() {
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time$1")
   user=$(sed -n 's/.*User time (seconds): //p' "$scratch/time$1")
   system=$(sed -n 's/.*System time (seconds): //p' "$scratch/time$1")
-  echo "$elapsed" | awk -F: -v peak="$peak" -v user="$user" -v system="$system" \
-    '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak, user + system }'
+  echo "$elapsed" | awk -F: -v peak="$peak" -v user="$user" -v sys="$system" \
+    '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak, user + sys }'
 }
 
 set -- $(replay 221000)
