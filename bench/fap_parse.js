@@ -8,10 +8,15 @@ const { aprsParser } = require('js-aprs-fap');
 const lines = fs.readFileSync(process.argv[2], 'latin1').split(/\r?\n/).filter((l) => l.length > 0);
 const parser = new aprsParser();
 const start = process.hrtime.bigint();
+const cpuStart = process.cpuUsage();
 let parsed = 0;
 for (const line of lines) {
   const packet = parser.parseaprs(line);
   if (packet && !packet.resultCode) parsed += 1;
 }
 const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-console.log(`js-aprs-fap: ${lines.length} lines in ${seconds.toFixed(3)} s = ${Math.round(lines.length / seconds)} lines/s (${parsed} without a result code)`);
+const cpu = process.cpuUsage(cpuStart);
+const cpuSeconds = (cpu.user + cpu.system) / 1e6;
+console.log(`js-aprs-fap: ${lines.length} lines in ${seconds.toFixed(3)} s = ${Math.round(lines.length / seconds)} lines/s, ` +
+            `${cpuSeconds.toFixed(3)} s of processor time = ${Math.round(lines.length / cpuSeconds)} lines/s ` +
+            `(${parsed} without a result code)`);

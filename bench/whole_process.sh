@@ -20,19 +20,29 @@ capture() {
     "$sample" > "$2"
 }
 
-# Runs one import of `count` lines; prints "seconds peak_kb".
+# Runs one import of `count` lines; prints "seconds peak_kb processor_seconds".
 replay() {
   dir="$scratch/work$1"
   rm -rf "$dir" && mkdir -p "$dir"
   capture "$1" "$dir/pinplot.imp"
-  /usr/bin/time -v "$build/bin/pinplot" --headless --workdir "$dir" import 2> "$scratch/time$1" > /dev/null
+  # The program's journal (standard error) goes to a file of its own, as a service's would, apart
+  # from time's figures.
+  /usr/bin/time -v -o "$scratch/time$1" "$build/bin/pinplot" --headless --workdir "$dir" import \
+    2> "$scratch/journal$1" > /dev/null
+  rm -f "$scratch/journal$1"
   elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$scratch/time$1")
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time$1")
-  echo "$elapsed" | awk -F: -v peak="$peak" '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak }'
+  user=$(sed -n 's/.*User time (seconds): //p' "$scratch/time$1")
+  system=$(sed -n 's/.*System time (seconds): //p' "$scratch/time$1")
+  echo "$elapsed" | awk -F: -v peak="$peak" -v user="$user" -v sys="$system" \
+    '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak, user + sys }'
 }
 
 set -- $(replay 221000)
-echo "pinplot import: 221000 lines in $1 s = $(awk -v s="$1" 'BEGIN { printf "%d", 221000 / s }') lines/s, peak RSS $2 kB"
+# On a shared machine the processor time (whole process, start-up included) says more than the
+# elapsed time; both are printed, for the peer too.
+echo "pinplot import: 221000 lines in $1 s = $(awk -v s="$1" 'BEGIN { printf "%d", 221000 / s }') lines/s," \
+  "$3 s of processor time = $(awk -v s="$3" 'BEGIN { printf "%d", 221000 / s }') lines/s, peak RSS $2 kB"
 capture 221000 "$scratch/fap.txt"
 NODE_PATH="$fap_modules" node "$here/fap_parse.js" "$scratch/fap.txt"
 

@@ -6,6 +6,9 @@
 //     (hemisphere letters, the latitude in four-decimal form);
 //   - a rejected report left a record naming its decoder (with the note lines only after a
 //     type mismatch), or a status message that says why, or it was the quiet compressed beacon.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -88,16 +91,17 @@ void checkRejected(const Decoder& d, const MainWindowState& s, const std::string
   if (note != (record.rfind("ERROR  13", 0) == 0)) broken(d, "note lines without a type mismatch, or missing");
 }
 
-// The error file's text, removed afterwards so that each run starts without one. Plain stdio:
-// the fuzzer runs this thousands of times a second.
+// The error file's text, emptied afterwards so that each run starts without a record. The file
+// stays, so the next record is appended to it by name at once; plain system calls, as the
+// fuzzer runs this thousands of times a second.
 std::string takeErrorFile(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return {};
+  const int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return {};
   std::string text;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  std::remove(path.c_str());
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  if (!text.empty() && ::ftruncate(fd, 0) != 0) std::abort();
+  ::close(fd);
   return text;
 }
 

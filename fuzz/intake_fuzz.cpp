@@ -1,6 +1,9 @@
 // Any bytes from the radio or the server: fed in chunks through the serial and the telnet
 // paths, every complete line classified and decoded. Nothing may crash, hang or read outside
 // its text.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +11,23 @@
 
 #include "intake/line_intake.h"
 #include "support/test_world.h"
+
+namespace {
+
+// Every file the input wrote, removed, so that the next input starts from an empty working
+// directory (a finding then depends on its own input only, and no file grows run after run).
+// The writers make no subdirectories.
+void emptyWorkingDirectory(const std::string& root) {
+  DIR* dir = ::opendir(root.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") ::unlink((root + "/" + name).c_str());
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One working directory for the whole run; a fresh window state for every input.
@@ -33,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world.dialogs.shown.clear();
   world.serial.written.clear();
   world.telnet.sent.clear();
+  emptyWorkingDirectory(world.root.string());
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one libFuzzer target for a number of seconds:
-#   scripts/fuzz.sh TARGET SECONDS       (TARGET: intake for fuzz/intake_fuzz.cpp, ...)
+# Runs one libFuzzer target for a number of seconds, or until it has run RUNS inputs if that
+# comes first:
+#   scripts/fuzz.sh TARGET SECONDS [RUNS]   (TARGET: intake for fuzz/intake_fuzz.cpp, ...)
 # Configures and builds the fuzz build (clang, sanitizers, no Qt) in build-fuzz/ when it is not
 # up to date, then fuzzes the corpus fuzz-corpus/TARGET/, which starts from fuzz/seeds/TARGET/
 # and keeps what the runs find. A crash, a hang or a sanitizer finding fails the script and
@@ -12,14 +13,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/fuzz.sh TARGET SECONDS, TARGET one of:" $(ls fuzz/*_fuzz.cpp | sed 's|fuzz/||; s|_fuzz\.cpp||') >&2
+  echo "usage: scripts/fuzz.sh TARGET SECONDS [RUNS], TARGET one of:" $(ls fuzz/*_fuzz.cpp | sed 's|fuzz/||; s|_fuzz\.cpp||') >&2
   exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || [ $# -eq 3 ] || usage
 target=$1
 seconds=$2
+runs=${3:--1}
 [ -f "fuzz/${target}_fuzz.cpp" ] || usage
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || usage
+[[ $runs =~ ^(-1|[1-9][0-9]*)$ ]] || usage
 if [ ! -d "fuzz/seeds/$target" ]; then
   echo "fuzz.sh: no seed corpus fuzz/seeds/$target" >&2
   exit 1
@@ -37,9 +40,11 @@ corpus=fuzz-corpus/$target
 artifacts=fuzz-artifacts/$target
 mkdir -p "$corpus" "$artifacts"
 log=$artifacts/fuzz.log
-echo "Fuzzing $target for ${seconds}s on $corpus (seeds: fuzz/seeds/$target)"
+# The targets write their files in a temporary working directory: in memory where there is one.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+echo "Fuzzing $target for ${seconds}s$([ "$runs" = -1 ] || echo " or $runs runs") on $corpus (seeds: fuzz/seeds/$target)"
 # New inputs go to the first corpus folder; the seeds are read from the second.
-if ! "$build/bin/pinplot_${target}_fuzz" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+if ! "$build/bin/pinplot_${target}_fuzz" -max_total_time="$seconds" -runs="$runs" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" "fuzz/seeds/$target" > "$log" 2>&1; then
   tail -n 80 "$log" >&2
   echo "fuzz.sh: $target failed; the input is in $artifacts/, the whole run in $log" >&2

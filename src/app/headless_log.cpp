@@ -1,9 +1,13 @@
 #include "app/headless_log.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "common/datetime.h"
 #include "common/text.h"
 #include "intake/sent_text.h"
 #include "platform/clock.h"
+#include "platform/event_pump.h"
 #include "platform/headless_dialogs.h"
 #include "window/context.h"
 
@@ -12,9 +16,13 @@ namespace pinplot {
 namespace {
 
 // A text on one line: line ends at its end dropped, those inside shown as " | ".
-std::string shownOnOneLine(std::string text) {
-  while (!text.empty() && isLineEnd(text.back())) text.pop_back();
-  return lineBreaksToBars(text);
+void appendOnOneLine(std::string& line, const std::string& text) {
+  const std::string_view shown = withoutLineEnd(text);
+  if (std::none_of(shown.begin(), shown.end(), isLineEnd)) {
+    line.append(shown);
+    return;
+  }
+  line += lineBreaksToBars(std::string(shown));
 }
 
 }  // namespace
@@ -33,11 +41,39 @@ HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out)
 HeadlessLog::~HeadlessLog() {
   ctx_.state.unobserve(observer_);
   watchSentText(ctx_, nullptr);
+  *flushPending_ = false;
+  out_.flush();
 }
 
 void HeadlessLog::write(const std::string& what, const std::string& text) {
-  out_ << utcStamp(ctx_.platform.clock().now().utcSeconds) << ' ' << what << ": " << shownOnOneLine(text) << '\n'
-       << std::flush;
+  // One line formed in a reused buffer and handed to the stream's buffer whole.
+  line_.assign(stampOf(ctx_.platform.clock().now().utcSeconds));
+  line_ += ' ';
+  line_ += what;
+  line_ += ": ";
+  appendOnOneLine(line_, text);
+  line_ += '\n';
+  out_.rdbuf()->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));
+  flushSoon();
+}
+
+// An import writes many lines a second: the stamp is formed once for each second.
+const std::string& HeadlessLog::stampOf(std::int64_t utcSeconds) {
+  if (!stamp_ || stampSeconds_ != utcSeconds) {
+    stamp_ = utcStamp(utcSeconds);
+    stampSeconds_ = utcSeconds;
+  }
+  return *stamp_;
+}
+
+void HeadlessLog::flushSoon() {
+  if (*flushPending_) return;
+  *flushPending_ = true;
+  ctx_.platform.pump().post([pending = flushPending_, &out = out_] {
+    if (!*pending) return;
+    *pending = false;
+    out.flush();
+  });
 }
 
 }  // namespace pinplot

@@ -7,8 +7,15 @@
 //   2026-12-15T07:30:05Z telnet: Attempting Telnet connection.....
 //   2026-12-15T07:30:06Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/45.5/-122.6/50
 //   2026-12-15T07:30:06Z port: IN com port 1
+//
+// A long import changes the status line several times for every line it reads, so the lines
+// are not flushed one by one: the first line after a flush posts one to the event loop, which
+// runs it at once when idle and every few milliseconds while an import runs.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -25,10 +32,18 @@ class HeadlessLog {
 
  private:
   void write(const std::string& what, const std::string& text);
+  void flushSoon();
+  const std::string& stampOf(std::int64_t utcSeconds);
 
   Context& ctx_;
   std::ostream& out_;
   int observer_ = 0;
+  std::string line_;
+  std::optional<std::string> stamp_;
+  std::int64_t stampSeconds_ = 0;
+  // Set while a flush waits in the event loop; it outlives the log, so a flush that runs after
+  // the log ended does nothing.
+  std::shared_ptr<bool> flushPending_ = std::make_shared<bool>(false);
 };
 
 }  // namespace pinplot

@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdlib>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -94,12 +95,16 @@ bool quitOnEndSignals(QCoreApplication& app) {
 int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
   QCoreApplication app(argc, argv);
   if (!quitOnEndSignals(app)) std::cerr << "pinplot: cannot watch for end signals\n";
-  pinplot::HeadlessDialogs dialogs(std::cerr);
+  // Standard error through a buffer, shared so that its lines keep their order: the log flushes
+  // it from the event loop, a message box at once. Its own descriptor, closed with the buffer.
+  __gnu_cxx::stdio_filebuf<char> journalBuffer(::dup(STDERR_FILENO), std::ios::out, 1 << 16);
+  std::ostream journal(journalBuffer.is_open() ? &journalBuffer : std::cerr.rdbuf());
+  pinplot::HeadlessDialogs dialogs(journal);
   pinplot::SilentSound sound;
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
-  pinplot::HeadlessLog log(program.ctx, std::cerr);
+  pinplot::HeadlessLog log(program.ctx, journal);
   pinplot::TimerDriver timers(program.state);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   // pinfetch runs headless too.

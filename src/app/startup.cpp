@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ class ImportFileLines {
   // The next line, without its line end; false at the end of the file.
   bool next(std::string& line) {
     for (;;) {
-      const std::size_t end = buffer_.find_first_of("\r\n", start_);
+      const std::size_t end = lineEndFrom(start_);
       // A CR at the end of what has been read may be the first half of a CR LF.
       if (end != std::string::npos && (end + 1 < buffer_.size() || buffer_[end] == '\n' || ended_)) {
         line.assign(buffer_, start_, end - start_);
@@ -89,6 +90,13 @@ class ImportFileLines {
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
+
+  // The first CR or LF at or after `from`, or npos (find_first_of looks each character up in the
+  // set with a call of its own).
+  std::size_t lineEndFrom(std::size_t from) const {
+    const auto found = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), isLineEnd);
+    return found == buffer_.end() ? std::string::npos : static_cast<std::size_t>(found - buffer_.begin());
+  }
 
   void readMore() {
     buffer_.erase(0, start_);

@@ -3,9 +3,9 @@
 // that reads it; the owner of the store (the program, or a test) decides how long it lives.
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 namespace pinplot {
 
@@ -13,7 +13,7 @@ class Memos {
  public:
   template <class Memo>
   Memo& of() {
-    std::shared_ptr<void>& held = held_[std::type_index(typeid(Memo))];
+    std::shared_ptr<void>& held = heldFor(numberOf<Memo>());
     if (!held) held = std::make_shared<Memo>();
     return *static_cast<Memo*>(held.get());
   }
@@ -21,11 +21,27 @@ class Memos {
   // Forgets the memo of one type: the next use starts afresh.
   template <class Memo>
   void forget() {
-    held_.erase(std::type_index(typeid(Memo)));
+    heldFor(numberOf<Memo>()).reset();
   }
 
  private:
-  std::unordered_map<std::type_index, std::shared_ptr<void>> held_;
+  // Each memo type gets a number of its own on its first use: every report asks for memos
+  // several times, and a number is found at once where a type's name would be hashed.
+  static std::size_t nextNumber() {
+    static std::size_t count = 0;
+    return count++;
+  }
+  template <class Memo>
+  static std::size_t numberOf() {
+    static const std::size_t number = nextNumber();
+    return number;
+  }
+  std::shared_ptr<void>& heldFor(std::size_t number) {
+    if (number >= held_.size()) held_.resize(number + 1);
+    return held_[number];
+  }
+
+  std::vector<std::shared_ptr<void>> held_;
 };
 
 }  // namespace pinplot

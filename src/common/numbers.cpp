@@ -6,6 +6,9 @@
 #include <cstring>
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/error.h"
@@ -40,10 +43,39 @@ std::size_t numberPrefixLength(std::string_view s) {
   return end;
 }
 
+// A plain decimal ("-45.5063", no exponent) of at most 15 significant digits and 22 decimals,
+// read exactly: its digits and the power of ten are both exact doubles, so their quotient is
+// the correctly rounded value that strtod gives. Nothing when the text is not such a number.
+std::optional<double> plainDecimal(std::string_view text) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  const bool negative = i == 1 && text[0] == '-';
+  std::uint64_t digits = 0;
+  int significant = 0;
+  int decimals = 0;
+  bool afterPoint = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !afterPoint) {
+      afterPoint = true;
+      continue;
+    }
+    if (!isDigit(c)) return std::nullopt;
+    if (digits != 0 || c != '0') ++significant;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (afterPoint) ++decimals;
+    if (significant > 15 || decimals > 22) return std::nullopt;
+  }
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 // Reads a text that numberPrefixLength accepted whole. from_chars gives the correctly rounded
 // value as strtod does, without the locale and at a fraction of the cost; the rare texts it
 // declines (a "+" sign, a value out of range) go to strtod, whose overflow gives infinity.
 double parsePrefix(std::string_view text) {
+  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
   const std::string number(text.substr(text.size() > 0 && text[0] == '+' ? 1 : 0));
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -51,32 +83,156 @@ double parsePrefix(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+// The first 15 significant digits of a number's exact decimal value, correctly rounded (ties to
+// even), as printf's "%.14e" gives them: `digits` holds all 15 (100000000000000 to
+// 999999999999999) and `exponent` is the power of ten of the first. 45.50633333333333 gives
+// 455063333333333 and 1; 0 gives 0 and 0.
+struct SignificantDigits {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
+
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::uint64_t kPowersOfTenInt[] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
+constexpr std::uint64_t kFifteenDigitsFloor = 100000000000000ULL;  // 10^14
+constexpr std::uint64_t kFifteenDigitsEnd = 1000000000000000ULL;   // 10^15
+
+// |value| = mantissa * 2^-shift exactly; times 10^power, rounded to a whole number (ties to
+// even). Exact: the product of a 53-bit mantissa and a 64-bit power of ten fits 128 bits.
+std::uint64_t scaledRounded(std::uint64_t mantissa, int shift, int power) {
+  const Wide product = static_cast<Wide>(mantissa) * kPowersOfTenInt[power];
+  Wide whole = product >> shift;
+  const Wide rest = product - (whole << shift);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  return static_cast<std::uint64_t>(whole);
+}
+
+// The exact path for numbers from 10^-4 to 10^15, those "%.15G" writes in fixed notation (every
+// position and time the program forms); nothing for others.
+std::optional<SignificantDigits> exactFifteenDigits(double magnitude) {
+  int binaryExponent = 0;
+  const double fraction = std::frexp(magnitude, &binaryExponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - binaryExponent;
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  // log10 may miss by one next to a power of ten: the digit count decides.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (exponent < -4 || exponent > 14 || shift < 1 || shift > 127) return std::nullopt;
+    const int power = 14 - exponent;
+    const std::uint64_t digits = scaledRounded(mantissa, shift, power);
+    if (digits == kFifteenDigitsEnd && attempt > 0) return SignificantDigits{kFifteenDigitsFloor, exponent + 1};
+    if (digits >= kFifteenDigitsEnd) ++exponent;
+    else if (digits < kFifteenDigitsFloor) --exponent;
+    else return SignificantDigits{digits, exponent};
+  }
+  return std::nullopt;
+}
+
+SignificantDigits fifteenDigits(double value) {
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0.0) return {};
+  if (const std::optional<SignificantDigits> exact = exactFifteenDigits(magnitude)) return *exact;
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, 14);
+  *written.ptr = '\0';
+  // text: d.dddddddddddddde±XX
+  SignificantDigits d;
+  d.digits = static_cast<std::uint64_t>(text[0] - '0');
+  for (int i = 2; i < 16; ++i) d.digits = d.digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  d.exponent = std::atoi(std::strchr(text, 'e') + 1);
+  return d;
+}
+
+// All 15 digits, zeros for a zero.
+std::string digitsText(const SignificantDigits& d) {
+  std::string text(15, '0');
+  std::uint64_t rest = d.digits;
+  for (auto digit = text.rbegin(); digit != text.rend() && rest != 0; ++digit, rest /= 10) {
+    *digit = static_cast<char>('0' + rest % 10);
+  }
+  return text;
+}
+
+// "%.15G" in fixed notation: the digits with the point after exponent + 1 of them, trailing
+// zeros of the fraction dropped. Formed in place: every decoded position passes here.
+std::string plainNumberText(bool negative, const SignificantDigits& d) {
+  char text[32];
+  char* end = text;
+  if (negative) *end++ = '-';
+  const std::string digits = digitsText(d);
+  if (d.exponent < 0) {
+    *end++ = '0';
+    *end++ = '.';
+    end = std::fill_n(end, -d.exponent - 1, '0');
+    end = std::copy(digits.begin(), digits.end(), end);
+  } else {
+    const auto point = digits.begin() + d.exponent + 1;
+    end = std::copy(digits.begin(), point, end);
+    *end++ = '.';
+    end = std::copy(point, digits.end(), end);
+  }
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  return std::string(text, end);
+}
+
 }  // namespace
 
-double readStrict(std::string_view text) {
+StrictReading readStrictChecked(std::string_view text) {
   const std::string_view core = blanksTrimmed(text);
   const std::size_t length = numberPrefixLength(core);
-  if (length == 0 || length != core.size()) throw PinplotError(kTypeMismatch);
+  if (length == 0 || length != core.size()) return {.error = kTypeMismatch};
   const double value = parsePrefix(core);
-  if (std::isinf(value)) throw PinplotError(kOverflow);
-  return value;
+  if (std::isinf(value)) return {.error = kOverflow};
+  return {.value = value};
+}
+
+double readStrict(std::string_view text) {
+  const StrictReading reading = readStrictChecked(text);
+  if (reading.error != 0) throw PinplotError(reading.error);
+  return reading.value;
 }
 
 double readLenient(std::string_view text) {
+  const auto dropped = [](char c) { return isBlank(c) || c == '\n'; };
   std::string compact;
-  compact.reserve(text.size());
-  for (char c : text) {
-    if (!isBlank(c) && c != '\n') compact.push_back(c);
+  std::string_view read = text;
+  if (std::any_of(text.begin(), text.end(), dropped)) {
+    std::copy_if(text.begin(), text.end(), std::back_inserter(compact), [&](char c) { return !dropped(c); });
+    read = compact;
   }
-  const std::size_t length = numberPrefixLength(compact);
+  const std::size_t length = numberPrefixLength(read);
   if (length == 0) return 0.0;
-  const double value = parsePrefix(std::string_view(compact).substr(0, length));
+  const double value = parsePrefix(read.substr(0, length));
   return std::isfinite(value) ? value : 0.0;
 }
 
 std::string numberText(double value) {
   if (value == 0.0 || !std::isfinite(value)) return "0";
-  // The same text as printf's "%.15G", without its cost.
+  // The same text as printf's "%.15G": fixed notation for decimal exponents -4 to 14.
+  const SignificantDigits d = fifteenDigits(value);
+  if (d.exponent >= -4 && d.exponent < 15) return plainNumberText(value < 0, d);
   char buffer[40];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   std::string text(buffer, written.ptr);
@@ -97,15 +253,9 @@ std::string fixedDecimals(double value, int places) {
   const std::size_t decimals = static_cast<std::size_t>(std::clamp(places, 0, 14));
   if (!std::isfinite(value)) return decimals ? "0." + std::string(decimals, '0') : "0";
   // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
-  char digits[64];
-  const auto written = std::to_chars(digits, digits + sizeof digits - 1, std::fabs(value),
-                                     std::chars_format::scientific, 14);  // as printf's "%.14e"
-  *written.ptr = '\0';
-  // digits: d.dddddddddddddde±XX
-  std::string mantissa;
-  mantissa.push_back(digits[0]);
-  mantissa.append(digits + 2, 14);
-  const int exponent = std::atoi(std::strchr(digits, 'e') + 1);
+  const SignificantDigits d = fifteenDigits(value);
+  const std::string mantissa = digitsText(d);
+  const int exponent = d.exponent;
   // Value = 0.mantissa * 10^(exponent + 1); scale to units of the last place as a digit string.
   const int pointAt = exponent + 1;  // digits of mantissa before the decimal point
   std::string whole = (pointAt > 0) ? mantissa.substr(0, std::min<int>(pointAt, 15)) : "";

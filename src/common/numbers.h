@@ -11,6 +11,13 @@ namespace pinplot {
 // Anything else throws PinplotError 13 (type mismatch); a value too large throws 6 (overflow).
 double readStrict(std::string_view text);
 
+// The strict reading without throwing: the value, or the error number readStrict throws.
+struct StrictReading {
+  double value = 0;
+  int error = 0;
+};
+StrictReading readStrictChecked(std::string_view text);
+
 // Lenient number reading: blanks anywhere are ignored, the longest leading part that forms a
 // number is read and the rest ignored; no leading number reads as 0. Never fails.
 double readLenient(std::string_view text);

@@ -64,12 +64,12 @@ void decodeAprsPosition(Context& ctx, std::string_view marker, std::size_t shift
       ctx, marker,
       [&] {
         const std::string report = ctx.state.rawgpsdata.text();
-        decodePosition(ctx, PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
-                                           pieceAt(report, kLatitudeMinutes, shift),
-                                           pieceAt(report, kNorthSouth, shift),
-                                           pieceAt(report, kLongitudeDegrees, shift),
-                                           pieceAt(report, kLongitudeMinutes, shift),
-                                           pieceAt(report, kEastWest, shift)});
+        return decodePosition(ctx, PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
+                                                  pieceAt(report, kLatitudeMinutes, shift),
+                                                  pieceAt(report, kNorthSouth, shift),
+                                                  pieceAt(report, kLongitudeDegrees, shift),
+                                                  pieceAt(report, kLongitudeMinutes, shift),
+                                                  pieceAt(report, kEastWest, shift)});
       },
       records);
 }

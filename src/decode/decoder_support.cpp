@@ -45,10 +45,12 @@ void requirePositionOnEarth(const MainWindowState& s) {
   }
 }
 
-double degreesAndMinutes(std::string_view degrees, std::string_view minutes) {
-  const double m = readStrict(minutes);
-  const double d = readStrict(degrees);
-  return m / 60 + d;
+StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minutes) {
+  const StrictReading m = readStrictChecked(minutes);
+  if (m.error != 0) return m;
+  const StrictReading d = readStrictChecked(degrees);
+  if (d.error != 0) return d;
+  return {.value = m.value / 60 + d.value};
 }
 
 namespace {
@@ -74,14 +76,18 @@ void finishLatitude(Context& ctx) {
   ctx.state.latitude.setText(fourDecimal(readStrict(ctx.state.latitude.text())));
 }
 
-void decodePosition(Context& ctx, const PositionPieces& pieces) {
+int decodePosition(Context& ctx, const PositionPieces& pieces) {
   MainWindowState& s = ctx.state;
-  s.latitude.setText(numberText(degreesAndMinutes(pieces.latitudeDegrees, pieces.latitudeMinutes)));
+  const StrictReading latitude = degreesAndMinutes(pieces.latitudeDegrees, pieces.latitudeMinutes);
+  if (latitude.error != 0) return latitude.error;
+  s.latitude.setText(numberText(latitude.value));
   s.northsouth.setText(pieces.northsouth);
-  s.longitude.setText(numberText(degreesAndMinutes(pieces.longitudeDegrees, pieces.longitudeMinutes)));
+  const StrictReading longitude = degreesAndMinutes(pieces.longitudeDegrees, pieces.longitudeMinutes);
+  if (longitude.error != 0) return longitude.error;
+  s.longitude.setText(numberText(longitude.value));
   s.eastwest.setText(pieces.eastwest);
-  if (!hemispheresValid(ctx)) return;
-  finishLatitude(ctx);
+  if (hemispheresValid(ctx)) finishLatitude(ctx);
+  return 0;
 }
 
 std::vector<std::string> sentenceFields(std::string_view line, std::string_view sentence) {

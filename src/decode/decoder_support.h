@@ -13,12 +13,15 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/numbers.h"
 #include "common/procedure_markers.h"
 #include "window/context.h"
 
@@ -57,28 +60,42 @@ void rejectReport(Context& ctx, int errorNumber, FailureRecords records);
 // Runs a decoder's steps through the error file's step mechanism: a step that throws stops the
 // decoder, leaves its record under `marker` (unless `records` is Skip) and rejects the report.
 // Returns whether the steps completed.
+// A decoder's steps either return nothing, or the number of the error that rejects the report
+// (0 when none): the position pieces tell a piece that is no number that way, without a throw,
+// as many received lines carry one.
+template <class Steps>
+int stepsFailure(Steps&& steps) {
+  if constexpr (std::is_void_v<std::invoke_result_t<Steps>>) {
+    std::forward<Steps>(steps)();
+    return 0;
+  } else {
+    return std::forward<Steps>(steps)();
+  }
+}
+
+// The record is appended where the error is caught: throwing it on to the error file's step
+// would unwind a second time, and many received lines fail.
 template <class Steps>
 bool runDecoderSteps(Context& ctx, std::string_view marker, Steps&& steps,
                      FailureRecords records = FailureRecords::Write) {
-  int failure = 0;
-  ctx.errors.step(marker, [&] {
-    try {
-      std::forward<Steps>(steps)();
-      if (!reportFailed(ctx)) requirePositionOnEarth(ctx.state);
-    } catch (const std::exception& e) {
-      failure = asPinplotError(e).number();
-      if (records == FailureRecords::Write) throw;
-    } catch (...) {
-      failure = kInvalidCall;
-      if (records == FailureRecords::Write) throw;
-    }
-  });
-  if (failure != 0) rejectReport(ctx, failure, records);
-  return failure == 0;
+  std::optional<PinplotError> error;
+  try {
+    if (const int told = stepsFailure(std::forward<Steps>(steps))) error = PinplotError(told);
+    else if (!reportFailed(ctx)) requirePositionOnEarth(ctx.state);
+  } catch (const std::exception& e) {
+    error = asPinplotError(e);
+  } catch (...) {
+    error = PinplotError(kInvalidCall);
+  }
+  if (!error) return true;
+  if (records == FailureRecords::Write) ctx.errors.append(*error, marker);
+  rejectReport(ctx, error->number(), records);
+  return false;
 }
 
-// minutes ÷ 60 + degrees, each piece by the strict reading (the minutes first).
-double degreesAndMinutes(std::string_view degrees, std::string_view minutes);
+// minutes ÷ 60 + degrees, each piece by the strict reading (the minutes first); the error of the
+// first piece that fails it, if one does.
+StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minutes);
 
 // The six pieces of a position as a sentence or report carries them.
 struct PositionPieces {
@@ -92,9 +109,9 @@ struct PositionPieces {
 
 // Writes latitude, northsouth, longitude and eastwest from the pieces, checks the hemisphere
 // letters (a bad one sets its status message and the failure mark) and puts the latitude in
-// four-decimal form. Throws when a piece fails the strict reading; the fields written before
-// keep their new values.
-void decodePosition(Context& ctx, const PositionPieces& pieces);
+// four-decimal form. Returns the error number of a piece that fails the strict reading (0 when
+// none does): the fields written before keep their new values.
+int decodePosition(Context& ctx, const PositionPieces& pieces);
 
 // Rewrites `latitude` in four-decimal form.
 void finishLatitude(Context& ctx);

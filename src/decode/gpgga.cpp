@@ -85,9 +85,9 @@ void decodeNmeaFix(Context& ctx, std::string_view marker, std::size_t latitudeCo
     if (latitudeFieldBlank(fromLatitude[0], fromLatitude[1])) {
       ctx.state.PGMmessage.setText("Blank GPS String");
       markFailed(ctx);
-      return;
+      return 0;
     }
-    decodePosition(ctx, nmeaPieces(sentence, fromLatitude));
+    return decodePosition(ctx, nmeaPieces(sentence, fromLatitude));
   });
 }
 

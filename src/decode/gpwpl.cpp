@@ -35,7 +35,7 @@ namespace pinplot {
 void gpwpl(Context& ctx) {
   runDecoderSteps(ctx, kGpwplMarker, [&] {
     const std::vector<std::string> f = sentenceFields(ctx.state.rawgpsdata.text(), "$GPWPL", 6);
-    decodePosition(ctx, PositionPieces{left(f[1], 2), mid(f[1], 3), f[2], left(f[3], 3), mid(f[3], 4), f[4]});
+    return decodePosition(ctx, PositionPieces{left(f[1], 2), mid(f[1], 3), f[2], left(f[3], 3), mid(f[3], 4), f[4]});
   });
 }
 

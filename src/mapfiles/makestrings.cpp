@@ -104,6 +104,14 @@ void makestrings(Context& ctx) {
   MainWindowState& s = ctx.state;
   RecordPieces p = readReport(s);
   auto step = [&ctx](auto&& work) { return ctx.errors.step(kMakeStringsMarker, work); };
+  if (s.slotmatched != "YES") {
+    // Only a matched report is saved, so the records of this one are not built. Building them
+    // fails only on a position that is not a number, in the SPOTFIRES record and in the Oregon
+    // test: those two failures are still recorded (the second check fails exactly when the first
+    // did).
+    if (!step([&] { checkPositionIsNumber(p); })) step([&] { checkPositionIsNumber(p); });
+    return;
+  }
   step([&] {
     formTimePieces(ctx.platform.clock().now().local, p);
     s.reporttime = p.reporttime;

@@ -59,6 +59,8 @@ std::string oltRecord(const RecordPieces& p);
 // Whether the position, rounded as the SPOTFIRES line carries it, lies inside the Oregon bounds
 // (points on a bound are inside). Throws PinplotError 13 when it is not a number.
 bool insideOregon(const RecordPieces& p);
+// Throws the PinplotError 13 that oltRecord and insideOregon throw for such a position.
+void checkPositionIsNumber(const RecordPieces& p);
 
 // The text quoted: a double quote, the text unchanged (nothing is escaped), a double quote.
 std::string quoted(const std::string& text);

@@ -40,6 +40,11 @@ std::string oltRecord(const RecordPieces& p) {
          tab + rounded(p.latitude) + tab + p.row->spotfiresOffset + tab + code;
 }
 
+void checkPositionIsNumber(const RecordPieces& p) {
+  readStrict(p.longitude);
+  readStrict(p.latitude);
+}
+
 bool insideOregon(const RecordPieces& p) {
   const double longitude = readStrict(rounded(p.longitude));
   const double latitude = readStrict(rounded(p.latitude));

@@ -32,10 +32,10 @@ void ageLastHeardColours(MainWindowState& state) {
 }
 
 void markOverdueSlots(MainWindowState& state, std::int64_t now) {
+  // Letters or an empty text read as 0.
+  const double limit = readLenient(state.overdue.text());
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = state.slots[n];
-    // The limit is read again for every slot; letters or an empty text read as 0.
-    const double limit = readLenient(state.overdue.text());
     if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
       slot.CallIDLastHeard.setBackColor(kOverdueColour);
     }

@@ -115,9 +115,18 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
   Teamname.setCaption("Tac" + std::to_string(n));
 }
 
-std::string StationSlot::initialCallsign() const { return "CALL ID-" + std::to_string(number); }
+namespace {
+constexpr std::string_view kInitialCallsignPrefix = "CALL ID-";
+}  // namespace
 
-bool StationSlot::isFree() const { return CallsignID.text().empty() || holds(initialCallsign()); }
+std::string StationSlot::initialCallsign() const { return std::string(kInitialCallsignPrefix) + std::to_string(number); }
+
+// Every report of a new station asks each slot: the initial callsign is formed only for a text
+// that begins like it.
+bool StationSlot::isFree() const {
+  const std::string& text = CallsignID.text();
+  return text.empty() || (istartsWith(text, kInitialCallsignPrefix) && holds(initialCallsign()));
+}
 
 bool StationSlot::holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 

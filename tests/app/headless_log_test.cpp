@@ -50,6 +50,37 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
             "2026-12-15T07:30:05Z status: two | lines\n");
 }
 
+// A stream that counts its flushes.
+class FlushCounter : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    return 0;
+  }
+};
+
+TEST_F(WorldTest, HeadlessLogFlushesOnceFromTheEventLoopNotPerLine) {
+  FlushCounter buffer;
+  std::ostream out(&buffer);
+  HeadlessLog log(ctx, out);
+  for (const char* status : {"InspectingDataLine", "STATION ID MARKER FOUND", "AssigningCALLID"}) {
+    state.PGMmessage.setText(status);
+  }
+  EXPECT_EQ(buffer.flushes, 0);
+  ASSERT_EQ(world.pump.posted.size(), 1u);
+  world.pump.runPending();
+  EXPECT_EQ(buffer.flushes, 1);
+  EXPECT_EQ(buffer.str(),
+            "2026-12-15T14:30:05Z status: InspectingDataLine\n"
+            "2026-12-15T14:30:05Z status: STATION ID MARKER FOUND\n"
+            "2026-12-15T14:30:05Z status: AssigningCALLID\n");
+  state.PGMmessage.setText("SavingChanges");  // a later line posts the next flush
+  EXPECT_EQ(world.pump.posted.size(), 1u);
+}
+
 TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
   const std::map<std::string, std::string> set = {
       {"PINPLOT_COMPORT", "2"},

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "common/error.h"
 
 namespace pinplot {
@@ -33,6 +41,61 @@ TEST(StrictReading, RejectsAnythingElseWithTypeMismatch) {
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const PinplotError& e) {
       EXPECT_EQ(e.number(), 13) << text;
+    }
+  }
+}
+
+// Plain decimals are read by a short path of their own; every value must be the bit-exact
+// value strtod gives, at the edges of that path (15 significant digits, 22 decimals) and past
+// them, and for many digit strings such as positions carry.
+TEST(StrictReading, GivesStrtodsValueBitForBit) {
+  std::vector<std::string> texts = {"0",  "-0", "0.1", "0.3", "45.5063333333333", "-122.676583333333",
+                                    "999999999999999", "9999999999999999", "123456789012345.6",
+                                    "0.0000000000000000000001", "0.00000000000000000000001", "1.7976931348623157",
+                                    "000000000000000000012.5", "5.", "-.25", "4916.45", "12311.12"};
+  // Positions in the forms the decoders read: degrees with 1 to 15 digits after the point.
+  std::uint64_t seed = 12345;
+  for (int n = 0; n < 5000; ++n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int whole = static_cast<int>((seed >> 33) % 18000);
+    const int places = 1 + static_cast<int>((seed >> 20) % 15);
+    std::string fraction = std::to_string(seed % 1000000000000000ULL);
+    fraction.resize(static_cast<std::size_t>(places), '7');
+    texts.push_back(((seed >> 60) & 1 ? "-" : "") + std::to_string(whole / 100) + "." + fraction);
+  }
+  for (const std::string& text : texts) {
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const double value = readStrict(text);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+  }
+}
+
+// Number texts and rounded forms are formed by exact integer arithmetic for the usual range;
+// every value must give printf's text ("%.15G", and "%.14e" digits for the rounding): random
+// positions, ties at the 16th digit (k / 32768 has exactly 15 decimals), powers of ten and their
+// neighbours, and the ends of the exact range.
+TEST(NumberText, MatchesPrintfForManyValues) {
+  std::vector<double> values = {0.1, 0.5, 1, 9.999999999999995, 9.9999999999999964, 99999999999999.95,
+                                999999999999999.4, 999999999999999.6, 1e15, 1e-5, 1.5e-5, 0.0001, 0.00009999999999999999,
+                                123456789.123456789, 45.50633333333333, -122.67658333333334, 1e-300, 1.7976931348623157e308};
+  for (int k = 32768; k < 32768 + 2000; ++k) values.push_back(k / 32768.0);
+  for (int e = -6; e <= 16; ++e) {
+    const double p = std::pow(10.0, e);
+    values.push_back(std::nextafter(p, 0.0));
+    values.push_back(p);
+    values.push_back(std::nextafter(p, 1e300));
+  }
+  std::uint64_t seed = 777;
+  for (int n = 0; n < 20000; ++n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;
+    values.push_back((unit * 360.0 - 180.0) * std::pow(10.0, static_cast<int>(seed % 9) - 4));
+  }
+  for (const double v : values) {
+    for (const double value : {v, -v}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.15G", value);
+      EXPECT_EQ(numberText(value), expected) << value;
     }
   }
 }

@@ -21,6 +21,7 @@ class RecordsTest : public WorldTest {
     state.longitude.setText(lon);
     state.slotcolorcode = colorCode;
     state.slotmarkercode = "40";
+    state.slotmatched = "YES";
   }
   void tactical(bool on) {
     state.CheckMapTacticalNames.setEnabled(true);
@@ -184,6 +185,34 @@ TEST_F(RecordsTest, APositionThatIsNotANumberIsOutsideAndLogged) {
   EXPECT_EQ(state.sa5string.text(), "4530.00N, -122.5, N0CALL, 12, 1, 2");
   const std::string record = "\r\nERROR  13Type mismatch in SUB MAKESTRINGS 12/15/2026 2:30:05 PM\r\n";
   EXPECT_EQ(world.file("pinplot.err"), record + record);  // the SPOTFIRES line and the bounds test
+}
+
+TEST_F(RecordsTest, AReportNoTrackedSlotMatchedBuildsNoRecordsButLogsAPositionThatIsNotANumber) {
+  decoded("N0CALL", "45.5", "-122.5", "ff0000");
+  makestrings(ctx);
+  const struct {
+    const char* lat;
+    const char* lon;
+    int records;  // error records written
+  } cases[] = {
+      {"44.05", "-121.3", 0},
+      {"4530.00N", "-122.5", 2},  // as the SPOTFIRES line and the bounds test of a matched report
+      {"45.5", "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lat) + " " + c.lon);
+    world.writeFile("pinplot.err", "");
+    decoded("W7XYZ-9", c.lat, c.lon, "-2147483643");
+    state.slotmatched = "NO";
+    makestrings(ctx);
+    // The records of the last matched report stay: nothing reads them before the next one.
+    EXPECT_EQ(state.sa5string.text(), "45.5, -122.5, N0CALL, 12, 1, 2");
+    EXPECT_EQ(state.ngtopostring, "45.5, -122.5, A-1430, 12/15/2026 1430, N0CALL");
+    const std::string record = "\r\nERROR  13Type mismatch in SUB MAKESTRINGS 12/15/2026 2:30:05 PM\r\n";
+    std::string expected;
+    for (int n = 0; n < c.records; ++n) expected += record;
+    EXPECT_EQ(world.file("pinplot.err"), expected);
+  }
 }
 
 TEST_F(RecordsTest, QuotesInNamesAreWrittenUnchanged) {

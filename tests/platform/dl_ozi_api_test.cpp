@@ -120,6 +120,7 @@ class LivePostThroughLibrary : public ::testing::Test {
     s.incomingdata.setText("N0CALL>APRS:!4530.00N/12230.00W>");
     s.slotcolorcode = "ff";
     s.slotmarkercode = "40";
+    s.slotmatched = "YES";  // only a matched report is saved, and gets its records
     s.Option7LivePostOzi.setValue(1);
     makestrings(world.ctx);
   }

@@ -28,6 +28,7 @@ void QtClock::readZone(qint64 utcSeconds) {
 
 ClockReading QtClock::now() {
   const qint64 utc = QDateTime::currentSecsSinceEpoch();
+  if (last_ && last_->utcSeconds == utc) return *last_;
   if (utc < offsetFrom_ || utc >= offsetUntil_) readZone(utc);
   // One reading serves both forms, so they name the same moment.
   const QDateTime local = QDateTime::fromSecsSinceEpoch(utc + offsetSeconds_, Qt::UTC);
@@ -36,6 +37,7 @@ ClockReading QtClock::now() {
   ClockReading reading;
   reading.utcSeconds = utc;
   reading.local = LocalTime{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+  last_ = reading;
   return reading;
 }
 

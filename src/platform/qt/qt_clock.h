@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QtGlobal>
+#include <optional>
 
 #include "platform/clock.h"
 
@@ -26,6 +27,9 @@ class QtClock : public Clock {
   int offsetSeconds_ = 0;
   qint64 offsetFrom_ = 0;   // the offset holds from this UTC second...
   qint64 offsetUntil_ = 0;  // ...to before this one; empty until the zone is first read
+  // The last reading: an import asks many times a second, and the local time changes only
+  // with the second (the zone is read again only at a new second too).
+  std::optional<ClockReading> last_;
 };
 
 }  // namespace pinplot
