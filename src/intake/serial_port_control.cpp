@@ -17,6 +17,7 @@
 #include "platform/serial_port.h"
 #include "platform/sound.h"
 #include "window/context.h"
+#include "window/click_handler.h"
 
 namespace pinplot {
 
@@ -282,17 +283,14 @@ void serialPortFailed(Context& ctx, const DeviceFailure& failure) {
 
 void installSerialPortHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
-  const auto click = [&ctx](Field& field, void (*handler)(Context&)) {
-    field.on(Event::Click, [&ctx, handler] { handler(ctx); });
-  };
-  click(s.openportcmd, openportcmd_Click);
-  click(s.closeportcmd, closeportcmd_Click);
-  click(s.comportmenu, comportmenu_Click);
-  click(s.Form3_Command_OK, Form3_Command_OK_Click);
-  click(s.Form3_Command_CANCEL, Form3_Command_CANCEL_Click);
-  click(s.DisplaySend, DisplaySend_Click);
-  click(s.hidesend, hidesend_Click);
-  click(s.Sendkey, Sendkey_Click);
+  onClick(ctx, s.openportcmd, openportcmd_Click);
+  onClick(ctx, s.closeportcmd, closeportcmd_Click);
+  onClick(ctx, s.comportmenu, comportmenu_Click);
+  onClick(ctx, s.Form3_Command_OK, Form3_Command_OK_Click);
+  onClick(ctx, s.Form3_Command_CANCEL, Form3_Command_CANCEL_Click);
+  onClick(ctx, s.DisplaySend, DisplaySend_Click);
+  onClick(ctx, s.hidesend, hidesend_Click);
+  onClick(ctx, s.Sendkey, Sendkey_Click);
   s.sendtext.on(Event::GotFocus, [&ctx] { sendtext_GotFocus(ctx); });
 }
 

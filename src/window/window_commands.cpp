@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "platform/dialogs.h"
 #include "window/context.h"
+#include "window/click_handler.h"
 
 namespace pinplot {
 
@@ -173,21 +174,18 @@ void mirrorSlotTable(MainWindowState& state) {
 void installWindowHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   // None of these steps can fail: they only set fields.
-  auto click = [&ctx](Field& field, void (*handler)(Context&)) {
-    field.on(Event::Click, [&ctx, handler] { handler(ctx); });
-  };
-  click(s.compressedviewmenu, compressedviewmenu_Click);
-  click(s.normalviewmenu, normalviewmenu_Click);
-  click(s.maxviewmenu, maxviewmenu_Click);
-  click(s.CoverConfigCmdBox, CoverConfigCmdBox_Click);
-  click(s.HiddenButton, HiddenButton_Click);
-  click(s.NewSetupWizard, NewSetupWizard_Click);
-  click(s.CommandNewSetupNEXT, CommandNewSetupNEXT_Click);
-  click(s.CommandNewSetupBACK, CommandNewSetupBACK_Click);
-  click(s.CommandNewSetupCLOSE, CommandNewSetupCLOSE_Click);
-  click(s.AboutMenu, AboutMenu_Click);
-  click(s.pgmhelp, pgmhelp_Click);
-  click(s.setconfiguraiton, setconfiguraiton_Click);
+  onClick(ctx, s.compressedviewmenu, compressedviewmenu_Click);
+  onClick(ctx, s.normalviewmenu, normalviewmenu_Click);
+  onClick(ctx, s.maxviewmenu, maxviewmenu_Click);
+  onClick(ctx, s.CoverConfigCmdBox, CoverConfigCmdBox_Click);
+  onClick(ctx, s.HiddenButton, HiddenButton_Click);
+  onClick(ctx, s.NewSetupWizard, NewSetupWizard_Click);
+  onClick(ctx, s.CommandNewSetupNEXT, CommandNewSetupNEXT_Click);
+  onClick(ctx, s.CommandNewSetupBACK, CommandNewSetupBACK_Click);
+  onClick(ctx, s.CommandNewSetupCLOSE, CommandNewSetupCLOSE_Click);
+  onClick(ctx, s.AboutMenu, AboutMenu_Click);
+  onClick(ctx, s.pgmhelp, pgmhelp_Click);
+  onClick(ctx, s.setconfiguraiton, setconfiguraiton_Click);
   mirrorSlotTable(s);
 }
 
