@@ -3,7 +3,7 @@
 # (pinplot --headless import) and reports lines per second and peak RSS, then the peak RSS of a
 # 2,000,000-line replay against a 20,000-line one (memory must stay flat: ratio <= 1.2), and the
 # peer parser js-aprs-fap on the same lines in the same run.
-#   bench/whole_process.sh [build-dir] [fap-node_modules]
+#   [RUNS=3] bench/whole_process.sh [build-dir] [fap-node_modules]
 # The peer parser is installed outside the tree: mkdir /tmp/fap && cd /tmp/fap &&
 # npm install js-aprs-fap@1.3.2
 set -eu
@@ -38,13 +38,31 @@ replay() {
     '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak, user + sys }'
 }
 
-set -- $(replay 221000)
-# On a shared machine the processor time (whole process, start-up included) says more than the
-# elapsed time; both are printed, for the peer too.
-echo "pinplot import: 221000 lines in $1 s = $(awk -v s="$1" 'BEGIN { printf "%d", 221000 / s }') lines/s," \
-  "$3 s of processor time = $(awk -v s="$3" 'BEGIN { printf "%d", 221000 / s }') lines/s, peak RSS $2 kB"
+# Each side runs RUNS times (default 3) and its best run counts: on a shared machine the slow runs
+# measure the neighbours. The processor time (whole process, start-up included) says more than the
+# elapsed time there; both are printed, for the peer too.
+runs=${RUNS:-3}
+best_s=; best_cpu=
+for run in $(seq "$runs"); do
+  set -- $(replay 221000)
+  echo "pinplot import: 221000 lines in $1 s = $(awk -v s="$1" 'BEGIN { printf "%d", 221000 / s }') lines/s," \
+    "$3 s of processor time = $(awk -v s="$3" 'BEGIN { printf "%d", 221000 / s }') lines/s, peak RSS $2 kB"
+  best_s=$(awk -v a="$1" -v b="${best_s:-$1}" 'BEGIN { print (a < b ? a : b) }')
+  best_cpu=$(awk -v a="$3" -v b="${best_cpu:-$3}" 'BEGIN { print (a < b ? a : b) }')
+done
 capture 221000 "$scratch/fap.txt"
-NODE_PATH="$fap_modules" node "$here/fap_parse.js" "$scratch/fap.txt"
+fap_s=; fap_cpu=
+for run in $(seq "$runs"); do
+  out=$(NODE_PATH="$fap_modules" node "$here/fap_parse.js" "$scratch/fap.txt")
+  echo "$out"
+  s=$(echo "$out" | sed -n 's/.* lines in \([0-9.]*\) s = .*/\1/p')
+  cpu=$(echo "$out" | sed -n 's/.* \([0-9.]*\) s of processor time.*/\1/p')
+  fap_s=$(awk -v a="$s" -v b="${fap_s:-$s}" 'BEGIN { print (a < b ? a : b) }')
+  fap_cpu=$(awk -v a="$cpu" -v b="${fap_cpu:-$cpu}" 'BEGIN { print (a < b ? a : b) }')
+done
+echo "best of $runs: pinplot $best_s s ($best_cpu s processor), js-aprs-fap $fap_s s ($fap_cpu s processor);" \
+  "pinplot's lines/s over the peer's: $(awk -v a="$fap_s" -v b="$best_s" 'BEGIN { printf "%.2f", a / b }') elapsed," \
+  "$(awk -v a="$fap_cpu" -v b="$best_cpu" 'BEGIN { printf "%.2f", a / b }') processor"
 
 set -- $(replay 20000)
 small=$2

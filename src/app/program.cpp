@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/startup.h"
+#include "platform/event_pump.h"
 #include "config/settings.h"
 #include "intake/line_intake.h"
 #include "intake/reply_message.h"
@@ -20,6 +21,7 @@ namespace pinplot {
 
 Program::Program(Platform& platform, std::filesystem::path workdir)
     : dir(std::move(workdir)), errors(dir, platform.clock()), ctx{state, platform, dir, errors, memos} {
+  errors.gatherWrites([&platform](std::function<void()> flush) { platform.pump().post(std::move(flush)); });
   installIntakeHandlers(ctx);
   installSerialPortHandlers(ctx);
   // The connect command runs the whole start-up again, with the program's command line.

@@ -189,6 +189,7 @@ bool Form_Load(Context& ctx, const std::string& commandLine) {
 }
 
 void errorfileresize(Context& ctx) {
+  ctx.errors.flush();
   ctx.errors.step(kErrorFileResizeMarker, [&] {
     if (!ctx.dir.exists(kErrorFileName)) return;  // a first start: nothing to cut
     const std::vector<std::string> lines = ctx.dir.readLines(kErrorFileName);

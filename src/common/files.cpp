@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/directory_listing.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -111,6 +112,13 @@ std::string WorkDir::exactPath(std::string_view name) const {
 std::optional<fs::path> WorkDir::otherCase(std::string_view name) const {
   const fs::path exact = exactPath(name);
   const std::string leaf = exact.filename().string();
+  if (name.find('/') == std::string_view::npos) {
+    // The directory's own files, looked up often: from the listing kept of it.
+    if (!listing_) listing_ = std::make_shared<DirectoryListing>(root_.string());
+    const std::optional<std::string> found = listing_->findIgnoringCase(leaf);
+    if (!found) return std::nullopt;
+    return root_ / *found;
+  }
   std::error_code ec;
   for (fs::directory_iterator it(exact.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     if (iequals(it->path().filename().string(), leaf)) return it->path();

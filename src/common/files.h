@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pinplot {
+
+class DirectoryListing;
 
 // Splits text into lines at CR LF, LF or a lone CR; the line ends are not kept. A last line with
 // no line end is a line; an empty text has no lines.
@@ -64,6 +67,8 @@ class WorkDir {
 
   std::filesystem::path root_;
   std::string prefix_;  // the directory with its separator, to put names after
+  // The names in the directory, kept for case-blind look-ups; made at the first one.
+  mutable std::shared_ptr<DirectoryListing> listing_;
 };
 
 }  // namespace pinplot

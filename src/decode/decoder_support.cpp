@@ -26,8 +26,12 @@ void markFailed(Context& ctx) {
 
 void appendTypeMismatchNote(Context& ctx) {
   try {
-    const std::string note = std::string(kTypeMismatchNote) + generalDateTime(ctx.platform.clock().now().local);
-    ctx.dir.appendLines(kErrorFileName, {note, std::string(withoutLineEnd(ctx.state.incomingdata.text()))});
+    std::string note(kTypeMismatchNote);
+    note += generalDateTime(ctx.platform.clock().now().local);
+    note += "\r\n";
+    note += withoutLineEnd(ctx.state.incomingdata.text());
+    note += "\r\n";
+    ctx.errors.appendText(note);
   } catch (...) {
     // Writing inside an error handler is not handled further.
   }

@@ -97,11 +97,7 @@ void recordReadError(Context& ctx) {
   const std::string record = "----------\r\nCom Err62 on char #: " +
                              std::to_string(static_cast<unsigned char>(charAt(ctx.state.inputchar, 1))) +
                              "\r\n and dataline$: " + ctx.state.dataline + "\r\n";
-  try {
-    ctx.dir.appendText(kErrorFileName, record);
-  } catch (...) {
-    // Writing the error file is as far as error handling goes.
-  }
+  ctx.errors.appendText(record);
   ctx.state.callsign.setBackColor(kReadErrorColour);
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <ctime>
 
 namespace pinplot {
 
@@ -27,7 +28,9 @@ void QtClock::readZone(qint64 utcSeconds) {
 }
 
 ClockReading QtClock::now() {
-  const qint64 utc = QDateTime::currentSecsSinceEpoch();
+  // Whole seconds are all a reading holds: time() gives them from the kernel's last tick, without
+  // the clock read a precise time costs on every call (many a line).
+  const qint64 utc = static_cast<qint64>(::time(nullptr));
   if (last_ && last_->utcSeconds == utc) return *last_;
   if (utc < offsetFrom_ || utc >= offsetUntil_) readZone(utc);
   // One reading serves both forms, so they name the same moment.

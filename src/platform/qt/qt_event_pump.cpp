@@ -4,15 +4,26 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
+#include <ctime>
 
 namespace pinplot {
 
 QtEventPump::QtEventPump(std::chrono::milliseconds interval) : interval_(interval) {}
 
+namespace {
+
+std::chrono::nanoseconds coarseMonotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
 void QtEventPump::yield() {
-  if (sinceEventsRan_.isValid() && std::chrono::nanoseconds(sinceEventsRan_.nsecsElapsed()) < interval_) return;
+  if (eventsRan_ && coarseMonotonicNow() - *eventsRan_ < interval_) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  sinceEventsRan_.start();
+  eventsRan_ = coarseMonotonicNow();
 }
 
 // The wait is a nested event loop that looks at `done` as events run; the program's end leaves

@@ -6,8 +6,8 @@
 // order they came, as before.
 #pragma once
 
-#include <QElapsedTimer>
 #include <chrono>
+#include <optional>
 
 #include "platform/event_pump.h"
 
@@ -26,7 +26,9 @@ class QtEventPump : public EventPump {
 
  private:
   std::chrono::nanoseconds interval_;
-  QElapsedTimer sinceEventsRan_;  // invalid until events first ran
+  // When events last ran, on the coarse monotonic clock (a read costs a few nanoseconds where the
+  // precise one costs a hundred, and its few milliseconds of grain are finer than `interval`).
+  std::optional<std::chrono::nanoseconds> eventsRan_;
   bool quitRequested_ = false;
 };
 
