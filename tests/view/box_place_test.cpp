@@ -2,6 +2,8 @@
 // half, then beside or below it, inside the window when there is room and else on the screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "window/view/box_place.h"
 
 namespace pinplot {
@@ -15,6 +17,8 @@ struct PlaceCase {
   BoxRoom room;
   QPoint expected;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.what; }
 
 class BoxPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
