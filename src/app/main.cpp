@@ -137,8 +137,9 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
     return kCannotStart;
   }
   QApplication app(argc, argv);
-  // Window managers and task bars name the window by these, and find the desktop entry and icon.
-  QApplication::setApplicationName(QStringLiteral("Pinplot"));
+  // Window managers and task bars name the window by these (the class of WM_CLASS is the
+  // application's name), and find the desktop entry and icon.
+  QApplication::setApplicationName(QString::fromLatin1(pinplot::kProgramTitle));
   QApplication::setDesktopFileName(QStringLiteral("pinplot"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pinplot")));
   // A style that draws the colours the window state gives its fields.
@@ -151,7 +152,9 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
   pinplot::TimerDriver timers(program.state);
   pinplot::MainWindowView view(program.state);
-  dialogs.setParent(&view);
+  // The short name task bars and minimised windows show; the title is the window's long caption.
+  view.setWindowIconText(QApplication::applicationName());
+  dialogs.setParent(&view, [&view](QSize box) { return pinplot::boxPlace(view.boxRoom(), box); });
   pinplot::installUnitPlotWindow(program.ctx, &view);
   // The window opens maximised; the screen's size is given too for a desktop with no window
   // manager to do it.

@@ -340,8 +340,9 @@
     .shortcut = "Ctrl+S")                                                                                    \
   X(telnetreconnect, PP_MN, .text = "Reconnect telnet &automatically", .value = 1, .parent = &portsmenu)     \
   X(configurationmenu, PP_MN, .text = "&Configuration")                                                      \
+  /* opens Form4Config, a window with nothing in it yet: offered once there is something to set */           \
   X(setconfiguraiton, PP_MN, .text = "&Set General Configuration Options (NOT YET WORKING)",                 \
-    .parent = &configurationmenu)                                                                            \
+    .enabled = false, .parent = &configurationmenu)                                                          \
   X(autoimportbrowse, PP_MN, .text = "&Browse for a file to Auto-Import", .parent = &configurationmenu,      \
     .separatorBefore = true)                                                                                 \
   X(autoimportpath, PP_MN, .text = "Manually Set MapTech Auto-Import File &Path", .visible = false,          \

@@ -6,7 +6,6 @@
 // PINPLOT_WIDGET_PLACES; the timed post runs every PINPLOT_TIMED_POST_MS.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,14 +92,14 @@ class PostingFromTheWindow : public ::testing::Test {
     return {};
   }
 
-  // A click near the left end of a field's widget (an option's own mark, a button's face), with the
-  // program's window in front.
+  // A click in the middle of a field's widget (an option beside its short caption, a button's
+  // face), with the program's window in front.
   void click(const std::string& field) {
     ASSERT_TRUE(desktop().activate(window()));
     ASSERT_TRUE(waitFor([&] { return placesCurrent(); })) << "the window's place was not written";
     const Place p = placeOf(field);
     ASSERT_GT(p.width, 0) << field << " is not shown";
-    desktop().click(p.x + std::min(p.width / 2, 10), p.y + p.height / 2);
+    desktop().click(p.x + p.width / 2, p.y + p.height / 2);
   }
 
   // Answers the message box titled `title` with Return (its OK button).

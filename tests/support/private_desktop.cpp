@@ -213,6 +213,13 @@ PrivateDesktop::Rectangle PrivateDesktop::placeOf(std::uint64_t id) const {
   return place;
 }
 
+std::string PrivateDesktop::textProperty(std::uint64_t id, const std::string& name) const {
+  const Connection c(display);
+  if (id == 0 || !c.d) return {};
+  const std::vector<unsigned char> bytes = c.property(static_cast<::Window>(id), name.c_str(), AnyPropertyType);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::uint64_t PrivateDesktop::active() const {
   const Connection c(display);
   if (!c.d) return 0;

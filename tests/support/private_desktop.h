@@ -66,6 +66,8 @@ class PrivateDesktop {
   };
   // The window's inside on the screen (without the window manager's frame).
   Rectangle placeOf(std::uint64_t id) const;
+  // A text property of a window ("WM_CLASS", "_NET_WM_ICON_NAME") as its bytes; "" when unset.
+  std::string textProperty(std::uint64_t id, const std::string& name) const;
   // The active window (0 when none).
   std::uint64_t active() const;
   // Makes the window active through the window manager and waits until it is.

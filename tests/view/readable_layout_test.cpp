@@ -1,13 +1,16 @@
 // The window is readable at any scale: every caption, value and label that is shown fits its
 // control, and no two controls overlap, but for the frames and the controls stacked on purpose
 // (listed below). The walk runs here, and again in child processes on the X display at 96 and at
-// 144 dots per inch, in the window's maximised, normal and compressed views. Message boxes open
-// centred over the window, with the program's title.
+// 144 dots per inch, in the window's maximised, normal and compressed views. Every control takes
+// a click at its centre. Message boxes open centred over the window, with the program's title,
+// and never over the left half of the unit slot table, however narrow the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,9 +20,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTest>
 #include <QTimer>
 #include <regex>
 #include <string>
@@ -29,6 +34,7 @@
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
 #include "window/main_window_state.h"
+#include "window/view/box_place.h"
 #include "window/view/main_window_view.h"
 #include "window/window_commands.h"
 
@@ -157,6 +163,43 @@ std::vector<std::string> overlaps(const std::vector<QWidget*>& widgets) {
   return problems;
 }
 
+bool clickable(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w);
+}
+
+// Whether a press at the centre of an enabled button takes it; the release away from it clicks nothing.
+bool takesPressAtCentre(QAbstractButton* button) {
+  QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+  const bool taken = button->isDown();
+  QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-1, -1));
+  return taken;
+}
+
+// The controls whose centre is not theirs: another widget lies over it, or the control itself
+// does not answer a press there. `area` scrolls each into view first (nullptr: not scrolled).
+std::vector<std::string> coveredControls(const std::vector<QWidget*>& widgets, QScrollArea* area) {
+  std::vector<std::string> problems;
+  for (QWidget* w : widgets) {
+    if (!clickable(w)) continue;
+    if (area) {
+      // The whole control, not only a text field's cursor as ensureWidgetVisible would.
+      const QPoint centre = w->mapTo(area->widget(), w->rect().center());
+      area->ensureVisible(centre.x(), centre.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+    }
+    QWidget* hit = QApplication::widgetAt(w->mapToGlobal(w->rect().center()));
+    const std::string name = w->objectName().toStdString();
+    if (hit != w && !w->isAncestorOf(hit) && !(hit && stackedOnPurpose(w->objectName(), hit->objectName()))) {
+      const std::string over = hit ? hit->objectName().toStdString() + " (" + hit->metaObject()->className() + ")"
+                                   : std::string("nothing");
+      problems.push_back(name + "'s centre is under " + over);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && w->isEnabled() && !takesPressAtCentre(button)) {
+      problems.push_back(name + " does not take a press at its centre");
+    }
+  }
+  return problems;
+}
+
 class ReadableLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -197,6 +240,29 @@ TEST_F(ReadableLayoutTest, TextFitsAndNothingOverlapsInEveryView) {
   }
 }
 
+TEST_F(ReadableLayoutTest, TheCentreOfEveryControlTakesItsClick) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the window system's hit test";
+  fillSlotTable(state);
+  auto* area = qobject_cast<QScrollArea*>(view->centralWidget());
+  ASSERT_NE(area, nullptr);
+  // The window as the screen (as maximised), and a quarter of it, where the form scrolls.
+  const QRect screen = view->screen()->availableGeometry();
+  view->showNormal();
+  for (const QRect& place : {screen, QRect(screen.topLeft(), screen.size() / 2)}) {
+    view->setGeometry(place);
+    settle();
+    for (const std::string& p : coveredControls(shownFields(view->form(), state), area))
+      ADD_FAILURE() << "window " << place.width() << "x" << place.height() << ": " << p;
+  }
+  for (Field* form : {&state.Form2, &state.Form3, &state.Form5Message}) {
+    form->setVisible(true);
+    settle();
+    for (const std::string& p : coveredControls(shownFields(view->secondaryWindow(form->name()), state), nullptr))
+      ADD_FAILURE() << form->name() << ": " << p;
+    form->setVisible(false);
+  }
+}
+
 TEST_F(ReadableLayoutTest, TheSetupPagesAndTheCoverFitTheirText) {
   fillSlotTable(state);
   state.NewSetupWizard.setEnabled(true);
@@ -223,34 +289,77 @@ TEST(ReadableLayout, OnTheDisplayAt96And144DotsPerInch) {
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()), {QStringLiteral("--gtest_filter=ReadableLayoutTest.T*")});
+    child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                {QStringLiteral("--gtest_filter=ReadableLayoutTest.*")});
     ASSERT_TRUE(child.waitForFinished(120000)) << scale;
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << scale;
     EXPECT_EQ(child.exitCode(), 0) << "at scale " << scale << ":\n" << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    for (const char* test : {"TextFitsAndNothingOverlapsInEveryView", "TheCentreOfEveryControlTakesItsClick",
+                             "TheSetupPagesAndTheCoverFitTheirText",
+                             "MessageBoxesOpenOverTheWindowClearOfTheSlotTablesLeftHalf"}) {
+      EXPECT_TRUE(output.contains(QByteArray("[       OK ] ReadableLayoutTest.") + test)) << test << " at " << scale;
+    }
   }
 }
 
-TEST_F(ReadableLayoutTest, MessageBoxesOpenCentredOverTheWindowWithTheProgramsTitle) {
-  view->showNormal();
-  view->setGeometry(view->screen()->availableGeometry());  // the screen's size, as maximised
-  settle();
-  QtDialogs dialogs;
-  dialogs.setParent(view.get());
-  QRect box;
+// What the operator reads in the slot table while answering a box: the callsigns, when each
+// was last heard and the letters on the map, as far as the window shows them.
+std::vector<QRect> slotTableLeftHalf(const MainWindowView& view, const MainWindowState& state) {
+  const auto* area = qobject_cast<const QScrollArea*>(view.centralWidget());
+  const QRect shown(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+  std::vector<QRect> parts;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const StationSlot& slot = state.slots[n];
+    for (const Field* field : {&slot.CallsignID, &slot.CallIDLastHeard, &slot.LabelCallidLetter}) {
+      const QWidget* w = view.widgetOf(field->name());
+      parts.push_back(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersected(shown));
+    }
+  }
+  return parts;
+}
+
+// The box the dialogs open for a message, where it opened and its title.
+struct OpenedBox {
+  QRect place;
   QString title;
+};
+
+OpenedBox openMessageBox(QtDialogs& dialogs) {
+  OpenedBox opened;
   QTimer::singleShot(0, [&] {
     QWidget* shown = QApplication::activeModalWidget();
-    ASSERT_NE(shown, nullptr);
-    box = shown->frameGeometry();
-    title = shown->windowTitle();
+    if (!shown) return;
+    opened = {shown->frameGeometry(), shown->windowTitle()};
     qobject_cast<QMessageBox*>(shown)->accept();
   });
   dialogs.message({.prompt = "Pinplot has completed the import of the PINPLOT.IMP file."});
-  EXPECT_EQ(title, QStringLiteral("Pinplot"));
-  const QRect window = view->frameGeometry();
-  EXPECT_LE((box.center() - window.center()).manhattanLength(), 4) << "box centre off the window's";
+  return opened;
+}
+
+TEST_F(ReadableLayoutTest, MessageBoxesOpenOverTheWindowClearOfTheSlotTablesLeftHalf) {
+  // The off-screen platform's 800 by 600 screen has no room for a box clear of the table.
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the display's screen";
+  QtDialogs dialogs;
+  dialogs.setParent(view.get(), [this](QSize box) { return boxPlace(view->boxRoom(), box); });
+  const QRect screen = view->screen()->availableGeometry();
+  view->showNormal();
+  // The window as wide as the screen (as maximised), then narrower and narrower.
+  for (const double share : {1.0, 0.75, 0.6, 0.5}) {
+    view->setGeometry(QRect(screen.topLeft(), QSize(static_cast<int>(screen.width() * share), screen.height())));
+    settle();
+    const OpenedBox box = openMessageBox(dialogs);
+    const std::string width = "window " + std::to_string(view->width()) + " wide";
+    EXPECT_EQ(box.title, QStringLiteral("Pinplot")) << width;
+    EXPECT_TRUE(screen.contains(box.place)) << width;
+    for (const QRect& part : slotTableLeftHalf(*view, state)) EXPECT_FALSE(box.place.intersects(part)) << width;
+    QRect centred(QPoint(), box.place.size());
+    centred.moveCenter(view->frameGeometry().center());
+    const std::vector<QRect> table = slotTableLeftHalf(*view, state);
+    if (std::none_of(table.begin(), table.end(), [&](const QRect& part) { return centred.intersects(part); })) {
+      EXPECT_LE((box.place.center() - centred.center()).manhattanLength(), 4) << width << ": centred over it";
+    }
+  }
 }
 
 }  // namespace

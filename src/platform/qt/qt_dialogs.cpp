@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <vector>
 
 #include "platform/qt/qt_text.h"
@@ -49,11 +50,36 @@ QString plainText(const std::string& text) {
   return shown;
 }
 
+// A box that opens where the placement puts it. Its size is known only once it is being shown
+// (a message box sizes itself to its text then), before the window system maps it.
+template <class Box>
+class PlacedBox : public Box {
+ public:
+  template <class... Args>
+  explicit PlacedBox(const QtDialogs::Placement& place, Args&&... args)
+      : Box(std::forward<Args>(args)...), place_(place) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    Box::showEvent(event);
+    if (place_ && !event->spontaneous()) this->move(place_(withFrame(this->size())));
+  }
+
+ private:
+  // The window manager's frame is not there before the box is mapped: the parent's gives its size.
+  QSize withFrame(QSize size) const {
+    const QWidget* parent = this->parentWidget() ? this->parentWidget()->window() : nullptr;
+    return parent ? size + parent->frameGeometry().size() - parent->size() : size;
+  }
+
+  const QtDialogs::Placement& place_;
+};
+
 }  // namespace
 
 MessageAnswer QtDialogs::message(const MessageBox& box) {
-  QMessageBox dialog(iconOf(box.icon), titleOf(box.title), plainText(box.prompt), QMessageBox::NoButton,
-                     parent_);
+  PlacedBox<QMessageBox> dialog(place_, iconOf(box.icon), titleOf(box.title), plainText(box.prompt),
+                                QMessageBox::NoButton, parent_);
   dialog.setTextFormat(Qt::PlainText);
   const std::vector<ButtonChoice> choices = buttonsOf(box.buttons);
   for (const ButtonChoice& choice : choices) dialog.addButton(choice.button);
@@ -68,10 +94,12 @@ MessageAnswer QtDialogs::message(const MessageBox& box) {
 }
 
 std::string QtDialogs::input(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-  bool accepted = false;
-  const QString text = QInputDialog::getText(parent_, titleOf(title), plainText(prompt), QLineEdit::Normal,
-                                             toQt(defaultText), &accepted);
-  return accepted ? fromQt(text) : std::string();
+  PlacedBox<QInputDialog> dialog(place_, parent_);
+  dialog.setWindowTitle(titleOf(title));
+  dialog.setLabelText(plainText(prompt));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextValue(toQt(defaultText));
+  return dialog.exec() == QDialog::Accepted ? fromQt(dialog.textValue()) : std::string();
 }
 
 }  // namespace pinplot

@@ -1,8 +1,11 @@
 // Message and input boxes of the windowed program.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
+#include <functional>
 
 #include "platform/dialogs.h"
 
@@ -10,13 +13,21 @@ namespace pinplot {
 
 class QtDialogs : public Dialogs {
  public:
-  // The window the boxes belong to; none until the main window exists.
-  void setParent(QWidget* parent) { parent_ = parent; }
+  // Where a box of a given size (with its frame) opens: its top-left corner on the screen.
+  using Placement = std::function<QPoint(QSize)>;
+
+  // The window the boxes belong to, none until the main window exists, and where they open
+  // (without a placement, centred over it).
+  void setParent(QWidget* parent, Placement place = {}) {
+    parent_ = parent;
+    place_ = std::move(place);
+  }
   MessageAnswer message(const MessageBox& box) override;
   std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
 
  private:
   QPointer<QWidget> parent_;
+  Placement place_;
 };
 
 }  // namespace pinplot

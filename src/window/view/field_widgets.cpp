@@ -247,10 +247,22 @@ Button* button(Field& field, QWidget* parent, FieldBinder& binder) {
   return widget;
 }
 
+// A check box or option button that takes a click anywhere on its face. Qt's own take it only on
+// their mark and caption, so a click on the row beside a short caption ("Street Atlas") was lost.
+template <class Box>
+class WholeFaceButton : public Box {
+ public:
+  using Box::Box;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
-  QAbstractButton* box = field.kind() == FieldKind::CheckBox
-                             ? static_cast<QAbstractButton*>(button<QCheckBox>(field, parent, binder))
-                             : button<QRadioButton>(field, parent, binder);
+  QAbstractButton* box =
+      field.kind() == FieldKind::CheckBox
+          ? static_cast<QAbstractButton*>(button<WholeFaceButton<QCheckBox>>(field, parent, binder))
+          : button<WholeFaceButton<QRadioButton>>(field, parent, binder);
   // The state keeps one option of a group set; the widgets only show it.
   box->setAutoExclusive(false);
   box->setBackgroundRole(QPalette::Window);

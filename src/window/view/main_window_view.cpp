@@ -1,6 +1,7 @@
 #include "window/view/main_window_view.h"
 
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "platform/qt/qt_text.h"
@@ -83,6 +84,27 @@ QWidget* MainWindowView::secondaryWindow(std::string_view formName) const {
     if (window->objectName() == toQt(formName)) return window;
   }
   return nullptr;
+}
+
+// The left half of the unit slot rows, as far as the window shows it, in screen coordinates.
+QRect MainWindowView::slotTableLeftHalfShown() const {
+  QRect table;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const StationSlot& slot = state_.slots[n];
+    for (const Field* field : {&slot.CallsignID, &slot.CallIDLastHeard, &slot.LabelCallidLetter,
+                               &slot.callsignlocation, &slot.callsigntrack, &slot.Teamname}) {
+      const QWidget* widget = widgetOf(field->name());
+      if (widget && widget->isVisible()) table |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+  }
+  table.setWidth((table.width() + 1) / 2);
+  const auto* area = static_cast<const QScrollArea*>(centralWidget());
+  const QRect shown(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+  return table.intersected(shown);
+}
+
+BoxRoom MainWindowView::boxRoom() const {
+  return {frameGeometry(), screen()->availableGeometry(), slotTableLeftHalfShown()};
 }
 
 QAction* MainWindowView::actionOf(std::string_view fieldName) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "window/view/box_place.h"
 #include "window/view/field_binder.h"
 
 namespace pinplot {
@@ -25,10 +26,14 @@ class MainWindowView : public QMainWindow {
   QWidget* secondaryWindow(std::string_view formName) const;
   // The menu entry drawn for a field, by the field's name.
   QAction* actionOf(std::string_view fieldName) const;
+  // Where message and input boxes may open: the window, its screen, and the shown part of the
+  // unit slot table's left half, which they must leave clear.
+  BoxRoom boxRoom() const;
 
  private:
   void bindOuterWindow(Field& outer);
   void bindForm(Field& form);
+  QRect slotTableLeftHalfShown() const;
 
   MainWindowState& state_;
   FieldBinder binder_;
