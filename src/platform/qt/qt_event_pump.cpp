@@ -40,7 +40,7 @@ void QtEventPump::waitUntil(const std::function<bool()>& done) {
 }
 
 void QtEventPump::post(std::function<void()> work) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&postedTo_, std::move(work), Qt::QueuedConnection);
 }
 
 void QtEventPump::quit() {

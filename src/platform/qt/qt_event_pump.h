@@ -4,8 +4,12 @@
 // more than the line itself, so yield runs it only when `interval` has passed since it last
 // did: the window still repaints far more often than 30 times a second, and events run in the
 // order they came, as before.
+//
+// Posted work belongs to the pump: work still waiting when the pump ends is dropped with it, so
+// it never runs against a program that is gone (a telnet pass queued as the program ended).
 #pragma once
 
+#include <QObject>
 #include <chrono>
 #include <optional>
 
@@ -29,6 +33,7 @@ class QtEventPump : public EventPump {
   // When events last ran, on the coarse monotonic clock (a read costs a few nanoseconds where the
   // precise one costs a hundred, and its few milliseconds of grain are finer than `interval`).
   std::optional<std::chrono::nanoseconds> eventsRan_;
+  QObject postedTo_;  // the receiver of posted work, ended with the pump
   bool quitRequested_ = false;
 };
 

@@ -124,6 +124,19 @@ TEST(QtEventPumpTest, PostedWorkRunsInOrderOnlyWhenEventsRun) {
   EXPECT_EQ(order, "abc");
 }
 
+// Work still waiting when the pump ends (a telnet pass queued as the program closed) must not
+// run later against the program that posted it, whatever event loop runs next.
+TEST(QtEventPumpTest, WorkWaitingWhenThePumpEndsIsDropped) {
+  qtTestApp();
+  bool ran = false;
+  {
+    QtEventPump pump;
+    pump.post([&ran] { ran = true; });
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
 // The wait behind a window the operator must close: events run (the close comes as one) until
 // the condition holds, and the program's end ends the wait too.
 TEST(QtEventPumpTest, WaitServesEventsUntilTheConditionHoldsOrTheProgramEnds) {
