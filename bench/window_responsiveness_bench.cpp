@@ -1,10 +1,13 @@
 // The window stays responsive while lines arrive: a loopback APRS-IS server sends the real 2014
 // sample, looped, at 1,000 lines a second into the running program (telnet start, window shown),
 // and a 10 ms timer measures how late the event loop serves it. The second benchmark repaints
-// the whole slot table (every field of the eight rows changed, then painted at once).
-//   xvfb-run -a build/bin/pinplot_window_responsiveness_bench
-// Counters: late_p50_ms, late_p99_ms, late_max_ms (how late the 10 ms timer fired), lines_s
-// (lines the program took per second).
+// the whole slot table: every widget of the eight rows changed, painted, and the picture sent
+// to the X server and taken by it.
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/pinplot_window_responsiveness_bench
+// Counters of the first: late_p50_ms, late_p99_ms, late_max_ms (how late the 10 ms timer
+// fired), offered_lines_s (lines the server sent a second), taken_lines_s (lines the program
+// handed to its classifier a second). Of the second: widgets_painted (slot-table widgets that
+// received a paint event in each repaint; 48 is all of them).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
@@ -32,6 +36,9 @@
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
 #include "window/view/main_window_view.h"
+
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -75,6 +82,7 @@ class LoopbackFeed {
     ::close(listener_);
   }
   int port() const { return port_; }
+  long linesSent() const { return sent_; }
 
  private:
   void serve() {
@@ -88,6 +96,7 @@ class LoopbackFeed {
       std::string burst;
       for (int i = 0; i < kLinesPerSecond * kBurstMs / 1000; ++i) burst += lines_[next++ % lines_.size()];
       if (::send(peer, burst.data(), burst.size(), MSG_NOSIGNAL) < 0) break;
+      sent_ += kLinesPerSecond * kBurstMs / 1000;
       due += std::chrono::milliseconds(kBurstMs);
       std::this_thread::sleep_until(due);
     }
@@ -98,6 +107,7 @@ class LoopbackFeed {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<long> sent_{0};
   std::thread thread_;
 };
 
@@ -160,9 +170,11 @@ void BM_EventLoopLatencyAt1000LinesPerSecond(benchmark::State& state) {
   for (auto _ : state) {
     LoopbackFeed feed;
     RunningProgram running(feed.port());
-    long lines = 0;
-    running.program.state.observe([&lines, &running](const pinplot::Field& f, pinplot::Attr attr) {
-      if (&f == &running.program.state.incomingdata && attr == pinplot::Attr::Text) ++lines;
+    // A line is handed to the classifier between the telnet mark's "1" and its "0".
+    long taken = 0;
+    const pinplot::Field& mark = running.program.state.TelnetActiveLabel;
+    running.program.state.observe([&taken, &mark](const pinplot::Field& f, pinplot::Attr attr) {
+      if (&f == &mark && attr == pinplot::Attr::Tag && mark.tag() == "1") ++taken;
     });
     QTimer::singleShot(0, &app, [&] { running.program.start("t"); });
     std::vector<double> late;
@@ -175,18 +187,55 @@ void BM_EventLoopLatencyAt1000LinesPerSecond(benchmark::State& state) {
       since.restart();
     });
     probe.start();
-    QTimer::singleShot(kRunSeconds * 1000, &app, [] { QCoreApplication::exit(0); });
+    long offered = 0, takenInTime = 0;
+    QTimer::singleShot(kRunSeconds * 1000, &app, [&] {
+      offered = feed.linesSent();
+      takenInTime = taken;
+      QCoreApplication::exit(0);
+    });
     app.exec();
     state.counters["late_p50_ms"] = percentile(late, 0.50);
     state.counters["late_p99_ms"] = percentile(late, 0.99);
     state.counters["late_max_ms"] = percentile(late, 1.0);
-    state.counters["lines_s"] = static_cast<double>(lines) / kRunSeconds;
+    state.counters["offered_lines_s"] = static_cast<double>(offered) / kRunSeconds;
+    state.counters["taken_lines_s"] = static_cast<double>(takenInTime) / kRunSeconds;
   }
 }
 BENCHMARK(BM_EventLoopLatencyAt1000LinesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every field of the eight rows changed, then the binder's repaint and the form's paint, as
-// one pass of the event loop after a burst of reports does it.
+// Counts the paint events the slot table's widgets receive.
+class PaintCount : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++painted;
+    return false;
+  }
+  int painted = 0;
+};
+
+void changeEverySlotWidget(pinplot::MainWindowState& window, int round) {
+  for (int n = 1; n <= pinplot::kSlotCount; ++n) {
+    pinplot::StationSlot& slot = window.slots[n];
+    slot.CallsignID.setText("KF7ABC-" + std::to_string(round % 16));
+    slot.callsignlocation.setText("45." + std::to_string(1000 + round % 9000) + ", -122.6678");
+    slot.CallIDLastHeard.setCaption("12/15/2026 2:30:" + std::to_string(10 + round % 50) + " PM");
+    slot.CallIDLastHeard.setBackColor(round % 2 ? 0x80FF80 : 0xFF0000);
+    slot.Teamname.setText("Team " + std::to_string(round % 100));
+    slot.callsigntrack.setValue(round % 2);
+    slot.LabelCallidLetter.setCaption(std::string(1, pinplot::slotLetter(n)) + (round % 2 ? "-" : "="));
+    slot.LabelCallidLetter.setToolTip("line " + std::to_string(round));
+  }
+}
+
+// The X server has taken every request sent so far (the painted picture too).
+void waitForXServer() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11) XSync(x11->display(), False);
+}
+
+// Every widget of the eight rows changed, then painted as one pass of the event loop after a
+// burst of reports paints it: the binder draws the fields into their widgets, Qt paints the
+// widgets that changed into the window's picture and sends it to the X server.
 void BM_RepaintWholeSlotTable(benchmark::State& state) {
   application();
   pinplot::MainWindowState window;
@@ -194,24 +243,25 @@ void BM_RepaintWholeSlotTable(benchmark::State& state) {
   view.resize(1600, 1000);
   view.show();
   QCoreApplication::processEvents();
+  PaintCount count;
+  for (int n = 1; n <= pinplot::kSlotCount; ++n) {
+    const pinplot::StationSlot& slot = window.slots[n];
+    for (const pinplot::Field* f : {&slot.CallsignID, &slot.Teamname, &slot.callsignlocation, &slot.CallIDLastHeard,
+                                    &slot.callsigntrack, &slot.LabelCallidLetter}) {
+      view.widgetOf(f->name())->installEventFilter(&count);
+    }
+  }
   int round = 0;
   for (auto _ : state) {
-    ++round;
-    for (int n = 1; n <= pinplot::kSlotCount; ++n) {
-      pinplot::StationSlot& slot = window.slots[n];
-      slot.CallsignID.setText("KF7ABC-" + std::to_string(round % 16));
-      slot.callsignlocation.setText("45." + std::to_string(1000 + round % 9000) + ", -122.6678");
-      slot.CallIDLastHeard.setCaption("12/15/2026 2:30:" + std::to_string(10 + round % 50) + " PM");
-      slot.CallIDLastHeard.setBackColor(round % 2 ? 0x80FF80 : 0xFF0000);
-      slot.Teamname.setText("Team " + std::to_string(round % 100));
-      slot.LabelCallidLetter.setToolTip("line " + std::to_string(round));
-    }
+    count.painted = 0;
+    changeEverySlotWidget(window, ++round);
     view.binder().repaint();
-    view.form()->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    waitForXServer();
+    state.counters["widgets_painted"] = count.painted;
   }
 }
 BENCHMARK(BM_RepaintWholeSlotTable)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 BENCHMARK_MAIN();

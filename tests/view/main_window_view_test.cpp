@@ -36,8 +36,12 @@ class MainWindowViewTest : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // Runs the events that are waiting, so the binder repaints.
-  void settle() { QCoreApplication::processEvents(); }
+  // Runs events until the binder has repainted (it paints at most once a frame), and the events
+  // its paints posted.
+  void settle() {
+    ASSERT_TRUE(serveEventsUntil([this] { return !view.binder().repaintPending(); }));
+    QCoreApplication::processEvents();
+  }
   int countOf(Field& field, Event event) {
     auto counter = std::make_shared<int>(0);
     field.on(event, [counter] { ++*counter; });

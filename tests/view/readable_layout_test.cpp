@@ -42,6 +42,7 @@ namespace pinplot {
 namespace {
 
 using testing::qtTestApp;
+using testing::serveEventsUntil;
 
 // Controls the layout stacks on purpose: a pair of field-name patterns.
 const std::pair<const char*, const char*> kStacked[] = {
@@ -209,7 +210,10 @@ class ReadableLayoutTest : public ::testing::Test {
     view->show();
   }
   void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(serveEventsUntil([this] { return !view->binder().repaintPending(); }));
+      QCoreApplication::processEvents();
+    }
   }
   std::vector<std::string> problemsOf(QWidget* window) {
     const std::vector<QWidget*> shown = shownFields(window, state);

@@ -82,7 +82,7 @@ TEST_F(WindowCommandsViewTest, TheFileSelectionFrameListsItsFolderAndFiles) {
   state.File1.setPath(world.root.string());
   state.File1.setPattern("pinplot*.?xf");
   state.FrameFileSelection.setVisible(true);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(serveEventsUntil([&] { return !view.binder().repaintPending(); }));
   auto* files = qobject_cast<QListWidget*>(view.widgetOf("File1"));
   ASSERT_NE(files, nullptr);
   ASSERT_EQ(files->count(), 1);

@@ -6,7 +6,7 @@ namespace pinplot {
 
 FieldBinder::FieldBinder(MainWindowState& state) : state_(state) {
   repaintTimer_.setSingleShot(true);
-  repaintTimer_.setInterval(0);
+  repaintTimer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&repaintTimer_, &QTimer::timeout, &repaintTimer_, [this] { repaint(); });
   observer_ = state_.observe([this](const Field& field, Attr) { touch(field); });
 }
@@ -32,10 +32,18 @@ void FieldBinder::touch(const Field& field) {
   if (it == bindings_.end() || it->second.dirty) return;
   it->second.dirty = true;
   dirty_.push_back(&field);
-  if (!repaintTimer_.isActive()) repaintTimer_.start();
+  if (!repaintTimer_.isActive()) repaintTimer_.start(untilNextFrame());
+}
+
+std::chrono::milliseconds FieldBinder::untilNextFrame() const {
+  if (!sinceRepaint_.isValid()) return std::chrono::milliseconds(0);
+  const std::chrono::milliseconds since(sinceRepaint_.elapsed());
+  return since >= kRepaintFrame ? std::chrono::milliseconds(0) : kRepaintFrame - since;
 }
 
 void FieldBinder::repaint() {
+  repaintTimer_.stop();
+  sinceRepaint_.start();
   std::vector<const Field*> marked;
   marked.swap(dirty_);
   for (const Field* field : marked) {

@@ -1,7 +1,12 @@
 // Keeps the view in step with the window state. Each bound field has a paint function that
 // draws its widget from the field; every attribute change the state reports marks the field,
-// and one zero-delay timer repaints the marked fields, so a burst of changes (a line handled
-// between two event-loop turns) costs one paint per field. Painting only reads the state.
+// and one timer repaints the marked fields, so a burst of changes costs one paint per field.
+// Painting only reads the state.
+//
+// Repaints are paced to the screen: after a quiet spell the marked fields are painted as soon
+// as the event loop turns, but while lines keep arriving (each handled in its own turn of the
+// loop) they are painted at most once a frame. Painting every line at a thousand lines a second
+// would take the event loop's time from the lines themselves, for pictures nobody can see.
 //
 // A person's act on a widget goes the other way: `act` runs the field's own user entry point
 // (userEdit, userClick, userDblClick, the same code the logic's setters run) and repaints the
@@ -9,7 +14,9 @@
 // the state's value again.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +25,9 @@ namespace pinplot {
 
 class Field;
 class MainWindowState;
+
+// The shortest time between two repaints.
+inline constexpr std::chrono::milliseconds kRepaintFrame{16};
 
 class FieldBinder {
  public:
@@ -41,6 +51,8 @@ class FieldBinder {
   bool repaintPending() const { return !dirty_.empty(); }
 
  private:
+  std::chrono::milliseconds untilNextFrame() const;
+
   struct Binding {
     std::vector<Paint> paints;
     bool dirty = false;
@@ -50,6 +62,7 @@ class FieldBinder {
   std::unordered_map<const Field*, Binding> bindings_;
   std::vector<const Field*> dirty_;
   QTimer repaintTimer_;
+  QElapsedTimer sinceRepaint_;  // invalid until the first repaint
   int observer_ = 0;
 };
 
