@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -35,6 +34,7 @@
 #include "platform/headless_dialogs.h"
 #include "platform/qt/timer_driver.h"
 #include "platform/silent_sound.h"
+#include "window/view/field_style.h"
 #include "window/view/main_window_view.h"
 
 // Last: Xlib's macros clash with Qt's names.
@@ -117,7 +117,7 @@ QApplication& application() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     auto* created = new QApplication(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(pinplot::createWindowStyle());
     return created;
   }();
   return *app;
@@ -235,7 +235,15 @@ void waitForXServer() {
 
 // Every widget of the eight rows changed, then painted as one pass of the event loop after a
 // burst of reports paints it: the binder draws the fields into their widgets, Qt paints the
-// widgets that changed into the window's picture and sends it to the X server.
+// widgets that changed into the window's picture and sends it to the X server. Its own function,
+// so that a profiler can be pointed at it (valgrind --toggle-collect='*repaintSlotTable*').
+[[gnu::noinline]] void repaintSlotTable(pinplot::MainWindowState& window, pinplot::MainWindowView& view, int round) {
+  changeEverySlotWidget(window, round);
+  view.binder().repaint();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  waitForXServer();
+}
+
 void BM_RepaintWholeSlotTable(benchmark::State& state) {
   application();
   pinplot::MainWindowState window;
@@ -254,10 +262,7 @@ void BM_RepaintWholeSlotTable(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     count.painted = 0;
-    changeEverySlotWidget(window, ++round);
-    view.binder().repaint();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    waitForXServer();
+    repaintSlotTable(window, view, ++round);
     state.counters["widgets_painted"] = count.painted;
   }
 }

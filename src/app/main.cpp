@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 #include <QTimer>
 #include <cstdlib>
 #include <ext/stdio_filebuf.h>
@@ -35,6 +34,7 @@
 #include "platform/silent_sound.h"
 #include "update/update_check.h"
 #include "unitplot/qt/unit_plot_window.h"
+#include "window/view/field_style.h"
 #include "window/view/main_window_view.h"
 
 namespace {
@@ -143,7 +143,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   QApplication::setDesktopFileName(QStringLiteral("pinplot"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pinplot")));
   // A style that draws the colours the window state gives its fields.
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setStyle(pinplot::createWindowStyle());
   quitOnEndSignals(app);
   pinplot::QtDialogs dialogs;
   pinplot::QtSound sound;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,16 +113,46 @@ void setGeometryIfMoved(QWidget* widget, QRect rect) {
   if (widget->geometry() != rect) widget->setGeometry(rect);
 }
 
-// What every kind of widget shows alike: font, state and the text shown when the pointer rests
-// on it (which the logic changes, as the slot letters' last report). Drawn before the text, so
-// the text is measured in the field's font.
-void style(QWidget* widget, const Field& field) {
-  const QFont font = layoutFont(widget->font(), field.fontSize(), field.bold(), field.italic());
+// The field's font in `widget`'s face.
+QFont fieldFont(const QWidget* widget, const Field& field) {
+  return layoutFont(widget->font(), field.fontSize(), field.bold(), field.italic());
+}
+
+void setFontIfChanged(QWidget* widget, const QFont& font) {
   if (widget->font() != font) widget->setFont(font);
+}
+
+// The state of a widget and the text shown when the pointer rests on it (which the logic
+// changes, as the slot letters' last report).
+void showState(QWidget* widget, const Field& field) {
   widget->setEnabled(field.enabled());
   widget->setVisible(field.visible());
   const QString toolTip = toQt(field.toolTip());
   if (widget->toolTip() != toolTip) widget->setToolTip(toolTip);
+}
+
+// What every kind of widget shows alike: font, state and tool tip. Drawn before the text, so
+// the text is measured in the field's font.
+void style(QWidget* widget, const Field& field) {
+  setFontIfChanged(widget, fieldFont(widget, field));
+  showState(widget, field);
+}
+
+// What the room of a caption is worked out from. A field's colour, state or check mark change
+// far more often than its caption; measuring the caption again only when one of these changed
+// keeps text measurement out of most repaints.
+struct CaptionInputs {
+  std::string caption;
+  QFont font;
+  QRect listed;
+  bool operator==(const CaptionInputs&) const = default;
+};
+
+// Whether `now` differs from what the caption was last drawn from; remembers it.
+bool captionChanged(std::optional<CaptionInputs>& drawn, CaptionInputs now) {
+  if (drawn == now) return false;
+  drawn = std::move(now);
+  return true;
 }
 
 // A caption face taller than the listed height (the layout's big titles sit close above the
@@ -191,6 +222,9 @@ QString shownLine(const std::string& text) {
 
 QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
   auto* edit = new QLineEdit(parent);
+  // Filled to its corners in its own colour: a text change then repaints the field alone, not
+  // the form and frames behind it as well.
+  edit->setAutoFillBackground(true);
   edit->setAlignment(qtAlignment(field.align()) | Qt::AlignVCenter);
   QObject::connect(edit, &QLineEdit::textEdited, edit, [&field, &binder](const QString& text) {
     binder.act(field, [&text](Field& f) { f.userEdit(fromQt(text)); });
@@ -225,10 +259,12 @@ QWidget* label(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder
   text->setAlignment(qtAlignment(field.align()) | Qt::AlignTop);
   if (field.border()) text->setFrameShape(QFrame::Box);
   new MouseActs(text, field, binder, true);
-  binder.bind(field, [text, &field, origin] {
-    style(text, field);
+  binder.bind(field, [text, &field, origin, drawn = std::optional<CaptionInputs>()]() mutable {
+    showState(text, field);
     colour(text, QPalette::Window, QPalette::WindowText, field);
     const QRect listed = listedRect(field, origin);
+    if (!captionChanged(drawn, {field.caption(), fieldFont(text, field), listed})) return;
+    setFontIfChanged(text, drawn->font);
     fitFontToHeight(text, listed.height() - 2 * text->frameWidth());
     const int frame = 2 * text->frameWidth();
     const QString shown = wrapped(field.caption(), text, listed.size(), frame);
@@ -267,13 +303,14 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
   box->setAutoExclusive(false);
   box->setBackgroundRole(QPalette::Window);
   box->setAutoFillBackground(true);
-  binder.bind(field, [box, &field, origin] {
+  binder.bind(field, [box, &field, origin, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(box);
     style(box, field);
     colour(box, QPalette::Window, QPalette::WindowText, field);
-    const QRect listed = listedRect(field, origin);
-    box->setText(wrapped(field.caption(), box, listed.size(), kIndicatorPixels));
     box->setChecked(field.value() != 0);
+    const QRect listed = listedRect(field, origin);
+    if (!captionChanged(drawn, {field.caption(), box->font(), listed})) return;
+    box->setText(wrapped(field.caption(), box, listed.size(), kIndicatorPixels));
     // Wide enough for box and caption; as tall as the caption (the rows are spaced for it).
     const QSize need(box->sizeHint().width(), captionSize(box, box->text(), QSize()).height());
     setGeometryIfMoved(box, grownRect(listed, need, Align::Left));
@@ -285,10 +322,11 @@ QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder
   auto* push = button<QPushButton>(field, parent, binder);
   // A button with no caption (the developer's hidden button) draws nothing.
   if (field.caption().empty()) push->setFlat(true);
-  binder.bind(field, [push, &field, origin] {
+  binder.bind(field, [push, &field, origin, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(push);
     style(push, field);
     const QRect listed = listedRect(field, origin);
+    if (!captionChanged(drawn, {field.caption(), push->font(), listed})) return;
     const QString shown = wrapped(field.caption(), push, listed.size(), kButtonMarginPixels);
     push->setText(shown);
     const QSize margins(kButtonMarginPixels, kButtonMarginPixels / 2);
