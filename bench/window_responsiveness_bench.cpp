@@ -6,8 +6,10 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/pinplot_window_responsiveness_bench
 // Counters of the first: late_p50_ms, late_p99_ms, late_max_ms (how late the 10 ms timer
 // fired), offered_lines_s (lines the server sent a second), taken_lines_s (lines the program
-// handed to its classifier a second). Of the second: widgets_painted (slot-table widgets that
-// received a paint event in each repaint; 48 is all of them).
+// handed to its classifier a second, over the same time), behind_lines (lines sent but not yet
+// handed over when the run ended: a program that keeps up is a burst or two behind). Of the
+// second: widgets_painted (slot-table widgets that received a paint event in each repaint; 48
+// is all of them).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -83,6 +85,13 @@ class LoopbackFeed {
   }
   int port() const { return port_; }
   long linesSent() const { return sent_; }
+  // Seconds since the first line was sent (0 before).
+  double secondsSending() const {
+    const long started = started_;
+    if (started == 0) return 0;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count() -
+           std::chrono::duration<double>(Clock::duration(started)).count();
+  }
 
  private:
   void serve() {
@@ -92,11 +101,13 @@ class LoopbackFeed {
     ::send(peer, banner.data(), banner.size(), MSG_NOSIGNAL);
     std::size_t next = 0;
     auto due = Clock::now();
+    started_ = due.time_since_epoch().count();
     while (!stop_) {
       std::string burst;
       for (int i = 0; i < kLinesPerSecond * kBurstMs / 1000; ++i) burst += lines_[next++ % lines_.size()];
-      if (::send(peer, burst.data(), burst.size(), MSG_NOSIGNAL) < 0) break;
+      // Counted before it goes: the program may take the burst before send returns.
       sent_ += kLinesPerSecond * kBurstMs / 1000;
+      if (::send(peer, burst.data(), burst.size(), MSG_NOSIGNAL) < 0) break;
       due += std::chrono::milliseconds(kBurstMs);
       std::this_thread::sleep_until(due);
     }
@@ -108,6 +119,7 @@ class LoopbackFeed {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<long> sent_{0};
+  std::atomic<long> started_{0};  // steady clock ticks of the first send
   std::thread thread_;
 };
 
@@ -188,17 +200,20 @@ void BM_EventLoopLatencyAt1000LinesPerSecond(benchmark::State& state) {
     });
     probe.start();
     long offered = 0, takenInTime = 0;
+    double sending = 0;
     QTimer::singleShot(kRunSeconds * 1000, &app, [&] {
       offered = feed.linesSent();
       takenInTime = taken;
+      sending = feed.secondsSending();
       QCoreApplication::exit(0);
     });
     app.exec();
     state.counters["late_p50_ms"] = percentile(late, 0.50);
     state.counters["late_p99_ms"] = percentile(late, 0.99);
     state.counters["late_max_ms"] = percentile(late, 1.0);
-    state.counters["offered_lines_s"] = static_cast<double>(offered) / kRunSeconds;
-    state.counters["taken_lines_s"] = static_cast<double>(takenInTime) / kRunSeconds;
+    state.counters["offered_lines_s"] = sending > 0 ? static_cast<double>(offered) / sending : 0;
+    state.counters["taken_lines_s"] = sending > 0 ? static_cast<double>(takenInTime) / sending : 0;
+    state.counters["behind_lines"] = static_cast<double>(offered - takenInTime);
   }
 }
 BENCHMARK(BM_EventLoopLatencyAt1000LinesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
