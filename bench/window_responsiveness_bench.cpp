@@ -98,6 +98,7 @@ class LoopbackFeed {
     const int peer = ::accept(listener_, nullptr, nullptr);
     if (peer < 0) return;
     const std::string banner = "# aprsc 2.1.4 loopback\r\n";
+    sent_ = 1;  // the banner is a line the program takes in too
     ::send(peer, banner.data(), banner.size(), MSG_NOSIGNAL);
     std::size_t next = 0;
     auto due = Clock::now();
