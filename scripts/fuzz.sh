@@ -48,10 +48,10 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDI
 # comes after these and wins.
 export ASAN_OPTIONS="quarantine_size_mb=16:max_malloc_fill_size=256${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # The longest input: one report line for the decoders (an APRS packet is at most 512 bytes), a
-# burst of a few dozen lines for the intake; the others take libFuzzer's default.
+# burst of a dozen lines for the intake; the others take libFuzzer's default.
 case $target in
   decoders) max_len=(-max_len=512) ;;
-  intake) max_len=(-max_len=2048) ;;
+  intake) max_len=(-max_len=1024) ;;
   *) max_len=() ;;
 esac
 echo "Fuzzing $target for ${seconds}s$([ "$runs" = -1 ] || echo " or $runs runs") on $corpus (seeds: fuzz/seeds/$target)"

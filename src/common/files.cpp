@@ -1,5 +1,6 @@
 #include "common/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,13 +110,24 @@ std::string WorkDir::exactPath(std::string_view name) const {
 }
 
 std::optional<fs::path> WorkDir::otherCase(std::string_view name) const {
-  const fs::path exact = exactPath(name);
-  const std::string leaf = exact.filename().string();
-  std::error_code ec;
-  for (fs::directory_iterator it(exact.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (iequals(it->path().filename().string(), leaf)) return it->path();
+  // Every file the program misses comes here, so the scan reads the entries as they are,
+  // without a path object for each.
+  const std::string exact = exactPath(name);
+  const std::size_t slash = exact.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : exact.substr(0, slash == 0 ? 1 : slash);
+  const std::string_view leaf = std::string_view(exact).substr(slash == std::string::npos ? 0 : slash + 1);
+  DIR* scan = ::opendir(folder.c_str());
+  if (!scan) return std::nullopt;
+  std::optional<fs::path> found;
+  while (const dirent* entry = ::readdir(scan)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName != "." && entryName != ".." && iequals(entryName, leaf)) {
+      found = fs::path(folder) / entryName;
+      break;
+    }
   }
-  return std::nullopt;
+  ::closedir(scan);
+  return found;
 }
 
 fs::path WorkDir::pathOf(std::string_view name) const {
