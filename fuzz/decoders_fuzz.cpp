@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/error_log.h"
 #include "common/text.h"
 #include "decode/decoders.h"
 #include "support/test_world.h"
@@ -92,27 +93,37 @@ void checkRejected(const Decoder& d, const MainWindowState& s, const std::string
 }
 
 // The error file's text, emptied afterwards so that each run starts without a record. The file
-// stays, so the next record is appended to it by name at once; plain system calls, as the
-// fuzzer runs this thousands of times a second.
-std::string takeErrorFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR);
-  if (fd < 0) return {};
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  if (!text.empty() && ::ftruncate(fd, 0) != 0) std::abort();
-  ::close(fd);
-  return text;
-}
+// stays, so the next record is appended to it by name at once, and it is read through one
+// descriptor kept open for the whole run: the fuzzer runs this thousands of times a second,
+// and a run without a record costs one read.
+class ErrorFile {
+ public:
+  explicit ErrorFile(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ < 0) std::abort();
+  }
+  std::string take() {
+    std::string text;
+    for (ssize_t n; (n = ::pread(fd_, buffer_, sizeof buffer_, static_cast<off_t>(text.size()))) > 0;) {
+      text.append(buffer_, static_cast<std::size_t>(n));
+    }
+    if (!text.empty() && ::ftruncate(fd_, 0) != 0) std::abort();
+    return text;
+  }
 
-void runOne(pinplot::testing::TestWorld& world, const Decoder& d, const std::string& input) {
+ private:
+  int fd_;
+  char buffer_[65536];
+};
+
+void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Decoder& d, const std::string& input) {
   MainWindowState& s = world.state;
   for (auto* field : {&s.latitude, &s.northsouth, &s.longitude, &s.eastwest, &s.PGMmessage}) field->setText("");
   s.incomingdata.setText(input);
   s.rawgpsdata.setText(input);
   if (d.input) s.*d.input = input;
   d.run(world.ctx);
-  const std::string errors = takeErrorFile(world.root / "pinplot.err");
+  const std::string errors = errorFile.take();
   if (s.rawgpsdata.text() == input) {
     checkAccepted(d, s, errors);
   } else if (s.rawgpsdata.text() == "ERROR " + input) {
@@ -126,7 +137,8 @@ void runOne(pinplot::testing::TestWorld& world, const Decoder& d, const std::str
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static pinplot::testing::TestWorld world;
+  static ErrorFile errorFile(world.root / pinplot::kErrorFileName);
   const std::string input(reinterpret_cast<const char*>(data), size);
-  for (const Decoder& d : kDecoders) runOne(world, d, input);
+  for (const Decoder& d : kDecoders) runOne(world, errorFile, d, input);
   return 0;
 }

@@ -1,12 +1,19 @@
 // Any bytes from the radio or the server: fed in chunks through the serial and the telnet
-// paths, every complete line classified and decoded. Nothing may crash, hang or read outside
-// its text.
+// paths, every complete line classified and decoded, and what decodes carried through the
+// pipeline into the data files. Nothing may crash, hang or read outside its text.
+//
+// Each input starts as the program starts: the window state as built, no memos, idle devices
+// and an empty working directory, so a finding depends on its own input only. The fuzzer runs
+// this thousands of times a second, and building a window state costs thousands of
+// allocations: one state is built for the whole run and put back into its first form after
+// each input, field by field from a copy never used (without raising events: no handler but
+// the intake's is installed, and those react to no value).
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "intake/line_intake.h"
@@ -14,9 +21,11 @@
 
 namespace {
 
-// Every file the input wrote, removed, so that the next input starts from an empty working
-// directory (a finding then depends on its own input only, and no file grows run after run).
-// The writers make no subdirectories.
+using pinplot::Field;
+using pinplot::FieldKind;
+using pinplot::MainWindowState;
+
+// Every file the input wrote, removed. The writers make no subdirectories.
 void emptyWorkingDirectory(const std::string& root) {
   DIR* dir = ::opendir(root.c_str());
   if (!dir) return;
@@ -27,16 +36,118 @@ void emptyWorkingDirectory(const std::string& root) {
   ::closedir(dir);
 }
 
+// What the fake devices still hold, or recorded, of the last input.
+void idleDevices(pinplot::testing::TestWorld& world) {
+  world.serial.received.clear();
+  world.telnet.received.clear();
+  world.telnet.givenBack.clear();
+  world.dialogs.shown.clear();
+  world.serial.written.clear();
+  world.telnet.sent.clear();
+}
+
+void restoreField(Field& to, const Field& from) {
+  to.setCaption(from.text());  // the text without a Change event
+  to.setBackColor(from.backColor());
+  to.setForeColor(from.foreColor());
+  to.setVisible(from.visible());
+  to.setEnabled(from.enabled());
+  to.setLocked(from.locked());
+  to.setTag(from.tag());
+  to.setToolTip(from.toolTip());
+  to.setInterval(from.interval());
+  to.setLeft(from.left());
+  to.setTop(from.top());
+  to.setWidth(from.width());
+  to.setHeight(from.height());
+  to.setFontSize(from.fontSize());
+  to.setPath(from.path());
+  to.setFileName(from.fileName());
+  to.setPattern(from.pattern());
+  to.setWindowState(from.windowState());
+}
+
+// Option buttons are set after every other field is cleared, as setting one clears its group.
+void restoreValues(const std::vector<Field*>& to, const std::vector<Field*>& from) {
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    if (from[i]->value() == 0 || to[i]->kind() != FieldKind::OptionButton) to[i]->setValue(from[i]->value());
+  }
+  for (std::size_t i = 0; i < to.size(); ++i) {
+    if (from[i]->value() != 0 && to[i]->kind() == FieldKind::OptionButton) to[i]->setValue(from[i]->value());
+  }
+}
+
+// The window's variables that are not fields. A member added to MainWindowState is added here.
+void restoreVariables(MainWindowState& to, const MainWindowState& from) {
+  to.dataline = from.dataline;
+  to.inputchar = from.inputchar;
+  to.telnetbuffer = from.telnetbuffer;
+  to.comportnumber = from.comportnumber;
+  to.packetheader = from.packetheader;
+  to.slotmatched = from.slotmatched;
+  to.slotcolorcode = from.slotcolorcode;
+  to.slotmarkercode = from.slotmarkercode;
+  to.reporttime = from.reporttime;
+  to.importpathmaptech = from.importpathmaptech;
+  to.importpathstreetatlas = from.importpathstreetatlas;
+  to.importpathnatgeotopo = from.importpathnatgeotopo;
+  to.designatedngtopomap = from.designatedngtopomap;
+  to.importcommand = from.importcommand;
+  to.importstyle = from.importstyle;
+  to.maptype = from.maptype;
+  to.savedmaptype = from.savedmaptype;
+  to.mapwindowtitle = from.mapwindowtitle;
+  to.telnetpassword = from.telnetpassword;
+  to.telnetservercommand = from.telnetservercommand;
+  to.startmode = from.startmode;
+  to.helpfile = from.helpfile;
+  to.lineInProgress = from.lineInProgress;
+  to.serialPassPending = from.serialPassPending;
+  to.telnetPassPending = from.telnetPassPending;
+  to.micereport = from.micereport;
+  to.gpggareport = from.gpggareport;
+  to.aprsmovingreport = from.aprsmovingreport;
+  to.gpwgtreport = from.gpwgtreport;
+  to.rawreport = from.rawreport;
+  to.ngtopostring = from.ngtopostring;
+  to.ngtoponowcallstring = from.ngtoponowcallstring;
+  to.oltstring = from.oltstring;
+  to.ozicolor = from.ozicolor;
+  to.capturecounter = from.capturecounter;
+  to.commport = from.commport;
+  to.commsettings = from.commsettings;
+  to.telnetremotehost = from.telnetremotehost;
+  to.telnetremoteport = from.telnetremoteport;
+  to.telnetexamplehost = from.telnetexamplehost;
+  to.telnetinfohost = from.telnetinfohost;
+  to.commandline = from.commandline;
+  to.texteditor = from.texteditor;
+  to.updateurl = from.updateurl;
+  to.updatekey = from.updatekey;
+  for (int n = 1; n <= pinplot::kSlotCount; ++n) to.slots[n].lastheard = from.slots[n].lastheard;
+}
+
+void restoreWindowState(MainWindowState& to, const MainWindowState& from) {
+  const std::vector<Field*>& toFields = to.allFields();
+  const std::vector<Field*>& fromFields = from.allFields();
+  for (std::size_t i = 0; i < toFields.size(); ++i) restoreField(*toFields[i], *fromFields[i]);
+  restoreValues(toFields, fromFields);
+  restoreVariables(to, from);
+}
+
+struct Run {
+  pinplot::testing::TestWorld world;
+  const MainWindowState asBuilt;
+  pinplot::Context& ctx = world.ctx;
+  Run() { pinplot::installIntakeHandlers(ctx); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // One working directory for the whole run; a fresh window state for every input.
-  static pinplot::testing::TestWorld world;
-  auto state = std::make_unique<pinplot::MainWindowState>();
-  pinplot::Context ctx = world.over(*state);
-  pinplot::installIntakeHandlers(ctx);
-  world.serial.received.clear();
-  world.telnet.received.clear();
+  static Run run;
+  pinplot::testing::TestWorld& world = run.world;
+  pinplot::Context& ctx = run.ctx;
   world.serial.open(1, "9600,n,8,1");
   // The first byte chooses the chunk size, so lines are split at every place in some run.
   const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
@@ -48,11 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pinplot::Winsock1_DataArrival(ctx);
     world.pump.runPending();
   }
-  // What the fakes recorded belongs to this input only.
+  // Back to the start for the next input. The state goes back before the memos are dropped, as
+  // lifting the pause mark may leave work in them.
+  idleDevices(world);
+  restoreWindowState(world.state, run.asBuilt);
   world.pump.posted.clear();
-  world.dialogs.shown.clear();
-  world.serial.written.clear();
-  world.telnet.sent.clear();
+  world.memos = pinplot::Memos{};
   emptyWorkingDirectory(world.root.string());
   return 0;
 }

@@ -42,10 +42,22 @@ mkdir -p "$corpus" "$artifacts"
 log=$artifacts/fuzz.log
 # The targets write their files in a temporary working directory: in memory where there is one.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# AddressSanitizer keeps the last 16 MB freed out of use (a use after free within an input is
+# still caught; the default 256 MB only sends each input's allocations to fresh pages) and marks
+# the first 256 bytes of each new block (not the whole of large buffers). ASAN_OPTIONS, when set,
+# comes after these and wins.
+export ASAN_OPTIONS="quarantine_size_mb=16:max_malloc_fill_size=256${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The longest input: one report line for the decoders (an APRS packet is at most 512 bytes), a
+# burst of a dozen lines for the intake; the others take libFuzzer's default.
+case $target in
+  decoders) max_len=(-max_len=512) ;;
+  intake) max_len=(-max_len=1024) ;;
+  *) max_len=() ;;
+esac
 echo "Fuzzing $target for ${seconds}s$([ "$runs" = -1 ] || echo " or $runs runs") on $corpus (seeds: fuzz/seeds/$target)"
 # New inputs go to the first corpus folder; the seeds are read from the second.
 if ! "$build/bin/pinplot_${target}_fuzz" -max_total_time="$seconds" -runs="$runs" -timeout=60 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" "fuzz/seeds/$target" > "$log" 2>&1; then
+    -reload=0 "${max_len[@]}" -artifact_prefix="$artifacts/" "$corpus" "fuzz/seeds/$target" > "$log" 2>&1; then
   tail -n 80 "$log" >&2
   echo "fuzz.sh: $target failed; the input is in $artifacts/, the whole run in $log" >&2
   exit 1

@@ -23,12 +23,14 @@ class DirectoryListing {
   // there as written), or nothing.
   std::optional<std::string> findIgnoringCase(std::string_view leaf);
 
+  // The same look-up by reading the directory once, for a directory not worth a listing.
+  static std::optional<std::string> scanFor(const std::string& directory, std::string_view leaf);
+
  private:
   bool watch();               // starts the notices and reads the directory; false when it cannot
   bool takeNotices();         // applies the queued notices; false when the listing is lost
   void forget();              // drops the listing and the notices
   bool stillThere(std::string_view name) const;
-  static std::optional<std::string> scanFor(const std::string& directory, std::string_view leaf);
 
   std::string directory_;
   int notices_ = -1;          // the inotify descriptor, -1 while there is none

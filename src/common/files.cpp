@@ -110,20 +110,20 @@ std::string WorkDir::exactPath(std::string_view name) const {
 }
 
 std::optional<fs::path> WorkDir::otherCase(std::string_view name) const {
-  const fs::path exact = exactPath(name);
-  const std::string leaf = exact.filename().string();
+  const std::string exact = exactPath(name);
+  const std::size_t slash = exact.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : exact.substr(0, slash == 0 ? 1 : slash);
+  const std::string_view leaf = std::string_view(exact).substr(slash == std::string::npos ? 0 : slash + 1);
+  std::optional<std::string> found;
   if (name.find('/') == std::string_view::npos) {
     // The directory's own files, looked up often: from the listing kept of it.
     if (!listing_) listing_ = std::make_shared<DirectoryListing>(root_.string());
-    const std::optional<std::string> found = listing_->findIgnoringCase(leaf);
-    if (!found) return std::nullopt;
-    return root_ / *found;
+    found = listing_->findIgnoringCase(leaf);
+  } else {
+    found = DirectoryListing::scanFor(folder, leaf);
   }
-  std::error_code ec;
-  for (fs::directory_iterator it(exact.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (iequals(it->path().filename().string(), leaf)) return it->path();
-  }
-  return std::nullopt;
+  if (!found) return std::nullopt;
+  return fs::path(folder) / *found;
 }
 
 fs::path WorkDir::pathOf(std::string_view name) const {

@@ -19,15 +19,17 @@ constexpr std::size_t kSinkBuffer = 1 << 16;
 constexpr std::size_t kLeastRoom = 4096;
 constexpr std::size_t kBlankLine = 64;  // padding reads as lines of blanks ended by CR LF
 
-char blankAt(std::size_t positionInSection) {
-  const std::size_t column = positionInSection % kBlankLine;
-  return column == kBlankLine - 2 ? '\r' : column == kBlankLine - 1 ? '\n' : ' ';
-}
-
+// The padding from one position of a section to another, taken from whole blank lines.
 std::string blanks(std::size_t from, std::size_t to) {
+  static const std::string blankLine = std::string(kBlankLine - 2, ' ') + "\r\n";
   std::string text;
   text.reserve(to > from ? to - from : 0);
-  for (std::size_t k = from; k < to; ++k) text += blankAt(k);
+  for (std::size_t k = from; k < to;) {
+    const std::size_t column = k % kBlankLine;
+    const std::size_t n = std::min(kBlankLine - column, to - k);
+    text.append(blankLine, column, n);
+    k += n;
+  }
   return text;
 }
 
