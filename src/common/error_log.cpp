@@ -43,7 +43,7 @@ void ErrorLog::appendText(std::string_view text) noexcept {
     }
     gathered_.append(text);
     if (gathered_.size() >= kMostGathered) {
-      flush();
+      writeGathered();  // the flush already asked for still comes, and finds less to do
       return;
     }
     if (flushScheduled_) return;
@@ -60,6 +60,10 @@ void ErrorLog::gatherWrites(Scheduler schedule) { schedule_ = std::move(schedule
 
 void ErrorLog::flush() noexcept {
   flushScheduled_ = false;
+  writeGathered();
+}
+
+void ErrorLog::writeGathered() noexcept {
   if (gathered_.empty()) return;
   std::string text;
   text.swap(gathered_);

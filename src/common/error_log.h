@@ -70,6 +70,8 @@ class ErrorLog {
   }
 
  private:
+  void writeGathered() noexcept;
+
   const WorkDir& dir_;
   WallClock& clock_;
   Scheduler schedule_;

@@ -5,7 +5,6 @@
 #include "common/comma_fields.h"
 #include "common/datetime.h"
 #include "common/error_log.h"
-#include "common/files.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "platform/clock.h"
