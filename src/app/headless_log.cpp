@@ -29,12 +29,13 @@ void appendOnOneLine(std::string& line, const std::string& text) {
 
 HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out) {
   MainWindowState& s = ctx.state;
-  observer_ = s.observe([this, &s](const Field& field, Attr attr) {
-    if (attr != Attr::Text) return;
-    if (&field == &s.PGMmessage) write("status", field.text());
-    if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
-    if (&field == &s.INcomport) write("port", field.caption());
-  });
+  observer_ = s.observe(
+      [this, &s](const Field& field, Attr) {
+        if (&field == &s.PGMmessage) write("status", field.text());
+        if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
+        if (&field == &s.INcomport) write("port", field.caption());
+      },
+      {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.TelnetActiveLabel, &s.INcomport}});
   watchSentText(ctx, [this](const std::string& device, const std::string& text) { write("sent " + device, text); });
 }
 

@@ -249,10 +249,11 @@ void incomingdata_DblClick(Context& ctx) {
 void installIntakeHandlers(Context& ctx) {
   ctx.state.incomingdata.on(Event::DblClick, [&ctx] { incomingdata_DblClick(ctx); });
   // When the pause mark is lifted, data that waited meanwhile are taken up.
-  ctx.state.observe([&ctx](const Field& field, Attr attr) {
-    if (attr != Attr::Tag || &field != &ctx.state.MSComm1 || intakeSuspended(ctx)) return;
-    resumeWaitingDevices(ctx);
-  });
+  ctx.state.observe(
+      [&ctx](const Field&, Attr) {
+        if (!intakeSuspended(ctx)) resumeWaitingDevices(ctx);
+      },
+      {.attrs = {Attr::Tag}, .fields = {&ctx.state.MSComm1}});
 }
 
 }  // namespace pinplot

@@ -48,8 +48,12 @@ std::string portPrompt(Context& ctx, const std::string& partPrompt) {
   return partPrompt + "\r\n\r\n" + serialDeviceList(ctx.platform.serial().devices());
 }
 
-// The port label's tooltip says which device each port number names.
-void showDeviceList(Context& ctx) { ctx.state.INcomport.setToolTip(serialDeviceList(ctx.platform.serial().devices())); }
+// The port label's tooltip says which device each port number names. Listing the devices reads
+// thousands of system files, so a run without a window leaves the tooltip as it is.
+void showDeviceList(Context& ctx) {
+  if (!ctx.platform.dialogs().windowShown()) return;
+  ctx.state.INcomport.setToolTip(serialDeviceList(ctx.platform.serial().devices()));
+}
 
 void showPortLabel(Context& ctx) {
   ctx.state.INcomport.setCaption("IN com port " + std::to_string(ctx.state.comportnumber));

@@ -33,6 +33,9 @@ class Dialogs {
   // Returns the text typed, or "" when the box is cancelled.
   virtual std::string input(const std::string& prompt, const std::string& title,
                             const std::string& defaultText) = 0;
+  // Whether an operator sees the window: what only the window shows (a tooltip) is formed
+  // only then.
+  virtual bool windowShown() const { return true; }
 };
 
 }  // namespace pinplot

@@ -17,6 +17,7 @@ class HeadlessDialogs : public Dialogs {
   explicit HeadlessDialogs(std::ostream& out) : out_(out) {}
   MessageAnswer message(const MessageBox& box) override;
   std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+  bool windowShown() const override { return false; }
 
  private:
   std::ostream& out_;

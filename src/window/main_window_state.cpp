@@ -44,8 +44,12 @@ Field& MainWindowState::field(std::string_view name) {
   return *found;
 }
 
-int MainWindowState::observe(Observer observer) {
-  observers_.push_back({nextObserverId_, std::move(observer)});
+bool Interest::covers(const Field& field, Attr attr) const {
+  return attrs.has(attr) && (fields.empty() || std::find(fields.begin(), fields.end(), &field) != fields.end());
+}
+
+int MainWindowState::observe(Observer observer, Interest interest) {
+  observers_.push_back({nextObserverId_, std::move(observer), std::move(interest)});
   return nextObserverId_++;
 }
 
@@ -54,7 +58,9 @@ void MainWindowState::unobserve(int id) {
 }
 
 void MainWindowState::notify(const Field& field, Attr attr) {
-  for (const auto& entry : observers_) entry.observer(field, attr);
+  for (const auto& entry : observers_) {
+    if (entry.interest.covers(field, attr)) entry.observer(field, attr);
+  }
 }
 
 void MainWindowState::clearOptionGroup(int group, const Field* keep) {

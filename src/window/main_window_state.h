@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,29 @@ inline constexpr const char* kIntakePausedMark = "STOP COMM";
 inline constexpr const char* kIntakeRunningMark = "START COMM";
 inline constexpr const char* kMovingMark = "TrackMOVINGstation";
 
+// Which changes an observer is told of: those of the attributes named, on every field or only on
+// the fields named. Every field changes several times for each report, so an observer that
+// names what it follows costs the others nothing.
+class AttrSet {
+ public:
+  constexpr AttrSet(std::initializer_list<Attr> attrs) {
+    for (const Attr attr : attrs) bits_ |= bit(attr);
+  }
+  static constexpr AttrSet every() { return AttrSet(~std::uint32_t{0}); }
+  constexpr bool has(Attr attr) const { return (bits_ & bit(attr)) != 0; }
+
+ private:
+  constexpr explicit AttrSet(std::uint32_t bits) : bits_(bits) {}
+  static constexpr std::uint32_t bit(Attr attr) { return std::uint32_t{1} << static_cast<unsigned>(attr); }
+  std::uint32_t bits_ = 0;
+};
+
+struct Interest {
+  AttrSet attrs = AttrSet::every();
+  std::vector<const Field*> fields;  // empty: every field
+  bool covers(const Field& field, Attr attr) const;
+};
+
 class MainWindowState {
  public:
   using Observer = std::function<void(const Field&, Attr)>;
@@ -39,7 +63,7 @@ class MainWindowState {
   Field& field(std::string_view name);
   const std::vector<Field*>& allFields() const { return order_; }
 
-  int observe(Observer observer);
+  int observe(Observer observer, Interest interest = {});
   void unobserve(int id);
   void notify(const Field& field, Attr attr);
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
@@ -59,6 +83,7 @@ class MainWindowState {
   struct ObserverEntry {
     int id;
     Observer observer;
+    Interest interest;
   };
   std::vector<ObserverEntry> observers_;
   int nextObserverId_ = 1;

@@ -164,11 +164,13 @@ void pgmhelp_Click(Context& ctx) { ctx.state.pgmhelpwindow.setVisible(true); }
 void setconfiguraiton_Click(Context& ctx) { ctx.state.Form4Config.setVisible(true); }
 
 void mirrorSlotTable(MainWindowState& state) {
-  state.observe([&state](const Field& field, Attr attr) {
-    if (&field == &state.Form2 && attr == Attr::Visible && field.visible()) copySlotTable(state);
-    if (!state.Form2.visible() || (attr != Attr::Text && attr != Attr::BackColor && attr != Attr::ForeColor)) return;
-    if (Field* mirror = mirrorOf(state, field)) copyField(field, *mirror);
-  });
+  state.observe(
+      [&state](const Field& field, Attr attr) {
+        if (&field == &state.Form2 && attr == Attr::Visible && field.visible()) copySlotTable(state);
+        if (!state.Form2.visible() || attr == Attr::Visible) return;
+        if (Field* mirror = mirrorOf(state, field)) copyField(field, *mirror);
+      },
+      {.attrs = {Attr::Visible, Attr::Text, Attr::BackColor, Attr::ForeColor}});
 }
 
 void installWindowHandlers(Context& ctx) {

@@ -46,6 +46,16 @@ TEST_F(SerialPortTest, OpeningTheConfiguredPortGreetsTheTncAndShowsWhichDeviceIt
   EXPECT_FALSE(world.hasFile("pinplot.err"));
 }
 
+TEST_F(SerialPortTest, WithoutAWindowThePortLabelGetsNoDeviceList) {
+  world.dialogs.window = false;
+  state.INcomport.setToolTip("as it was");
+  state.comportnumber = 1;
+  openport(ctx);
+  closeportcmd_Click(ctx);
+  EXPECT_EQ(state.INcomport.caption(), "IN com port 1");
+  EXPECT_EQ(state.INcomport.toolTip(), "as it was");
+}
+
 struct OpenFailureCase {
   const char* what;
   PinplotError error;

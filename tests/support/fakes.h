@@ -52,6 +52,8 @@ class FakeDialogs : public Dialogs {
  public:
   MessageAnswer message(const MessageBox& box) override;
   std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+  bool windowShown() const override { return window; }
+  bool window = true;  // false: a run without a window
   std::vector<MessageBox> shown;
   std::deque<MessageAnswer> answers;  // answered in order; the box's default once empty
   std::deque<std::string> inputAnswers;

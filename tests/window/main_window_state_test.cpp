@@ -111,6 +111,24 @@ TEST(WindowState, ObserversHearEveryAttributeChange) {
   EXPECT_EQ(seen[2], std::make_pair(std::string("MSComm1"), Attr::Tag));
 }
 
+TEST(WindowState, AnObserverHearsOnlyTheChangesItFollows) {
+  MainWindowState s;
+  std::vector<std::pair<std::string, Attr>> textOfTwo, tags, everything;
+  s.observe([&](const Field& f, Attr a) { textOfTwo.emplace_back(f.name(), a); },
+            {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.INcomport}});
+  s.observe([&](const Field& f, Attr a) { tags.emplace_back(f.name(), a); }, {.attrs = {Attr::Tag, Attr::Focus}});
+  s.observe([&](const Field& f, Attr a) { everything.emplace_back(f.name(), a); });
+  s.PGMmessage.setText("InspectingDataLine");
+  s.PGMmessage.setBackColor(0xFFFFFF);
+  s.INcomport.setCaption("IN com port 2");
+  s.miclabel.setCaption("other");
+  s.MSComm1.setTag("STOP COMM");
+  using Seen = std::vector<std::pair<std::string, Attr>>;
+  EXPECT_EQ(textOfTwo, (Seen{{"PGMmessage", Attr::Text}, {"INcomport", Attr::Text}}));
+  EXPECT_EQ(tags, (Seen{{"MSComm1", Attr::Tag}}));
+  EXPECT_EQ(everything.size(), 5u);
+}
+
 TEST(WindowState, TextFieldKeepsItsMaximumLength) {
   MainWindowState s;
   s.overdue.setText("12345");

@@ -13,12 +13,15 @@ TimerDriver::TimerDriver(MainWindowState& state) : state_(state) {
     follow(*raw);
     timers_.push_back(std::move(driven));
   }
-  observer_ = state.observe([this](const Field& field, Attr attr) {
-    if (attr != Attr::Enabled && attr != Attr::Interval) return;
-    for (auto& driven : timers_) {
-      if (driven->field == &field) follow(*driven);
-    }
-  });
+  Interest interest{.attrs = {Attr::Enabled, Attr::Interval}};
+  for (const auto& driven : timers_) interest.fields.push_back(driven->field);
+  observer_ = state.observe(
+      [this](const Field& field, Attr) {
+        for (auto& driven : timers_) {
+          if (driven->field == &field) follow(*driven);
+        }
+      },
+      std::move(interest));
 }
 
 TimerDriver::~TimerDriver() { state_.unobserve(observer_); }
