@@ -1,6 +1,6 @@
 #include "app/headless_log.h"
 
-#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "common/datetime.h"
@@ -18,7 +18,8 @@ namespace {
 // A text on one line: line ends at its end dropped, those inside shown as " | ".
 void appendOnOneLine(std::string& line, const std::string& text) {
   const std::string_view shown = withoutLineEnd(text);
-  if (std::none_of(shown.begin(), shown.end(), isLineEnd)) {
+  const auto holds = [&shown](char c) { return std::memchr(shown.data(), c, shown.size()) != nullptr; };
+  if (!holds('\r') && !holds('\n')) {
     line.append(shown);
     return;
   }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -43,28 +43,35 @@ std::size_t numberPrefixLength(std::string_view s) {
   return end;
 }
 
-// A plain decimal ("-45.5063", no exponent) of at most 15 significant digits and 22 decimals,
-// read exactly: its digits and the power of ten are both exact doubles, so their quotient is
-// the correctly rounded value that strtod gives. Nothing when the text is not such a number.
+// A plain decimal ("-45.5063", no exponent, at least one digit) whose digits, read as a whole
+// number, stay within 2^53 and that has at most 22 decimals, read exactly: its digits and the
+// power of ten are both exact doubles, so their quotient is the correctly rounded value that
+// strtod gives. Nothing when the text is not such a number. Every position and time the
+// program reads back passes here, so it is one pass over the text.
 std::optional<double> plainDecimal(std::string_view text) {
-  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  const bool negative = i == 1 && text[0] == '-';
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  bool negative = false;
+  if (at != end && (*at == '-' || *at == '+')) negative = *at++ == '-';
+  const char* const firstDigit = at;
   std::uint64_t digits = 0;
-  int significant = 0;
-  int decimals = 0;
-  bool afterPoint = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && !afterPoint) {
-      afterPoint = true;
-      continue;
-    }
-    if (!isDigit(c)) return std::nullopt;
-    if (digits != 0 || c != '0') ++significant;
-    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    if (afterPoint) ++decimals;
-    if (significant > 15 || decimals > 22) return std::nullopt;
+  for (; at != end && isDigit(*at); ++at) {
+    digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    if (digits > kExactLimit) return std::nullopt;
   }
+  bool anyDigit = at != firstDigit;
+  int decimals = 0;
+  if (at != end && *at == '.') {
+    const char* const firstDecimal = ++at;
+    for (; at != end && isDigit(*at); ++at) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      if (digits > kExactLimit) return std::nullopt;
+    }
+    decimals = static_cast<int>(at - firstDecimal);
+    anyDigit = anyDigit || decimals > 0;
+  }
+  if (at != end || !anyDigit || decimals > 22) return std::nullopt;
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
@@ -135,8 +142,9 @@ std::optional<SignificantDigits> exactFifteenDigits(double magnitude) {
   const double fraction = std::frexp(magnitude, &binaryExponent);
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
   const int shift = 53 - binaryExponent;
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  // log10 may miss by one next to a power of ten: the digit count decides.
+  // The power of ten of 2^(binaryExponent - 1), at or one below the number's: the digit count
+  // decides.
+  int exponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521));
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (exponent < -4 || exponent > 14 || shift < 1 || shift > 127) return std::nullopt;
     const int power = 14 - exponent;
@@ -164,33 +172,30 @@ SignificantDigits fifteenDigits(double value) {
   return d;
 }
 
-// All 15 digits, zeros for a zero.
-std::string digitsText(const SignificantDigits& d) {
-  std::string text(15, '0');
+// All 15 digits, zeros for a zero, written at `text`.
+void writeDigits(const SignificantDigits& d, char* text) {
   std::uint64_t rest = d.digits;
-  for (auto digit = text.rbegin(); digit != text.rend() && rest != 0; ++digit, rest /= 10) {
-    *digit = static_cast<char>('0' + rest % 10);
-  }
-  return text;
+  for (int i = 14; i >= 0; --i, rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
 }
 
 // "%.15G" in fixed notation: the digits with the point after exponent + 1 of them, trailing
 // zeros of the fraction dropped. Formed in place: every decoded position passes here.
 std::string plainNumberText(bool negative, const SignificantDigits& d) {
+  char digits[15];
+  writeDigits(d, digits);
   char text[32];
   char* end = text;
   if (negative) *end++ = '-';
-  const std::string digits = digitsText(d);
   if (d.exponent < 0) {
     *end++ = '0';
     *end++ = '.';
     end = std::fill_n(end, -d.exponent - 1, '0');
-    end = std::copy(digits.begin(), digits.end(), end);
+    end = std::copy(digits, digits + 15, end);
   } else {
-    const auto point = digits.begin() + d.exponent + 1;
-    end = std::copy(digits.begin(), point, end);
+    char* const point = digits + d.exponent + 1;
+    end = std::copy(digits, point, end);
     *end++ = '.';
-    end = std::copy(point, digits.end(), end);
+    end = std::copy(point, digits + 15, end);
   }
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
@@ -201,6 +206,7 @@ std::string plainNumberText(bool negative, const SignificantDigits& d) {
 
 StrictReading readStrictChecked(std::string_view text) {
   const std::string_view core = blanksTrimmed(text);
+  if (const std::optional<double> plain = plainDecimal(core)) return {.value = *plain};
   const std::size_t length = numberPrefixLength(core);
   if (length == 0 || length != core.size()) return {.error = kTypeMismatch};
   const double value = parsePrefix(core);
@@ -222,6 +228,7 @@ double readLenient(std::string_view text) {
     std::copy_if(text.begin(), text.end(), std::back_inserter(compact), [&](char c) { return !dropped(c); });
     read = compact;
   }
+  if (const std::optional<double> plain = plainDecimal(read)) return *plain;
   const std::size_t length = numberPrefixLength(read);
   if (length == 0) return 0.0;
   const double value = parsePrefix(read.substr(0, length));
@@ -250,34 +257,41 @@ std::string numberText(double value) {
 }
 
 std::string fixedDecimals(double value, int places) {
-  const std::size_t decimals = static_cast<std::size_t>(std::clamp(places, 0, 14));
-  if (!std::isfinite(value)) return decimals ? "0." + std::string(decimals, '0') : "0";
+  const int decimals = std::clamp(places, 0, 14);
+  if (!std::isfinite(value)) return decimals ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
   // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
   const SignificantDigits d = fifteenDigits(value);
-  const std::string mantissa = digitsText(d);
-  const int exponent = d.exponent;
-  // Value = 0.mantissa * 10^(exponent + 1); scale to units of the last place as a digit string.
-  const int pointAt = exponent + 1;  // digits of mantissa before the decimal point
-  std::string whole = (pointAt > 0) ? mantissa.substr(0, std::min<int>(pointAt, 15)) : "";
-  if (pointAt > 15) whole.append(static_cast<std::size_t>(pointAt - 15), '0');
-  std::string fraction;
-  for (std::size_t k = 0; k <= decimals; ++k) {
-    const int index = pointAt + static_cast<int>(k);
-    fraction.push_back(index >= 0 && index < 15 ? mantissa[static_cast<std::size_t>(index)] : '0');
+  char mantissa[15];
+  writeDigits(d, mantissa);
+  // The value is 0.mantissa * 10^pointAt; digit `i` of the mantissa (0 first) stands at place
+  // pointAt - 1 - i, places outside the 15 are zeros.
+  const int pointAt = d.exponent + 1;
+  const auto digitAt = [&](int i) { return i >= 0 && i < 15 ? mantissa[i] : '0'; };
+  // The value in units of the last place kept, as digits: a leading zero to take a carry, then
+  // the whole part (a zero when there is none) and the decimals. At most 309 + 14 digits.
+  char scaled[2 + 309 + 14];
+  int length = 0;
+  scaled[length++] = '0';
+  if (pointAt <= 0) scaled[length++] = '0';
+  for (int i = std::min(pointAt, 0); i < pointAt + decimals; ++i) scaled[length++] = digitAt(i);
+  if (digitAt(pointAt + decimals) >= '5') {
+    int i = length - 1;
+    while (scaled[i] == '9') scaled[i--] = '0';
+    ++scaled[i];
   }
-  std::string scaled = (whole.empty() ? "0" : whole) + fraction.substr(0, decimals);
-  if (fraction[decimals] >= '5') {
-    int i = static_cast<int>(scaled.size()) - 1;
-    while (i >= 0 && scaled[static_cast<std::size_t>(i)] == '9') scaled[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) scaled.insert(scaled.begin(), '1');
-    else ++scaled[static_cast<std::size_t>(i)];
+  const int wholeEnd = length - decimals;
+  int wholeStart = 0;
+  while (wholeStart < wholeEnd - 1 && scaled[wholeStart] == '0') ++wholeStart;
+  const bool isZero = std::all_of(scaled, scaled + length, [](char c) { return c == '0'; });
+  char text[2 + sizeof scaled];
+  char* end = text;
+  if (value < 0 && !isZero) *end++ = '-';
+  end = std::copy(scaled + wholeStart, scaled + wholeEnd, end);
+  if (decimals > 0) {
+    *end++ = '.';
+    end = std::copy(scaled + wholeEnd, scaled + length, end);
   }
-  std::string intPart = scaled.substr(0, scaled.size() - decimals);
-  const auto nonZero = intPart.find_first_not_of('0');
-  intPart = nonZero == std::string::npos ? "0" : intPart.substr(nonZero);
-  const std::string text = decimals ? intPart + "." + scaled.substr(scaled.size() - decimals) : intPart;
-  const bool isZero = text.find_first_not_of("0.") == std::string::npos;
-  return (value < 0 && !isZero) ? "-" + text : text;
+  return std::string(text, end);
 }
 
 std::string fourDecimal(double value) { return fixedDecimals(value, 4); }

@@ -33,6 +33,7 @@ enum class Attr {
   Text, BackColor, ForeColor, Visible, Enabled, Locked, Tag, Value, Checked, Interval, Geometry,
   Font, Path, FileName, Pattern, WindowState, ToolTip, Focus
 };
+inline constexpr int kAttrCount = static_cast<int>(Attr::Focus) + 1;
 
 enum class Event { Change, Click, DblClick, Timer, GotFocus };
 inline constexpr int kEventCount = 5;

@@ -44,22 +44,30 @@ Field& MainWindowState::field(std::string_view name) {
   return *found;
 }
 
-bool Interest::covers(const Field& field, Attr attr) const {
-  return attrs.has(attr) && (fields.empty() || std::find(fields.begin(), fields.end(), &field) != fields.end());
-}
-
 int MainWindowState::observe(Observer observer, Interest interest) {
-  observers_.push_back({nextObserverId_, std::move(observer), std::move(interest)});
+  observers_.push_back(std::make_unique<ObserverEntry>(ObserverEntry{nextObserverId_, std::move(observer), std::move(interest)}));
+  indexObservers();
   return nextObserverId_++;
 }
 
 void MainWindowState::unobserve(int id) {
-  std::erase_if(observers_, [id](const ObserverEntry& e) { return e.id == id; });
+  std::erase_if(observers_, [id](const std::unique_ptr<ObserverEntry>& e) { return e->id == id; });
+  indexObservers();
+}
+
+void MainWindowState::indexObservers() {
+  for (int attr = 0; attr < kAttrCount; ++attr) {
+    std::vector<const ObserverEntry*>& following = following_[static_cast<std::size_t>(attr)];
+    following.clear();
+    for (const auto& entry : observers_) {
+      if (entry->interest.attrs.has(static_cast<Attr>(attr))) following.push_back(entry.get());
+    }
+  }
 }
 
 void MainWindowState::notify(const Field& field, Attr attr) {
-  for (const auto& entry : observers_) {
-    if (entry.interest.covers(field, attr)) entry.observer(field, attr);
+  for (const ObserverEntry* entry : following_[static_cast<std::size_t>(attr)]) {
+    if (entry->interest.follows(field)) entry->observer(field, attr);
   }
 }
 

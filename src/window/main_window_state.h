@@ -3,9 +3,12 @@
 // Every procedure reads and writes the state here; the view only draws it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,7 +49,9 @@ class AttrSet {
 struct Interest {
   AttrSet attrs = AttrSet::every();
   std::vector<const Field*> fields;  // empty: every field
-  bool covers(const Field& field, Attr attr) const;
+  bool follows(const Field& field) const {
+    return fields.empty() || std::find(fields.begin(), fields.end(), &field) != fields.end();
+  }
 };
 
 class MainWindowState {
@@ -85,7 +90,10 @@ class MainWindowState {
     Observer observer;
     Interest interest;
   };
-  std::vector<ObserverEntry> observers_;
+  std::vector<std::unique_ptr<ObserverEntry>> observers_;
+  // For each attribute, the observers that follow it, in the order they came.
+  std::array<std::vector<const ObserverEntry*>, kAttrCount> following_;
+  void indexObservers();
   int nextObserverId_ = 1;
   std::unordered_map<std::string, Field*> byName_;
   std::vector<Field*> order_;
