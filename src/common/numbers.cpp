@@ -54,20 +54,23 @@ std::optional<double> plainDecimal(std::string_view text) {
   const char* const end = at + text.size();
   bool negative = false;
   if (at != end && (*at == '-' || *at == '+')) negative = *at++ == '-';
+  // Fifteen digits stay below 10^15 < 2^53: only a longer text checks its size at each digit.
+  const bool shortText = end - at <= 15;
+  const auto addDigits = [&](std::uint64_t& digits) {
+    for (; at != end && isDigit(*at); ++at) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      if (!shortText && digits > kExactLimit) return false;
+    }
+    return true;
+  };
   const char* const firstDigit = at;
   std::uint64_t digits = 0;
-  for (; at != end && isDigit(*at); ++at) {
-    digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-    if (digits > kExactLimit) return std::nullopt;
-  }
+  if (!addDigits(digits)) return std::nullopt;
   bool anyDigit = at != firstDigit;
   int decimals = 0;
   if (at != end && *at == '.') {
     const char* const firstDecimal = ++at;
-    for (; at != end && isDigit(*at); ++at) {
-      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-      if (digits > kExactLimit) return std::nullopt;
-    }
+    if (!addDigits(digits)) return std::nullopt;
     decimals = static_cast<int>(at - firstDecimal);
     anyDigit = anyDigit || decimals > 0;
   }

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/error.h"
 
@@ -46,11 +47,21 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
   const char upperFirst = upperAscii(what[0]);
   const char lowerFirst = lowerAscii(what[0]);
   const std::size_t last = text.size() - what.size();
+  const auto restMatches = [&](std::size_t i) { return iequals(text.substr(i + 1, what.size() - 1), what.substr(1)); };
+  if (upperFirst == lowerFirst) {
+    // A first character without case ("<UI>", "$GPWPL"): memchr finds the candidates.
+    for (std::size_t i = start - 1; i <= last;) {
+      const void* found = std::memchr(text.data() + i, upperFirst, last - i + 1);
+      if (!found) return 0;
+      i = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+      if (restMatches(i)) return i + 1;
+      ++i;
+    }
+    return 0;
+  }
   for (std::size_t i = start - 1; i <= last; ++i) {
     const char c = text[i];
-    if ((c == upperFirst || c == lowerFirst) && iequals(text.substr(i + 1, what.size() - 1), what.substr(1))) {
-      return i + 1;
-    }
+    if ((c == upperFirst || c == lowerFirst) && restMatches(i)) return i + 1;
   }
   return 0;
 }

@@ -14,6 +14,13 @@ TEST(Text, PositionsCountFromOneAndIgnoreCase) {
   EXPECT_EQ(instr("abc", "d"), 0u);
   EXPECT_EQ(instr("a:b:c", ":", 3), 4u);
   EXPECT_EQ(instr("abc", "abcd"), 0u);
+  // A first character without case: candidates that fail, the match at the very end, a start
+  // past a match.
+  EXPECT_EQ(instr("<U <u <ui>", "<UI>"), 7u);
+  EXPECT_EQ(instr("$$$GPWP $gpwpl", "$GPWPL"), 9u);
+  EXPECT_EQ(instr("<UI><UI>", "<ui>", 2), 5u);
+  EXPECT_EQ(instr("<UI", "<UI>"), 0u);
+  EXPECT_EQ(instr("x<U", "<UI", 2), 0u);
   EXPECT_TRUE(iequals("Stop Comm", "STOP COMM"));
   EXPECT_FALSE(iequals("STOP COM", "STOP COMM"));
 }
