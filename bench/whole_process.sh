@@ -39,20 +39,18 @@ replay() {
 }
 
 # Each side runs RUNS times (default 3) and its best run counts: on a shared machine the slow runs
-# measure the neighbours. The processor time (whole process, start-up included) says more than the
-# elapsed time there; both are printed, for the peer too.
+# measure the neighbours. The two sides take turns, so a slow spell of the machine falls on both
+# alike. The processor time (whole process, start-up included) says more than the elapsed time
+# there; both are printed, for the peer too.
 runs=${RUNS:-3}
-best_s=; best_cpu=
+capture 221000 "$scratch/fap.txt"
+best_s=; best_cpu=; fap_s=; fap_cpu=
 for run in $(seq "$runs"); do
   set -- $(replay 221000)
   echo "pinplot import: 221000 lines in $1 s = $(awk -v s="$1" 'BEGIN { printf "%d", 221000 / s }') lines/s," \
     "$3 s of processor time = $(awk -v s="$3" 'BEGIN { printf "%d", 221000 / s }') lines/s, peak RSS $2 kB"
   best_s=$(awk -v a="$1" -v b="${best_s:-$1}" 'BEGIN { print (a < b ? a : b) }')
   best_cpu=$(awk -v a="$3" -v b="${best_cpu:-$3}" 'BEGIN { print (a < b ? a : b) }')
-done
-capture 221000 "$scratch/fap.txt"
-fap_s=; fap_cpu=
-for run in $(seq "$runs"); do
   out=$(NODE_PATH="$fap_modules" node "$here/fap_parse.js" "$scratch/fap.txt")
   echo "$out"
   s=$(echo "$out" | sed -n 's/.* lines in \([0-9.]*\) s = .*/\1/p')
