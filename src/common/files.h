@@ -58,11 +58,12 @@ class WorkDir {
   void remove(std::string_view name) const;  // throws 53 when missing, 75 for a directory
   bool removeIfExists(std::string_view name) const;  // whether there was a file to remove
   std::optional<std::uintmax_t> sizeOf(std::string_view name) const;
+  // A file whose name matches `name` but for letter case: for a caller that has already found
+  // no file spelt exactly so.
+  std::optional<std::filesystem::path> otherCase(std::string_view name) const;
 
  private:
   std::string exactPath(std::string_view name) const;  // the name in the directory, as given
-  // A file whose name matches `name` but for letter case.
-  std::optional<std::filesystem::path> otherCase(std::string_view name) const;
   void writeWith(std::string_view name, std::string_view content, int flags) const;
 
   std::filesystem::path root_;

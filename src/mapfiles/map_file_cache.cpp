@@ -167,8 +167,8 @@ std::optional<FileStamp> stampOfName(const WorkDir& dir, std::string_view name) 
   exact.append(name);
   struct stat st {};
   if (::stat(exact.c_str(), &st) == 0) return stampFrom(st);
-  const fs::path found = dir.pathOf(name);
-  return found == exact ? std::nullopt : stampOfPath(found);
+  const std::optional<fs::path> found = dir.otherCase(name);
+  return found ? stampOfPath(*found) : std::nullopt;
 }
 
 std::optional<FileStamp> stampOfDescriptor(int fd) {
