@@ -166,5 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world.pump.posted.clear();
   world.memos = pinplot::Memos{};
   emptyWorkingDirectory(world.root.string());
+  // The directory's listing takes in the removals now, so what it frees is freed within this
+  // input: libFuzzer runs an input again, looking for a leak, when it allocated more than it freed.
+  world.dir.otherCase(".");
   return 0;
 }

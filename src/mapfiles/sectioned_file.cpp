@@ -35,6 +35,15 @@ std::string blanks(std::size_t from, std::size_t to) {
 
 std::size_t roomFor(std::size_t bodyLength) { return std::max(kLeastRoom, 2 * bodyLength); }
 
+void writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwForErrno(errno);
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 void writeAllAt(int fd, std::string_view text, off_t offset) {
   while (!text.empty()) {
     const ssize_t n = ::pwrite(fd, text.data(), text.size(), offset);
@@ -89,20 +98,21 @@ int exchange(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// The buffer is taken whole at once, not grown a doubling at a time as a file is written.
+FileSink::FileSink(int fd) : fd_(fd) { buffer_.reserve(kSinkBuffer); }
+
 void FileSink::write(std::string_view text) {
-  buffer_.append(text);
+  if (buffer_.size() + text.size() > kSinkBuffer) flush();
   written_ += text.size();
-  if (buffer_.size() >= kSinkBuffer) flush();
+  if (text.size() >= kSinkBuffer) {
+    writeAll(fd_, text);
+  } else {
+    buffer_.append(text);
+  }
 }
 
 void FileSink::flush() {
-  std::string_view rest = buffer_;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwForErrno(errno);
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  writeAll(fd_, buffer_);
   buffer_.clear();
 }
 

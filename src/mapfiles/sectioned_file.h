@@ -42,7 +42,7 @@ class WorkDir;
 // Writes a new file's content in order, through a small buffer.
 class FileSink {
  public:
-  explicit FileSink(int fd) : fd_(fd) {}
+  explicit FileSink(int fd);
   void write(std::string_view text);
   // Copies `length` bytes from `offset` of another open file.
   void copyFrom(int source, off_t offset, std::size_t length);
