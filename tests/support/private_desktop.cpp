@@ -99,9 +99,13 @@ pid_t spawnOn(const std::vector<std::string>& argv, const std::string& display,
   return pid;
 }
 
+// Asked to end first; a process still there after five seconds is killed: openbox now and then
+// takes the signal and sleeps on in its event loop, and the test program would wait for ever.
 void stopProcess(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
+  if (waitFor([pid] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5)) return;
+  kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
 

@@ -30,7 +30,7 @@ bool waitFor(Ready&& ready, int seconds = 20) {
 // ("NAME=value") added; 0 when it cannot start.
 pid_t spawnOn(const std::vector<std::string>& argv, const std::string& display,
               const std::vector<std::string>& extraEnvironment = {});
-// Ends a started program and waits for it.
+// Ends a started program and waits for it (killing it after five seconds).
 void stopProcess(pid_t pid);
 
 using Lines = std::vector<std::string>;
