@@ -81,16 +81,22 @@ std::optional<double> plainDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
-// Reads a text that numberPrefixLength accepted whole. from_chars gives the correctly rounded
-// value as strtod does, without the locale and at a fraction of the cost; the rare texts it
-// declines (a "+" sign, a value out of range) go to strtod, whose overflow gives infinity.
-double parsePrefix(std::string_view text) {
-  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
+// Reads a text that numberPrefixLength accepted whole and plainDecimal declined. from_chars
+// gives the correctly rounded value as strtod does, without the locale and at a fraction of the
+// cost; the rare texts it declines (a "+" sign, a value out of range) go to strtod, whose
+// overflow gives infinity.
+double readNotPlain(std::string_view text) {
   const std::string number(text.substr(text.size() > 0 && text[0] == '+' ? 1 : 0));
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error == std::errc() && end == number.data() + number.size()) return value;
   return std::strtod(number.c_str(), nullptr);
+}
+
+// Reads a text that numberPrefixLength accepted whole.
+double parsePrefix(std::string_view text) {
+  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
+  return readNotPlain(text);
 }
 
 // The first 15 significant digits of a number's exact decimal value, correctly rounded (ties to
@@ -212,7 +218,7 @@ StrictReading readStrictChecked(std::string_view text) {
   if (const std::optional<double> plain = plainDecimal(core)) return {.value = *plain};
   const std::size_t length = numberPrefixLength(core);
   if (length == 0 || length != core.size()) return {.error = kTypeMismatch};
-  const double value = parsePrefix(core);
+  const double value = readNotPlain(core);
   if (std::isinf(value)) return {.error = kOverflow};
   return {.value = value};
 }
