@@ -152,6 +152,9 @@ class Field {
   void setFocus();
   int focusRequests() const { return focusRequests_; }
 
+  // The field's place in its owner's list of fields (-1 while it is not listed).
+  int index() const { return index_; }
+
   // Window state of a form: 0 normal, 1 minimised, 2 maximised.
   int windowState() const { return windowState_; }
   void setWindowState(int state);
@@ -173,9 +176,11 @@ class Field {
   void tick() { raise(Event::Timer); }
 
  private:
+  friend class MainWindowState;
   void changed(Attr attr);
 
   MainWindowState& owner_;
+  int index_ = -1;
   std::string name_;
   FieldKind kind_;
   std::string text_;

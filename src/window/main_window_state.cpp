@@ -30,6 +30,7 @@ MainWindowState::MainWindowState() {
 
 void MainWindowState::add(Field& field) {
   byName_.emplace(lower(field.name()), &field);
+  field.index_ = static_cast<int>(order_.size());
   order_.push_back(&field);
 }
 
@@ -55,19 +56,32 @@ void MainWindowState::unobserve(int id) {
   indexObservers();
 }
 
+// The routes are rebuilt in place: the list of a field keeps its place, so a notice being handed
+// out while an observer comes or goes reads a list that is still there.
 void MainWindowState::indexObservers() {
-  for (int attr = 0; attr < kAttrCount; ++attr) {
-    std::vector<const ObserverEntry*>& following = following_[static_cast<std::size_t>(attr)];
-    following.clear();
-    for (const auto& entry : observers_) {
-      if (entry->interest.attrs.has(static_cast<Attr>(attr))) following.push_back(entry.get());
+  routes_.resize(order_.size());
+  for (std::vector<Route>& routes : routes_) routes.clear();
+  for (const auto& entry : observers_) {
+    const auto route = [&](const Field* field) {
+      if (field->index_ < 0 || &field->owner_ != this) return;
+      std::vector<Route>& routes = routes_[static_cast<std::size_t>(field->index_)];
+      // A field named twice is still told once.
+      if (routes.empty() || routes.back().entry != entry.get()) routes.push_back({entry->interest.attrs, entry.get()});
+    };
+    if (entry->interest.fields.empty()) {
+      for (const Field* field : order_) route(field);
+    } else {
+      for (const Field* field : entry->interest.fields) route(field);
     }
   }
 }
 
 void MainWindowState::notify(const Field& field, Attr attr) {
-  for (const ObserverEntry* entry : following_[static_cast<std::size_t>(attr)]) {
-    if (entry->interest.follows(field)) entry->observer(field, attr);
+  if (field.index_ < 0 || routes_.empty()) return;
+  const std::vector<Route>& routes = routes_[static_cast<std::size_t>(field.index_)];
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    const Route route = routes[i];
+    if (route.attrs.has(attr)) route.entry->observer(field, attr);
   }
 }
 

@@ -91,8 +91,13 @@ class MainWindowState {
     Interest interest;
   };
   std::vector<std::unique_ptr<ObserverEntry>> observers_;
-  // For each attribute, the observers that follow it, in the order they came.
-  std::array<std::vector<const ObserverEntry*>, kAttrCount> following_;
+  // For each listed field (by its index), the observers that follow it with the attributes they
+  // follow, in the order they came: a change is handed to those only.
+  struct Route {
+    AttrSet attrs;
+    const ObserverEntry* entry;
+  };
+  std::vector<std::vector<Route>> routes_;
   void indexObservers();
   int nextObserverId_ = 1;
   std::unordered_map<std::string, Field*> byName_;

@@ -1,6 +1,7 @@
 #include "window/window_commands.h"
 
 #include <string_view>
+#include <utility>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -164,13 +165,17 @@ void pgmhelp_Click(Context& ctx) { ctx.state.pgmhelpwindow.setVisible(true); }
 void setconfiguraiton_Click(Context& ctx) { ctx.state.Form4Config.setVisible(true); }
 
 void mirrorSlotTable(MainWindowState& state) {
+  Interest interest{.attrs = {Attr::Visible, Attr::Text, Attr::BackColor, Attr::ForeColor}, .fields = {&state.Form2}};
+  for (int n = 1; n <= kSlotCount; ++n) {
+    for (const Mirrored& m : kMirrored) interest.fields.push_back(&(state.slots[n].*m.slot));
+  }
   state.observe(
       [&state](const Field& field, Attr attr) {
         if (&field == &state.Form2 && attr == Attr::Visible && field.visible()) copySlotTable(state);
         if (!state.Form2.visible() || attr == Attr::Visible) return;
         if (Field* mirror = mirrorOf(state, field)) copyField(field, *mirror);
       },
-      {.attrs = {Attr::Visible, Attr::Text, Attr::BackColor, Attr::ForeColor}});
+      std::move(interest));
 }
 
 void installWindowHandlers(Context& ctx) {

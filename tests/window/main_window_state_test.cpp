@@ -129,6 +129,35 @@ TEST(WindowState, AnObserverHearsOnlyTheChangesItFollows) {
   EXPECT_EQ(everything.size(), 5u);
 }
 
+// Observers that name their fields and those that follow every field are told in the order
+// they came, each once, also a field named twice; one that comes while a change is being told
+// (a window built when another opens) leaves the others' turn intact and hears the next change.
+TEST(WindowState, ObserversAreToldInTheOrderTheyCameEachOnce) {
+  MainWindowState s;
+  std::vector<std::string> told;
+  s.observe([&](const Field&, Attr) { told.push_back("every"); });
+  s.observe([&](const Field&, Attr) { told.push_back("twice named"); },
+            {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.PGMmessage}});
+  bool added = false;
+  s.observe([&](const Field&, Attr) {
+    told.push_back("adder");
+    if (added) return;
+    added = true;
+    s.observe([&](const Field&, Attr) { told.push_back("newcomer"); }, {.fields = {&s.PGMmessage}});
+  }, {.fields = {&s.PGMmessage, &s.miclabel}});
+  s.observe([&](const Field&, Attr) { told.push_back("last"); }, {.attrs = {Attr::Text}});
+  s.PGMmessage.setText("InspectingDataLine");
+  ASSERT_GE(told.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + 4),
+            (std::vector<std::string>{"every", "twice named", "adder", "last"}));
+  told.clear();
+  s.PGMmessage.setText("AssigningCALLID");
+  EXPECT_EQ(told, (std::vector<std::string>{"every", "twice named", "adder", "last", "newcomer"}));
+  told.clear();
+  s.miclabel.setVisible(true);
+  EXPECT_EQ(told, (std::vector<std::string>{"every", "adder"}));
+}
+
 TEST(WindowState, TextFieldKeepsItsMaximumLength) {
   MainWindowState s;
   s.overdue.setText("12345");
