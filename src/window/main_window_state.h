@@ -49,9 +49,6 @@ class AttrSet {
 struct Interest {
   AttrSet attrs = AttrSet::every();
   std::vector<const Field*> fields;  // empty: every field
-  bool follows(const Field& field) const {
-    return fields.empty() || std::find(fields.begin(), fields.end(), &field) != fields.end();
-  }
 };
 
 class MainWindowState {
