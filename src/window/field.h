@@ -152,9 +152,6 @@ class Field {
   void setFocus();
   int focusRequests() const { return focusRequests_; }
 
-  // The field's place in its owner's list of fields (-1 while it is not listed).
-  int index() const { return index_; }
-
   // Window state of a form: 0 normal, 1 minimised, 2 maximised.
   int windowState() const { return windowState_; }
   void setWindowState(int state);
@@ -180,7 +177,7 @@ class Field {
   void changed(Attr attr);
 
   MainWindowState& owner_;
-  int index_ = -1;
+  int index_ = -1;  // the field's place in its owner's list of fields (-1 while it is not listed)
   std::string name_;
   FieldKind kind_;
   std::string text_;

@@ -26,6 +26,8 @@ MainWindowState::MainWindowState() {
       add(*f);
     }
   }
+  // Every listed field has its list of observers from the start, empty until one comes.
+  routes_.resize(order_.size());
 }
 
 void MainWindowState::add(Field& field) {
@@ -59,7 +61,6 @@ void MainWindowState::unobserve(int id) {
 // The routes are rebuilt in place: the list of a field keeps its place, so a notice being handed
 // out while an observer comes or goes reads a list that is still there.
 void MainWindowState::indexObservers() {
-  routes_.resize(order_.size());
   for (std::vector<Route>& routes : routes_) routes.clear();
   for (const auto& entry : observers_) {
     const auto route = [&](const Field* field) {
@@ -77,7 +78,7 @@ void MainWindowState::indexObservers() {
 }
 
 void MainWindowState::notify(const Field& field, Attr attr) {
-  if (field.index_ < 0 || routes_.empty()) return;
+  if (field.index_ < 0) return;
   const std::vector<Route>& routes = routes_[static_cast<std::size_t>(field.index_)];
   for (std::size_t i = 0; i < routes.size(); ++i) {
     const Route route = routes[i];
