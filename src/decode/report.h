@@ -1,0 +1,73 @@
+// One received report as a value: where its line came from, what the classifier found in it, and
+// what its decoder read. The classifier makes it, the decoder fills its position, and the
+// pipeline hands it from step to step (tracking, records, files) as a parameter.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pinplot {
+
+// Where a line came from.
+enum class LineSource {
+  Serial,  // a text TNC on the serial port
+  Kiss,    // a KISS TNC (serial or TCP), its frame turned into a monitor line
+  Telnet,  // the APRS-IS server
+  Import,  // the replay of pinplot.imp
+  Shown,   // the shown line, classified again on the operator's double-click
+};
+
+// What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the
+// pipeline shows the result in the window and records a failure under the decoder's marker.
+//
+// The position pieces are the texts the operator sees, without sign: "49.0583" and "N",
+// "72.0291666666667" and "W". A decoder that fails half way keeps the pieces it read before the
+// failure (they are shown, as they always were); the others stay empty.
+struct Decoded {
+  enum class Outcome {
+    Position,     // a position: all four pieces are set
+    Rejected,     // the report is rejected; `error` (0 for none) and `message` say how
+    NotPosition,  // the report holds no position to follow (a killed object): no record, no slot
+  };
+  Outcome outcome = Outcome::Position;
+  std::optional<std::string> latitude;
+  std::optional<std::string> northsouth;
+  std::optional<std::string> longitude;
+  std::optional<std::string> eastwest;
+  // Objects and items: the unit's name, which takes the place of the sending station.
+  std::optional<std::string> unit;
+  int error = 0;          // the error number of a rejection (13, 5, 62 ...), 0 when none
+  bool recorded = true;   // a rejection with an error number leaves the error records
+  std::string message;    // the status line a rejection shows, "" for none
+
+  bool isPosition() const { return outcome == Outcome::Position; }
+};
+
+// The decoder outcomes as values, for the decoders' own use.
+Decoded rejectedWith(int error, Decoded partial = {});
+Decoded rejectedSaying(std::string message, Decoded partial = {});
+
+// One report on its way through the pipeline.
+struct Report {
+  LineSource source = LineSource::Serial;
+  std::string line;     // the received line as classified (repaired, unwrapped)
+  std::string station;  // the reporting station, or the object or item name
+  std::string kind;     // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
+  std::string input;    // what the decoder read (payload, sentence or whole line)
+
+  // The position as the operator sees it: unsigned texts and hemisphere letters as decoded, then
+  // the signed texts the records carry ("-122.676583333333").
+  std::string latitude;
+  std::string northsouth;
+  std::string longitude;
+  std::string eastwest;
+  // The signed position as numbers, once the texts read as numbers.
+  std::optional<double> latitudeDegrees;
+  std::optional<double> longitudeDegrees;
+
+  int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
+  bool failed = false;
+  int error = 0;       // the error number of a failure, 0 when none
+};
+
+}  // namespace pinplot
