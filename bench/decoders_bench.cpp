@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "decode/aprs_compressed.h"
 #include "decode/decoders.h"
 #include "support/test_world.h"
 
@@ -141,6 +142,59 @@ BENCHMARK(BM_gpgga);
 BENCHMARK(BM_gprmc);
 BENCHMARK(BM_gpwpl);
 BENCHMARK(BM_gpwgt);
+
+}  // namespace
+
+// Compressed positions, objects and items: the pure decoders, each handed what the dispatch hands
+// it (a compressed block from its symbol table character on; an object's or an item's whole
+// information field). Real APRS-IS lines, February 2014, and documented ones where the sample
+// has none (compressed objects, killed ones).
+namespace {
+
+// The position text of a "!" "=" report, or of an "@" "/" one after its time stamp.
+std::string compressedPosition(const std::string& line) {
+  const std::string info = line.substr(line.find(':') + 1);
+  return info.substr(info[0] == '@' || info[0] == '/' ? 8 : 1);
+}
+
+const std::vector<std::string> kCompressedLines = {
+    "KE5KFD>APU25N,TCPIP*,qAC,T2MCI:=\\?RVR5Z^_&  BKE5KFD I-Gate San Antonio, TX {UIV32N}",
+    "VE7RXD-9>APRG14,TCPIP*,qAC,T2VAN:!R4o0p0'@k& sT",
+    "ZS6SS-4>APWW10,TCPIP*,qAC,T2ENGLAND:=/[bo(URDO& sT 30m iGate",
+    "KK5MR-4>WIDE2-1,qAR,AE5PL-10:=/=e^,636--{5C  146.78- PL114.8 Greenville,Tx ",
+    "CU3CO>APU25N,TCPIP*,qAC,PORTUGAL:@051340z/:wgjGXfn_??bg028t063r000p000P000h72b09886B",
+    "KB8RCO>APWW10,CHLSEA*,WIDE2-1,qAR,FENTON:@133845h/91jZ9>:y- sTAPRSIS32 Under Mint ",
+    "AE5PL-10>APJI40,TCPIP*,qAC,AE5PL-IG:!I=^`v6)e,&DaS pete@ae5pl.net",
+    "LU2EC-2>APU25N,TCPIP*,qAC,T2NUERNBG:=I`ECa?:=$&  BIgate Activo-25 de Mayo [B] Arg. {UIV32N}",
+};
+
+std::vector<std::string> compressedPositions() {
+  std::vector<std::string> out;
+  for (const auto& line : kCompressedLines) out.push_back(compressedPosition(line));
+  return out;
+}
+
+// Runs a pure decoder over `inputs` in turn; a rejected report fails the benchmark (a killed
+// object is no position, and no failure).
+void decodePure(benchmark::State& state, const std::vector<std::string>& inputs,
+                pinplot::Decoded (*decode)(std::string_view)) {
+  std::size_t next = 0;
+  bool rejected = false;
+  for (auto _ : state) {
+    const pinplot::Decoded d = decode(inputs[next]);
+    next = next + 1 == inputs.size() ? 0 : next + 1;
+    rejected |= d.outcome == pinplot::Decoded::Outcome::Rejected;
+    benchmark::DoNotOptimize(d.latitude);
+  }
+  if (rejected) state.SkipWithError("a benchmark report was rejected");
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_decodeCompressedPosition(benchmark::State& state) {
+  decodePure(state, compressedPositions(), pinplot::decodeCompressedPosition);
+}
+
+BENCHMARK(BM_decodeCompressedPosition);
 
 }  // namespace
 

@@ -138,6 +138,32 @@ TEST(CompressedPosition, MalformedBlocksAreTypeMismatches) {
   }
 }
 
+// Every byte value in every place of a block whose digits are all 0, so that no single digit
+// can move the position off the earth: the block is read exactly when the byte is one its place
+// allows, and is otherwise a type mismatch.
+TEST(CompressedPosition, EveryByteInEveryPlace) {
+  const auto allowed = [](std::size_t place, int byte) {
+    if (place == 0) return byte == '/' || byte == '\\' || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'j');
+    if (place <= 8) return byte >= '!' && byte <= '{';           // latitude and longitude digits
+    if (place == 9) return (byte >= '!' && byte <= '{') || byte == '}';  // symbol code
+    return byte >= ' ' && byte <= '{';                           // course, speed, type
+  };
+  for (std::size_t place = 0; place < kCompressedPositionLength; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string block = "/!!!!!!!!>!!!";
+      block[place] = static_cast<char>(byte);
+      const Decoded d = decodeCompressedPosition(block);
+      const std::string why = "byte " + std::to_string(byte) + " at place " + std::to_string(place + 1);
+      if (allowed(place, byte)) {
+        EXPECT_TRUE(d.isPosition()) << why;
+      } else {
+        EXPECT_EQ(d.outcome, Decoded::Outcome::Rejected) << why;
+        EXPECT_EQ(d.error, kTypeMismatch) << why;
+      }
+    }
+  }
+}
+
 TEST(CompressedPosition, BeyondTheEarthIsRejectedWithItsTexts) {
   const struct {
     const char* position;
