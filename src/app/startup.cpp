@@ -125,7 +125,7 @@ void tellImportOutcome(Context& ctx, const std::string& prompt) {
   ctx.platform.dialogs().message({.prompt = prompt, .buttons = MessageButtons::Ok, .title = "PINPLOT IMPORT NOTICE"});
 }
 
-// Each line of pinplot.imp, in order, reaches the intake as a telnet line does. A file that
+// Each line of pinplot.imp, in order, reaches the intake as a line of its own source. A file that
 // cannot be read is recorded and said so, never reported as imported.
 bool replayImportFile(Context& ctx) {
   std::string failure;
@@ -136,7 +136,7 @@ bool replayImportFile(Context& ctx) {
       while (lines.next(line)) {
         line += '\n';
         waitForIntake(ctx);
-        handOverTelnetLine(ctx, std::move(line));
+        handOverLine(ctx, std::move(line), LineSource::Import);
         ctx.platform.pump().yield();
       }
     } catch (const std::exception& e) {

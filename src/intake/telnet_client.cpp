@@ -80,7 +80,7 @@ std::string telnetLoginLine(const MainWindowState& s) {
 
 void endConnection(Context& ctx) {
   TelnetSocket& socket = ctx.platform.telnet();
-  std::string tail = std::exchange(ctx.state.telnetbuffer, std::string());
+  std::string tail = takePartialTelnetLine(ctx);
   while (socket.bytesAvailable() > 0) tail += socket.readChar();
   socket.close();
   telnetSession(ctx).phase = TelnetSession::Phase::Idle;
