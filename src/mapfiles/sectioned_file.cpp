@@ -250,7 +250,6 @@ void SectionedFile::writeSpareAndSwap(const WorkDir& dir, const std::vector<Sect
   }
   sink.flush();
   spare.close();
-  ++wholeWrites_;
   layout_ = std::move(layout);
   changes_.assign(layout_.size(), Change{});
   swap(dir);
@@ -289,7 +288,6 @@ void SectionedFile::freshSpare(const WorkDir& dir) {
   sink.copyFrom(current.get(), 0, static_cast<std::size_t>(st.st_size));
   sink.flush();
   spare.close();
-  ++wholeWrites_;
   spareBehind_.clear();
 }
 
