@@ -21,7 +21,8 @@ constexpr const char* kNoticeTitle = "Pinplot    MAP OPTION NOTICE";
 constexpr std::array<const char*, 3> kAlternateFileButtons = {"changeimport", "changeimportSA",
                                                               "changeimportNGTOPO"};
 
-// Step 1: what a map program does to the posting controls.
+// What choosing a map program does first to the posting controls: timed and immediate posting,
+// the map program's alternate-import-file button and the tactical-names box.
 struct PostingControls {
   bool timedEnabled;
   bool postNowEnabled;
@@ -101,8 +102,8 @@ void showOptionNotice(Context& ctx, std::string (*notice)(Context&)) {
   showNotice(ctx, {.prompt = notice(ctx), .buttons = MessageButtons::Ok, .title = kNoticeTitle});
 }
 
-// Step 2: the capture of all incoming stations writes no MapTech or TOPO! files, so choosing
-// one of those map programs switches it off, with or without the loading mark.
+// The capture of all incoming stations writes no MapTech or TOPO! files, so choosing one of
+// those map programs switches it off, with or without the loading mark.
 void endCaptureAll(Context& ctx, const char* mapProgram) {
   if (!ctx.state.CaptureAllLabel.visible()) return;
   ctx.state.captureallOFF.raise(Event::Click);
@@ -112,7 +113,8 @@ void endCaptureAll(Context& ctx, const char* mapProgram) {
        .buttons = MessageButtons::Ok});
 }
 
-// Step 7: all marks off through the menu's own command, then the map program's marks on.
+// The File-Maps creation marks: all off through the menu's own command, then the map program's
+// marks on.
 void setFileCreationMarks(Context& ctx, const std::vector<const char*>& marks) {
   ctx.state.menuspeedup.raise(Event::Click);
   for (const char* mark : marks) ctx.state.field(mark).setChecked(true);

@@ -107,7 +107,8 @@ const ChoiceCase kChoices[] = {
      "You have chosen the option to import and post data to\rDelorme TopoUSA    filename: pinplot.mxf (Same files as "
      "MapTech)" +
          kPostingLines + kOtherFilesDisabled},
-    // The box disabled in step 1 is enabled again by the display format the option selects.
+    // The tactical-names box, disabled with the posting controls, is enabled again by the display
+    // format the option selects.
     {"Option7LivePostOzi", "OziLive", "", "", false, false, "000", true, "OptionMapPostOnlyCurrent", "00100", "11110",
      "", "", "pinplotNGTOPOnow.txt", ""},
     {"Option4ImporttoOtherMaps", "OtherMaps", "", "", false, true, "000", false, "", "00000", "11111", "", "", "",
