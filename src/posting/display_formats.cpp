@@ -103,7 +103,7 @@ const FormatsOfMapType* formatsOf(const std::string& maptype) {
 // Enabling never changes which format is selected. During loading only the save is run (and
 // does nothing): the formats are enabled once the whole file has been read.
 void selectmapdatadisplaytype(Context& ctx) {
-  if (!settingsLoading(ctx.state)) {
+  if (!ctx.state.settingsLoading()) {
     if (const FormatsOfMapType* row = formatsOf(ctx.state.maptype)) {
       for (std::size_t i = 0; i < row->enabled.size(); ++i) {
         ctx.state.field(displayFormats()[i].option).setEnabled(row->enabled[i]);

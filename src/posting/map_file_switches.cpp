@@ -36,7 +36,7 @@ void CheckTrackOnlyMoving_Click(Context& ctx) {
 // The tactical name notice is given once a run, when the operator ticks the box.
 void CheckMapTacticalNames_Click(Context& ctx) {
   Field& box = ctx.state.CheckMapTacticalNames;
-  if (!settingsLoading(ctx.state) && box.tag().empty() && box.value() != 0 && box.enabled()) {
+  if (!ctx.state.settingsLoading() && box.tag().empty() && box.value() != 0 && box.enabled()) {
     showNotice(ctx, {.prompt = messageLines(
                          {"You have chosen to use TACTICAL NAMES for your maps.",
                           " It is important that you know the naming limitations of your map programs when using "

@@ -102,7 +102,7 @@ void showOptionNotice(Context& ctx, std::string (*notice)(Context&)) {
 }
 
 // Step 2: the capture of all incoming stations writes no MapTech or TOPO! files, so choosing
-// one of those map programs switches it off, with or without the loading mark.
+// one of those map programs switches it off, even while settings load.
 void endCaptureAll(Context& ctx, const char* mapProgram) {
   if (!ctx.state.CaptureAllLabel.visible()) return;
   ctx.state.captureallOFF.raise(Event::Click);

@@ -120,9 +120,8 @@ void importtomapnow(Context& ctx) {
   post.running = false;
 }
 
-void installPostingDriverHandlers(Context& ctx, ImportFileCheck checkimportfilename) {
+void installPostingDriverHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
-  ctx.memos.of<ImportFileCheckHook>().run = std::move(checkimportfilename);
   s.importtomapnow.on(Event::Click, [&ctx] { importtomapnow(ctx); });
   s.importmenu.on(Event::Click, [&ctx] { importtomapnow(ctx); });
   s.exportarchiveNotice.on(Event::Click, [&ctx] { exportarchiveNotice_Click(ctx); });

@@ -179,6 +179,16 @@ class MainWindowState {
   // key (base64) their signature must match.
   std::string updateurl = kDefaultInstructionsUrl;
   std::string updatekey = kPublisherKey;
+
+  // Start-up and telnet state with a name of its own.
+  // The login name the APRS-IS server is given (saved as TELNETLOGINNAME); "none" until set.
+  std::string telnetlogin = "none";
+  // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
+  bool settingsLoading() const { return settingsLoading_; }
+  void setSettingsLoading(bool loading) { settingsLoading_ = loading; }
+
+ private:
+  bool settingsLoading_ = false;
 };
 
 }  // namespace pinplot
