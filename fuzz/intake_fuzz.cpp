@@ -124,6 +124,8 @@ void restoreVariables(MainWindowState& to, const MainWindowState& from) {
   to.texteditor = from.texteditor;
   to.updateurl = from.updateurl;
   to.updatekey = from.updatekey;
+  to.telnetlogin = from.telnetlogin;
+  to.setSettingsLoading(from.settingsLoading());
   for (int n = 1; n <= pinplot::kSlotCount; ++n) to.slots[n].lastheard = from.slots[n].lastheard;
 }
 

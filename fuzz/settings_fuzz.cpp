@@ -1,5 +1,5 @@
 // Any bytes as pinplot.cfg, read at start-up with every handler the settings reach installed.
-// Nothing may crash, hang or read outside its text, and the loading mark always comes off (or
+// Nothing may crash, hang or read outside its text, and the settings loading always ends (or
 // no setting would ever be saved again).
 #include <cstddef>
 #include <cstdint>
