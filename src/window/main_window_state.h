@@ -102,6 +102,11 @@ struct WindowVariables {
   // key (base64) their signature must match.
   std::string updateurl = kDefaultInstructionsUrl;
   std::string updatekey = kPublisherKey;
+
+  // The login name the APRS-IS server is given (saved as TELNETLOGINNAME); "none" until set.
+  std::string telnetlogin = "none";
+  // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
+  bool loadingSettings = false;
 };
 
 class MainWindowState : public WindowVariables {
@@ -165,6 +170,9 @@ class MainWindowState : public WindowVariables {
   SlotTable<StationSlot> slots{*this};
   SlotTable<MirrorSlot> form2slots{*this};
 
+  // The loading of pinplot.cfg at start-up.
+  bool settingsLoading() const { return loadingSettings; }
+  void setSettingsLoading(bool loading) { loadingSettings = loading; }
 };
 
 }  // namespace pinplot

@@ -219,7 +219,7 @@ TEST_F(PostingTest, NoticesWaitForAVisibleWindowAndTheEndOfLoadingButTheCaptureM
   state.captureallON.userClick();
   world.dialogs.shown.clear();
   world.dir.removeIfExists(kConfigFileName);
-  state.Form1.setTag(kLoadingMark);
+  state.setSettingsLoading(true);
   state.Option6ImportNatGeoTOPO.userClick();
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_NE(world.dialogs.shown[0].prompt.find("CAPTURE ALL HAS BEEN TURNED OFF"), std::string::npos);
