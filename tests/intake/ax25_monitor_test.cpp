@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct LineCase {
   std::string frame;
   std::string line;
 };
+
+// A failing row is named by the fault it catches.
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.fault; }
 
 class Ax25LineTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -111,6 +115,9 @@ struct SkipCase {
   std::string frame;
   Ax25Skip skip;
 };
+
+// A failing row is named by the fault it catches.
+void PrintTo(const SkipCase& row, std::ostream* out) { *out << row.fault; }
 
 class Ax25SkipTest : public ::testing::TestWithParam<SkipCase> {};
 

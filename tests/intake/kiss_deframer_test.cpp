@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct StreamCase {
   std::string bytes;
   Events expected;
 };
+
+// A failing row is named by the fault it catches.
+void PrintTo(const StreamCase& row, std::ostream* out) { *out << row.fault; }
 
 class KissStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
