@@ -6,17 +6,15 @@
 //
 //   ./build/bin/pinplot_decoders_bench --benchmark_min_time=1
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "decode/aprs_compressed.h"
 #include "decode/decoders.h"
-#include "support/test_world.h"
 
 namespace {
-
-using pinplot::testing::TestWorld;
 
 // The information field after the header's first ":", cut to 80 characters, as the classifier
 // hands plain APRS reports and NMEA payloads over.
@@ -76,21 +74,19 @@ const std::vector<std::string> kGpwgtLines = {
     "N7ABC-9>APRS,WIDE1-1:$GPWGT,1,45.5231,N,122.6765,W,0,0,0,N7ABC-9*00",
 };
 
-// Runs `decode` over `inputs` in turn; `handOver` puts one input where the decoder reads it.
-template <class HandOver>
-void decodeReports(benchmark::State& state, const std::vector<std::string>& inputs, HandOver handOver,
-                   void (*decode)(pinplot::Context&)) {
-  TestWorld world;
+// Runs `decode` over `inputs` in turn: each decoder is a function of its input alone.
+void decodeReports(benchmark::State& state, const std::vector<std::string>& inputs,
+                   pinplot::Decoded (*decode)(std::string_view)) {
   std::size_t next = 0;
+  bool rejected = false;
   for (auto _ : state) {
     const std::string& input = inputs[next];
     next = next + 1 == inputs.size() ? 0 : next + 1;
-    world.state.incomingdata.setText(input);
-    handOver(world.state, input);
-    decode(world.ctx);
-    benchmark::DoNotOptimize(world.state.latitude.text().data());
+    const pinplot::Decoded decoded = decode(input);
+    rejected = rejected || !decoded.isPosition();
+    benchmark::DoNotOptimize(decoded.latitude);
   }
-  if (world.state.rawgpsdata.text().rfind("ERROR", 0) == 0) state.SkipWithError("a benchmark line was rejected");
+  if (rejected) state.SkipWithError("a benchmark line was rejected");
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -100,40 +96,13 @@ std::vector<std::string> payloads(const std::vector<std::string>& lines) {
   return out;
 }
 
-void BM_APRSfixed(benchmark::State& state) {
-  decodeReports(state, payloads(kAprsFixedLines),
-                [](pinplot::MainWindowState& s, const std::string& p) { s.rawgpsdata.setText(p); }, pinplot::APRSfixed);
-}
-
-void BM_APRSmoving(benchmark::State& state) {
-  decodeReports(state, payloads(kAprsMovingLines),
-                [](pinplot::MainWindowState& s, const std::string& p) { s.aprsmovingreport = p; }, pinplot::APRSmoving);
-}
-
-void BM_micencoded(benchmark::State& state) {
-  decodeReports(state, kMicELines, [](pinplot::MainWindowState& s, const std::string& l) { s.micereport = l; },
-                pinplot::micencoded);
-}
-
-void BM_gpgga(benchmark::State& state) {
-  decodeReports(state, kGpggaSentences, [](pinplot::MainWindowState& s, const std::string& p) { s.gpggareport = p; },
-                pinplot::gpgga);
-}
-
-void BM_gprmc(benchmark::State& state) {
-  decodeReports(state, kGprmcSentences,
-                [](pinplot::MainWindowState& s, const std::string& p) { s.rawgpsdata.setText(p); }, pinplot::gprmc);
-}
-
-void BM_gpwpl(benchmark::State& state) {
-  decodeReports(state, kGpwplLines, [](pinplot::MainWindowState& s, const std::string& l) { s.rawgpsdata.setText(l); },
-                pinplot::gpwpl);
-}
-
-void BM_gpwgt(benchmark::State& state) {
-  decodeReports(state, kGpwgtLines, [](pinplot::MainWindowState& s, const std::string& l) { s.gpwgtreport = l; },
-                pinplot::gpwgt);
-}
+void BM_APRSfixed(benchmark::State& state) { decodeReports(state, payloads(kAprsFixedLines), pinplot::APRSfixed); }
+void BM_APRSmoving(benchmark::State& state) { decodeReports(state, payloads(kAprsMovingLines), pinplot::APRSmoving); }
+void BM_micencoded(benchmark::State& state) { decodeReports(state, kMicELines, pinplot::micencoded); }
+void BM_gpgga(benchmark::State& state) { decodeReports(state, kGpggaSentences, pinplot::gpgga); }
+void BM_gprmc(benchmark::State& state) { decodeReports(state, kGprmcSentences, pinplot::gprmc); }
+void BM_gpwpl(benchmark::State& state) { decodeReports(state, kGpwplLines, pinplot::gpwpl); }
+void BM_gpwgt(benchmark::State& state) { decodeReports(state, kGpwgtLines, pinplot::gpwgt); }
 
 BENCHMARK(BM_APRSfixed);
 BENCHMARK(BM_APRSmoving);

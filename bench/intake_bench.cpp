@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "decode/line_classifier.h"
+#include "pipeline/inspect_data_line.h"
 #include "intake/line_intake.h"
 #include "support/test_world.h"
 
@@ -76,9 +76,7 @@ void classifyAndDecode(benchmark::State& state, const char* line) {
   world.state.autoassigncheckbox.setValue(0);
   world.state.soundon.setValue(0);
   for (auto _ : state) {
-    world.state.dataline = line;
-    pinplot::inspectdataline(world.ctx);
-    world.state.dataline.clear();
+    pinplot::inspectdataline(world.ctx, line, pinplot::LineSource::Serial);
   }
   state.counters["reports/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "decode/report.h"
 #include "mapfiles/mapfiles.h"
 #include "support/test_world.h"
 
@@ -16,7 +19,6 @@ namespace pinplot::bench {
 
 inline constexpr long kReportsPerRun = 2000;  // 5 runs of the shared long history stay below a day of names
 
-inline const char* const kCodes[] = {"", "ff0000", "ff", "8000", "800080", "0", "800000", "80", "ff00ff"};
 inline const char* const kStations[] = {"",      "N0CALL",  "K7ABC-9", "W7XYZ",   "KF7QRS-7",
                                         "N7EOC", "AE7HJ-1", "K7SAR",   "W7ENG-12"};
 
@@ -30,15 +32,17 @@ inline void writeReport(testing::TestWorld& w, long i) {
   std::snprintf(lat, sizeof lat, "%.6f", 44.0 + static_cast<double>(i % 9973) * 1e-4);
   std::snprintf(lon, sizeof lon, "%.6f", -122.0 - static_cast<double>(slot) * 0.01);
   s.callsign.setText(kStations[slot]);
-  s.packetheader = kStations[slot];
   s.trackname.setText(kStations[slot]);
   s.latitude.setText(lat);
   s.longitude.setText(lon);
   s.incomingdata.setText(std::string(kStations[slot]) + ">APRS,WIDE2-1:!4400.00N/12200.00W>");
-  s.slotcolorcode = kCodes[slot];
-  s.slotmarkercode = "40";
-  makestrings(w.ctx);
-  savefiles(w.ctx);
+  Report report{.station = kStations[slot], .track = kStations[slot]};
+  report.latitude = lat;
+  report.longitude = lon;
+  report.latitudeDegrees = std::atof(lat);
+  report.longitudeDegrees = std::atof(lon);
+  report.slot = slot;
+  savefiles(w.ctx, report, makestrings(w.ctx, report));
 }
 
 // The machine may be shared: the fastest of several runs is the figure least disturbed by others.

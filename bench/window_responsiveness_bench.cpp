@@ -34,8 +34,9 @@
 #include "app/program.h"
 #include "app/qt_platform.h"
 #include "platform/headless_dialogs.h"
-#include "platform/qt/timer_driver.h"
+#include "platform/qt/qt_timers.h"
 #include "platform/silent_sound.h"
+#include "window/timer_fields.h"
 #include "window/view/field_style.h"
 #include "window/view/main_window_view.h"
 
@@ -143,7 +144,7 @@ struct RunningProgram {
         made(fs::create_directories(dir)),
         devices(dialogs, sound),
         program(devices.platform, dir),
-        timers(program.state),
+        timerFields(program.state, timers),
         view(program.state) {
     const std::string server = "127.0.0.1:" + std::to_string(port);
     pinplot::applyEnvironment(program.ctx, [&server](const char* name) -> const char* {
@@ -168,7 +169,8 @@ struct RunningProgram {
   pinplot::SilentSound sound;
   pinplot::QtPlatform devices;
   pinplot::Program program;
-  pinplot::TimerDriver timers;
+  pinplot::QtTimers timers;
+  pinplot::TimerFields timerFields;
   pinplot::MainWindowView view;
 };
 

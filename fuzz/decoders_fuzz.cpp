@@ -1,6 +1,6 @@
-// Arbitrary bytes through every position decoder, handed over as the classifier hands a line
-// over, on a fake platform in a temporary working directory. Beyond the sanitizers' findings it
-// checks the decoders' contract after each run:
+// Arbitrary bytes through every position decoder, its result shown as the dispatch shows it, on
+// a fake platform in a temporary working directory. Beyond the sanitizers' findings it checks
+// the decoders' contract after each run:
 //   - rawgpsdata is the input unchanged (accepted) or "ERROR " and the input (rejected);
 //   - an accepted report wrote no record, and its fields are what later steps rely on
 //     (hemisphere letters, the latitude in four-decimal form);
@@ -24,11 +24,12 @@
 #include "common/text.h"
 #include "decode/aprs_compressed.h"
 #include "decode/decoders.h"
+#include "decode/report.h"
+#include "pipeline/show_report.h"
 #include "support/test_world.h"
 
 namespace {
 
-using pinplot::Context;
 using pinplot::MainWindowState;
 
 enum class Checks { PositionAndHemispheres, MicE, CopiedFields };
@@ -36,20 +37,18 @@ enum class Checks { PositionAndHemispheres, MicE, CopiedFields };
 struct Decoder {
   const char* name;
   const char* marker;
-  std::string MainWindowState::*input;  // the classifier's variable for it, or nullptr for rawgpsdata
-  void (*run)(Context&);
+  pinplot::Decoded (*run)(std::string_view);
   Checks checks;
 };
 
 const Decoder kDecoders[] = {
-    {"gpgga", " in SUB GPGGA ", &MainWindowState::gpggareport, pinplot::gpgga, Checks::PositionAndHemispheres},
-    {"gprmc", " in SUB GPRMC ", nullptr, pinplot::gprmc, Checks::PositionAndHemispheres},
-    {"APRSfixed", " in SUB APRSfixed ", nullptr, pinplot::APRSfixed, Checks::PositionAndHemispheres},
-    {"APRSmoving", " in SUB APRSmoving", &MainWindowState::aprsmovingreport, pinplot::APRSmoving,
-     Checks::PositionAndHemispheres},
-    {"micencoded", " in SUB MICENCODED ", &MainWindowState::micereport, pinplot::micencoded, Checks::MicE},
-    {"gpwpl", " in SUB GPWPL ", nullptr, pinplot::gpwpl, Checks::PositionAndHemispheres},
-    {"gpwgt", " in SUB GPWGT ", &MainWindowState::gpwgtreport, pinplot::gpwgt, Checks::CopiedFields},
+    {"gpgga", " in SUB GPGGA ", pinplot::gpgga, Checks::PositionAndHemispheres},
+    {"gprmc", " in SUB GPRMC ", pinplot::gprmc, Checks::PositionAndHemispheres},
+    {"APRSfixed", " in SUB APRSfixed ", pinplot::APRSfixed, Checks::PositionAndHemispheres},
+    {"APRSmoving", " in SUB APRSmoving", pinplot::APRSmoving, Checks::PositionAndHemispheres},
+    {"micencoded", " in SUB MICENCODED ", pinplot::micencoded, Checks::MicE},
+    {"gpwpl", " in SUB GPWPL ", pinplot::gpwpl, Checks::PositionAndHemispheres},
+    {"gpwgt", " in SUB GPWGT ", pinplot::gpwgt, Checks::CopiedFields},
 };
 
 [[noreturn]] void broken(const Decoder& d, const char* what) {
@@ -126,8 +125,13 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
   for (auto* field : {&s.latitude, &s.northsouth, &s.longitude, &s.eastwest, &s.PGMmessage}) field->setText("");
   s.incomingdata.setText(input);
   s.rawgpsdata.setText(input);
-  if (d.input) s.*d.input = input;
-  d.run(world.ctx);
+  pinplot::Report report;
+  const pinplot::Decoded decoded = d.run(input);
+  if (decoded.isPosition() != (decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
+    broken(d, "a position without its pieces, or a rejection without its outcome");
+  }
+  pinplot::showDecoded(world.ctx, report, decoded, d.marker);
+  if (report.failed == decoded.isPosition()) broken(d, "the report's failure differs from the decoder's word");
   const std::string errors = errorFile.take();
   if (s.rawgpsdata.text() == input) {
     checkAccepted(d, s, errors);

@@ -7,7 +7,7 @@
 // this thousands of times a second, and building a window state costs thousands of
 // allocations: one state is built for the whole run and put back into its first form after
 // each input, field by field from a copy never used (without raising events: no handler but
-// the intake's is installed, and those react to no value).
+// the intake's is installed, and those react to no value), and its plain variables at once.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -77,62 +77,14 @@ void restoreValues(const std::vector<Field*>& to, const std::vector<Field*>& fro
   }
 }
 
-// The window's variables that are not fields. A member added to MainWindowState is added here.
-void restoreVariables(MainWindowState& to, const MainWindowState& from) {
-  to.dataline = from.dataline;
-  to.inputchar = from.inputchar;
-  to.telnetbuffer = from.telnetbuffer;
-  to.comportnumber = from.comportnumber;
-  to.packetheader = from.packetheader;
-  to.slotmatched = from.slotmatched;
-  to.slotcolorcode = from.slotcolorcode;
-  to.slotmarkercode = from.slotmarkercode;
-  to.reporttime = from.reporttime;
-  to.importpathmaptech = from.importpathmaptech;
-  to.importpathstreetatlas = from.importpathstreetatlas;
-  to.importpathnatgeotopo = from.importpathnatgeotopo;
-  to.designatedngtopomap = from.designatedngtopomap;
-  to.importcommand = from.importcommand;
-  to.importstyle = from.importstyle;
-  to.maptype = from.maptype;
-  to.savedmaptype = from.savedmaptype;
-  to.mapwindowtitle = from.mapwindowtitle;
-  to.telnetpassword = from.telnetpassword;
-  to.telnetservercommand = from.telnetservercommand;
-  to.startmode = from.startmode;
-  to.helpfile = from.helpfile;
-  to.lineInProgress = from.lineInProgress;
-  to.serialPassPending = from.serialPassPending;
-  to.telnetPassPending = from.telnetPassPending;
-  to.micereport = from.micereport;
-  to.gpggareport = from.gpggareport;
-  to.aprsmovingreport = from.aprsmovingreport;
-  to.gpwgtreport = from.gpwgtreport;
-  to.rawreport = from.rawreport;
-  to.ngtopostring = from.ngtopostring;
-  to.ngtoponowcallstring = from.ngtoponowcallstring;
-  to.oltstring = from.oltstring;
-  to.ozicolor = from.ozicolor;
-  to.capturecounter = from.capturecounter;
-  to.commport = from.commport;
-  to.commsettings = from.commsettings;
-  to.telnetremotehost = from.telnetremotehost;
-  to.telnetremoteport = from.telnetremoteport;
-  to.telnetexamplehost = from.telnetexamplehost;
-  to.telnetinfohost = from.telnetinfohost;
-  to.commandline = from.commandline;
-  to.texteditor = from.texteditor;
-  to.updateurl = from.updateurl;
-  to.updatekey = from.updatekey;
-  for (int n = 1; n <= pinplot::kSlotCount; ++n) to.slots[n].lastheard = from.slots[n].lastheard;
-}
-
 void restoreWindowState(MainWindowState& to, const MainWindowState& from) {
   const std::vector<Field*>& toFields = to.allFields();
   const std::vector<Field*>& fromFields = from.allFields();
   for (std::size_t i = 0; i < toFields.size(); ++i) restoreField(*toFields[i], *fromFields[i]);
   restoreValues(toFields, fromFields);
-  restoreVariables(to, from);
+  // The variables that are no fields are plain values, copied as a whole.
+  static_cast<pinplot::WindowVariables&>(to) = from;
+  for (int n = 1; n <= pinplot::kSlotCount; ++n) to.slots[n].lastheard = from.slots[n].lastheard;
 }
 
 struct Run {

@@ -1,5 +1,5 @@
 // Any bytes as pinplot.cfg, read at start-up with every handler the settings reach installed.
-// Nothing may crash, hang or read outside its text, and the loading mark always comes off (or
+// Nothing may crash, hang or read outside its text, and the settings loading always ends (or
 // no setting would ever be saved again).
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +11,6 @@
 #include "posting/posting.h"
 #include "support/test_world.h"
 #include "tracking/tracking.h"
-
-namespace {
-
-// The start-up run again after the format prompt: it must find the file gone.
-void restartStartup(pinplot::Context& ctx) {
-  if (ctx.dir.exists(pinplot::kConfigFileName)) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One working directory for the whole run; a fresh window state and memos for every input.
@@ -34,8 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world.dir.writeAll(pinplot::kConfigFileName, std::string(reinterpret_cast<const char*>(data), size));
   // Both answers to the format prompt, chosen by the input so a finding reproduces.
   world.dialogs.answers = {size % 2 ? pinplot::MessageAnswer::Cancel : pinplot::MessageAnswer::Ok};
-  pinplot::getsettings(ctx, {pinplot::checkimportfilename, pinplot::selectmapdatadisplaytype, restartStartup});
-  if (pinplot::settingsLoading(*state)) std::abort();
+  const pinplot::SettingsOutcome outcome =
+      pinplot::getsettings(ctx, {pinplot::checkimportfilename, pinplot::selectmapdatadisplaytype});
+  // The start-up runs again after the format prompt's OK: it must find the file gone.
+  if (outcome == pinplot::SettingsOutcome::StartAgain && world.dir.exists(pinplot::kConfigFileName)) std::abort();
+  if (state->settingsLoading()) std::abort();
   // What the fakes recorded belongs to this input only.
   world.dialogs.shown.clear();
   world.dialogs.inputPrompts.clear();

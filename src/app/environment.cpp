@@ -60,7 +60,7 @@ struct Variable {
 const Variable kVariables[] = {
     {"PINPLOT_COMPORT", setComPort},
     {"PINPLOT_TELNET_SERVER", setServer},
-    {"PINPLOT_TELNET_LOGIN", [](Context& c, const std::string& v) { c.state.Winsock1.setTag(v); }},
+    {"PINPLOT_TELNET_LOGIN", [](Context& c, const std::string& v) { c.state.telnetlogin = v; }},
     {"PINPLOT_TELNET_PASSWORD", [](Context& c, const std::string& v) { c.state.telnetpassword = v; }},
     {"PINPLOT_TELNET_COMMAND", [](Context& c, const std::string& v) { c.state.telnetservercommand = v; }},
     {"PINPLOT_TELNET_CONNECT_LIMIT_MS", timing(&TelnetTiming::connectLimitMs)},

@@ -30,10 +30,11 @@
 #include "platform/headless_dialogs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_sound.h"
-#include "platform/qt/timer_driver.h"
+#include "platform/qt/qt_timers.h"
 #include "platform/silent_sound.h"
 #include "update/update_check.h"
 #include "unitplot/qt/unit_plot_window.h"
+#include "window/timer_fields.h"
 #include "window/view/field_style.h"
 #include "window/view/main_window_view.h"
 
@@ -105,7 +106,8 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::Program program(devices.platform, workdir);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
   pinplot::HeadlessLog log(program.ctx, journal);
-  pinplot::TimerDriver timers(program.state);
+  pinplot::QtTimers timers;
+  pinplot::TimerFields timerFields(program.state, timers);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   // pinfetch runs headless too.
   program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
@@ -150,7 +152,8 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
-  pinplot::TimerDriver timers(program.state);
+  pinplot::QtTimers timers;
+  pinplot::TimerFields timerFields(program.state, timers);
   pinplot::MainWindowView view(program.state);
   // The short name task bars and minimised windows show; the title is the window's long caption.
   view.setWindowIconText(QApplication::applicationName());

@@ -24,8 +24,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   errors.gatherWrites([&platform](std::function<void()> flush) { platform.pump().post(std::move(flush)); });
   installIntakeHandlers(ctx);
   installSerialPortHandlers(ctx);
-  // The connect command runs the whole start-up again, with the program's command line.
-  installTelnetHandlers(ctx, [this] { Form_Load(ctx, state.commandline); });
+  installTelnetHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
   installUnitPlotRecorder(ctx);
@@ -36,7 +35,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   platform.serial().setListener(&devices_);
   platform.telnet().setListener(&devices_);
   installDataFileManagementHandlers(ctx);
-  installPostingDriverHandlers(ctx, checkimportfilename);
+  installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
 }
 

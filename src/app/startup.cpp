@@ -125,7 +125,7 @@ void tellImportOutcome(Context& ctx, const std::string& prompt) {
   ctx.platform.dialogs().message({.prompt = prompt, .buttons = MessageButtons::Ok, .title = "PINPLOT IMPORT NOTICE"});
 }
 
-// Each line of pinplot.imp, in order, reaches the intake as a telnet line does. A file that
+// Each line of pinplot.imp, in order, reaches the intake as a line of its own source. A file that
 // cannot be read is recorded and said so, never reported as imported.
 bool replayImportFile(Context& ctx) {
   std::string failure;
@@ -136,7 +136,7 @@ bool replayImportFile(Context& ctx) {
       while (lines.next(line)) {
         line += '\n';
         waitForIntake(ctx);
-        handOverTelnetLine(ctx, std::move(line));
+        handOverLine(ctx, std::move(line), LineSource::Import);
         ctx.platform.pump().yield();
       }
     } catch (const std::exception& e) {
@@ -155,12 +155,13 @@ bool replayImportFile(Context& ctx) {
 }  // namespace
 
 SettingsLinks settingsLinks() {
-  return {.checkimportfilename = checkimportfilename,
-          .selectmapdatadisplaytype = selectmapdatadisplaytype,
-          .restartStartup = [](Context& ctx) { Form_Load(ctx, ctx.state.commandline); }};
+  return {.checkimportfilename = checkimportfilename, .selectmapdatadisplaytype = selectmapdatadisplaytype};
 }
 
-bool Form_Load(Context& ctx, const std::string& commandLine) {
+namespace {
+
+// The start-up up to and including the reading of pinplot.cfg.
+SettingsOutcome startWithSettings(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   s.commandline = commandLine;
@@ -170,13 +171,17 @@ bool Form_Load(Context& ctx, const std::string& commandLine) {
   step([&] {
     for (int n = 5; n <= kSlotCount; ++n) s.slots[n].callsigntrack.setEnabled(true);
   });
-  // After the format prompt the reading has either run the start-up again, which did all that
-  // follows, or ended the program: either way this run stops here.
   SettingsOutcome settings = SettingsOutcome::Read;
   step([&] {
     if (ctx.dir.exists(kConfigFileName)) settings = getsettings(ctx, settingsLinks());
   });
-  if (settings != SettingsOutcome::Read) return true;
+  return settings;
+}
+
+// The rest of the start-up, with the settings in place.
+bool startWithPorts(Context& ctx, const std::string& commandLine) {
+  MainWindowState& s = ctx.state;
+  auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   step([&] { nameDefaultImportFiles(ctx); });
   step([&] { openConfiguredPort(ctx); });
   ctx.platform.pump().yield();
@@ -187,6 +192,21 @@ bool Form_Load(Context& ctx, const std::string& commandLine) {
   });
   return imported;
 }
+
+}  // namespace
+
+// After the format prompt's OK the whole start-up runs again, and finds no pinplot.cfg. A start
+// that ran again reports success whatever its import did, as the start that asked for it.
+bool Form_Load(Context& ctx, const std::string& commandLine) {
+  bool startedAgain = false;
+  for (;;) {
+    const SettingsOutcome settings = startWithSettings(ctx, commandLine);
+    if (settings == SettingsOutcome::ProgramEnds) return true;
+    if (settings == SettingsOutcome::Read) return startWithPorts(ctx, commandLine) || startedAgain;
+    startedAgain = true;
+  }
+}
+
 
 void errorfileresize(Context& ctx) {
   ctx.errors.flush();
@@ -227,11 +247,22 @@ void exitbutton_Click(Context& ctx) {
 
 void exit_Click(Context& ctx) { ctx.platform.pump().quit(); }
 
+namespace {
+
+// The connect command sets the telnet start mark; the start-up run again then connects with the
+// saved settings (its attempt is under way already, so the start makes no second one).
+void connectAndStartAgain(Context& ctx) {
+  if (TelnetActivate_Click(ctx) == StartupRequest::StartAgain) Form_Load(ctx, ctx.state.commandline);
+}
+
+}  // namespace
+
 void installStartupHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.exitbutton.on(Event::Click, [&ctx] { exitbutton_Click(ctx); });
   s.exit.on(Event::Click, [&ctx] { exit_Click(ctx); });
   s.toggledebuglog.on(Event::Click, [&ctx] { toggledebuglog_Click(ctx); });
+  s.TelnetActivate.on(Event::Click, [&ctx] { connectAndStartAgain(ctx); });
 }
 
 }  // namespace pinplot

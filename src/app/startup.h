@@ -21,7 +21,8 @@ void toggledebuglog_Click(Context& ctx);
 void exitbutton_Click(Context& ctx);
 void exit_Click(Context& ctx);
 
-// The exit button, the Exit menu entry and the debug-log menu entry.
+// The exit button, the Exit menu entry, the debug-log menu entry, and the telnet connect command,
+// which runs the start-up again.
 void installStartupHandlers(Context& ctx);
 
 }  // namespace pinplot

@@ -62,6 +62,11 @@ std::string readAndClose(int fd, const std::function<bool(const std::string&)>& 
   return content;
 }
 
+int exchangeEntries(const std::string& a, const std::string& b) {
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+  return errno == ENOSYS || errno == ENOTSUP ? EINVAL : errno;
+}
+
 namespace {
 
 std::string joinCrLf(const std::vector<std::string>& lines) {
@@ -71,13 +76,6 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
     out += "\r\n";
   }
   return out;
-}
-
-// Swaps two directory entries in one step: 0 when done, EINVAL when the file system cannot,
-// another error number when it failed.
-int exchangeEntries(const std::string& a, const std::string& b) {
-  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
-  return errno == ENOSYS || errno == ENOTSUP ? EINVAL : errno;
 }
 
 // Makes `to` hold the content of `from` as a file of its own: a second link, or a copy.

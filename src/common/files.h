@@ -24,6 +24,10 @@ std::vector<std::string> splitLines(std::string_view text);
 // A failed read throws the error of its errno.
 std::string readAndClose(int fd, const std::function<bool(const std::string&)>& enough = {});
 
+// Swaps two existing directory entries in one step: 0 when done, EINVAL when the file system
+// cannot exchange, another error number (ENOENT when either is missing) when it failed.
+int exchangeEntries(const std::string& a, const std::string& b);
+
 class WorkDir {
  public:
   explicit WorkDir(std::filesystem::path root);

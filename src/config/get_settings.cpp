@@ -4,7 +4,7 @@
 // own change, in the order of the file: the map program that MAPTYPE selects sets its own
 // defaults, and the later records put the stored values back over them.
 //
-// While the file is read, the main window carries the loading mark: handlers show no notices
+// While the file is read, the state says settings are loading: handlers show no notices
 // and savesettings writes nothing. From the opening of the file on, a step that fails (a line
 // that cannot be read, a value that does not convert) is passed over without a word.
 #include <optional>
@@ -40,19 +40,11 @@ constexpr const char* kFormatPrompt =
 // ever be saved again.
 class LoadingMark {
  public:
-  explicit LoadingMark(Context& ctx) : ctx_(ctx) {
-    ctx_.errors.step(kGetSettingsMarker, [&] { ctx_.state.Form1.setTag(kLoadingMark); });
-  }
+  explicit LoadingMark(Context& ctx) : ctx_(ctx) { ctx_.state.setSettingsLoading(true); }
   ~LoadingMark() { clear(); }
   LoadingMark(const LoadingMark&) = delete;
   LoadingMark& operator=(const LoadingMark&) = delete;
-  void clear() noexcept {
-    try {
-      ctx_.state.Form1.setTag("");
-    } catch (...) {
-      // The tag is set in any case; only an observer of the change failed.
-    }
-  }
+  void clear() noexcept { ctx_.state.setSettingsLoading(false); }
 
  private:
   Context& ctx_;
@@ -83,9 +75,9 @@ bool formatSupported(const std::string& line) {
   }
 }
 
-// The format prompt. OK keeps the file's content aside, deletes the file and runs the start-up
-// again, which then finds no file; Cancel ends the program at once.
-SettingsOutcome refuseFormat(Context& ctx, const SettingsLinks& links, LoadingMark& mark) {
+// The format prompt. OK keeps the file's content aside and deletes the file, so the start-up run
+// again finds none; Cancel ends the program at once.
+SettingsOutcome refuseFormat(Context& ctx) {
   quietly([&] { ctx.platform.sound().beep(); });
   const MessageAnswer answer = ctx.platform.dialogs().message(
       {.prompt = kFormatPrompt, .buttons = MessageButtons::OkCancel});
@@ -95,9 +87,7 @@ SettingsOutcome refuseFormat(Context& ctx, const SettingsLinks& links, LoadingMa
   }
   quietly([&] { ctx.dir.writeAll(kOldConfigFileName, ctx.dir.readAll(kConfigFileName)); });
   quietly([&] { ctx.dir.remove(kConfigFileName); });
-  mark.clear();
-  links.restartStartup(ctx);
-  return SettingsOutcome::StartedAgain;
+  return SettingsOutcome::StartAgain;
 }
 
 // First pass: lines 1 to 15, each applied as soon as it is read. Returns false when the format
@@ -150,7 +140,7 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   ctx.errors.step(kGetSettingsMarker, [&] { ctx.state.PGMmessage.setText("LoadingConfiguration"); });
   ctx.errors.step(kGetSettingsMarker, [&] { ctx.platform.pump().yield(); });
   SettingsReading reading{ctx, links.checkimportfilename, std::nullopt};
-  if (!readPositionalLines(reading)) return refuseFormat(ctx, links, mark);
+  if (!readPositionalLines(reading)) return refuseFormat(ctx);
   readRecords(reading);
   applySound(reading);
   mark.clear();

@@ -110,10 +110,8 @@ class SettingsSave {
 
 }  // namespace
 
-bool settingsLoading(const MainWindowState& state) { return iequals(state.Form1.tag(), kLoadingMark); }
-
 void savesettings(Context& ctx) {
-  if (settingsLoading(ctx.state)) return;
+  if (ctx.state.settingsLoading()) return;
   SettingsSave(ctx).run();
 }
 

@@ -11,11 +11,6 @@ inline constexpr const char* kConfigFileName = "pinplot.cfg";
 // Where the format test keeps the content of a file it has to delete.
 inline constexpr const char* kOldConfigFileName = "pinplot.cfg.old";
 
-// The loading mark: the main window's tag while pinplot.cfg is being read. Handlers that must
-// not act during loading (notices, saving) test it.
-inline constexpr const char* kLoadingMark = "GETTING CONFIG";
-bool settingsLoading(const MainWindowState& state);
-
 // Rewrites pinplot.cfg from the window state (suppressed while settings are being loaded).
 void savesettings(Context& ctx);
 
@@ -23,11 +18,11 @@ void savesettings(Context& ctx);
 struct SettingsLinks {
   void (*checkimportfilename)(Context& ctx);       // after the MapTech import file is put back
   void (*selectmapdatadisplaytype)(Context& ctx);  // at the end, which also saves the file again
-  void (*restartStartup)(Context& ctx);            // the start-up sequence, run again from its start
 };
 
-// How a reading ended: the whole file read, or the format test's answer took over.
-enum class SettingsOutcome { Read, StartedAgain, ProgramEnds };
+// How a reading ended: the whole file read, or the format test's answer took over: OK deleted
+// the file, so the start-up is to run again from its start; Cancel ends the program.
+enum class SettingsOutcome { Read, StartAgain, ProgramEnds };
 
 // Reads pinplot.cfg into the window state; every value goes in through its field, so the
 // handlers run as for the operator's own change, in the order of the file.

@@ -1,5 +1,5 @@
 // APRS position without time stamp: the information field of a "!" or "=" report, as the
-// classifier puts it into rawgpsdata (at most 80 characters).
+// classifier hands it over (at most 80 characters).
 //
 //   !DDMM.hhN/DDDMM.hhW$comment...      ("=" for a station that takes messages)
 //   | |  |   | |  |    |
@@ -53,30 +53,27 @@ constexpr Piece kEastWest{19, 1};
 // The beacon whose failure is not worth a record (compared without regard to case).
 constexpr std::string_view kQuietCompressedBeacon = "=b4\\'";
 
-std::string pieceAt(const std::string& report, Piece piece, std::size_t shift) {
+std::string pieceAt(std::string_view report, Piece piece, std::size_t shift) {
   return mid(report, piece.start + shift, piece.length);
 }
 
 }  // namespace
 
-void decodeAprsPosition(Context& ctx, std::string_view marker, std::size_t shift, FailureRecords records) {
-  runDecoderSteps(
-      ctx, marker,
-      [&] {
-        const std::string report = ctx.state.rawgpsdata.text();
-        return decodePosition(ctx, PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
-                                                  pieceAt(report, kLatitudeMinutes, shift),
-                                                  pieceAt(report, kNorthSouth, shift),
-                                                  pieceAt(report, kLongitudeDegrees, shift),
-                                                  pieceAt(report, kLongitudeMinutes, shift),
-                                                  pieceAt(report, kEastWest, shift)});
-      },
-      records);
+Decoded decodeAprsPosition(std::string_view report, std::size_t shift) {
+  return decodeGuarded([&](Decoded& decoded) {
+    decoded = decodePosition(PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
+                                            pieceAt(report, kLatitudeMinutes, shift),
+                                            pieceAt(report, kNorthSouth, shift),
+                                            pieceAt(report, kLongitudeDegrees, shift),
+                                            pieceAt(report, kLongitudeMinutes, shift),
+                                            pieceAt(report, kEastWest, shift)});
+  });
 }
 
-void APRSfixed(Context& ctx) {
-  const bool quiet = istartsWith(ctx.state.rawgpsdata.text(), kQuietCompressedBeacon);
-  decodeAprsPosition(ctx, kAprsFixedMarker, 0, quiet ? FailureRecords::Skip : FailureRecords::Write);
+Decoded APRSfixed(std::string_view report) {
+  Decoded decoded = decodeAprsPosition(report, 0);
+  if (istartsWith(report, kQuietCompressedBeacon)) decoded.recorded = false;
+  return decoded;
 }
 
 }  // namespace pinplot

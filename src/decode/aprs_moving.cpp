@@ -1,5 +1,5 @@
 // APRS position with time stamp: the information field of an "@" or "/" report (a station that
-// reports while it moves), as the classifier puts it into aprsmovingreport (at most 80
+// reports while it moves), as the classifier hands it over (at most 80
 // characters). The seven-character time stamp shifts every piece by seven places against the
 // "!" form (see aprs_fixed.cpp).
 //
@@ -37,9 +37,6 @@ constexpr std::size_t kTimeStampShift = 7;  // the seven-character time stamp af
 
 }  // namespace
 
-void APRSmoving(Context& ctx) {
-  ctx.state.rawgpsdata.setText(ctx.state.aprsmovingreport);
-  decodeAprsPosition(ctx, kAprsMovingMarker, kTimeStampShift, FailureRecords::Write);
-}
+Decoded APRSmoving(std::string_view report) { return decodeAprsPosition(report, kTimeStampShift); }
 
 }  // namespace pinplot

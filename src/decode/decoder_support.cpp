@@ -3,49 +3,17 @@
 #include <cmath>
 
 #include "common/comma_fields.h"
-#include "common/datetime.h"
-#include "common/error_log.h"
-#include "common/numbers.h"
 #include "common/text.h"
-#include "platform/clock.h"
-#include "platform/event_pump.h"
 
 namespace pinplot {
 
-void beginReport(Context& ctx) { ctx.memos.of<ReportOutcome>().failed = false; }
-
-bool reportFailed(Context& ctx) { return ctx.memos.of<ReportOutcome>().failed; }
-
-void markFailed(Context& ctx) {
-  ctx.memos.of<ReportOutcome>().failed = true;
-  std::string marked(kFailureMark);
-  marked += ctx.state.rawgpsdata.text();
-  ctx.state.rawgpsdata.setText(marked);
-}
-
-void appendTypeMismatchNote(Context& ctx) {
-  try {
-    std::string note(kTypeMismatchNote);
-    note += generalDateTime(ctx.platform.clock().now().local);
-    note += "\r\n";
-    note += withoutLineEnd(ctx.state.incomingdata.text());
-    note += "\r\n";
-    ctx.errors.appendText(note);
-  } catch (...) {
-    // Writing inside an error handler is not handled further.
+Decoded checkedOnEarth(Decoded decoded) {
+  if (!decoded.isPosition()) return decoded;
+  if (std::fabs(readLenient(decoded.latitude.value_or(""))) > 90 ||
+      std::fabs(readLenient(decoded.longitude.value_or(""))) > 180) {
+    return rejectedWith(kTypeMismatch, std::move(decoded));
   }
-}
-
-void rejectReport(Context& ctx, int errorNumber, FailureRecords records) {
-  if (records == FailureRecords::Write && errorNumber == kTypeMismatch) appendTypeMismatchNote(ctx);
-  markFailed(ctx);
-}
-
-void requirePositionOnEarth(const MainWindowState& s) {
-  // The lenient reading: a text that is no number at all is the business of later steps.
-  if (std::fabs(readLenient(s.latitude.text())) > 90 || std::fabs(readLenient(s.longitude.text())) > 180) {
-    throw PinplotError(kTypeMismatch);
-  }
+  return decoded;
 }
 
 StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minutes) {
@@ -56,41 +24,34 @@ StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minut
   return {.value = m.value / 60 + d.value};
 }
 
+std::string finishedLatitude(const std::string& latitude) { return fourDecimal(readStrict(latitude)); }
+
 namespace {
 
-bool rejectHemisphere(Context& ctx, std::string_view message) {
-  ctx.state.PGMmessage.setText(message);
-  markFailed(ctx);
-  ctx.platform.pump().yield();
-  return false;
-}
-
-bool hemispheresValid(Context& ctx) {
-  const std::string& ns = ctx.state.northsouth.text();
-  if (!iequals(ns, "N") && !iequals(ns, "S")) return rejectHemisphere(ctx, "BAD GPS DATA LINE (Lat)... skipping");
-  const std::string& ew = ctx.state.eastwest.text();
-  if (!iequals(ew, "W") && !iequals(ew, "E")) return rejectHemisphere(ctx, "BAD GPS DATA LINE (Long.)... skipping");
-  return true;
+// The status line of a hemisphere letter that is neither of its two; "" when both are good.
+std::string_view hemisphereFault(const Decoded& d) {
+  if (!iequals(*d.northsouth, "N") && !iequals(*d.northsouth, "S")) return "BAD GPS DATA LINE (Lat)... skipping";
+  if (!iequals(*d.eastwest, "W") && !iequals(*d.eastwest, "E")) return "BAD GPS DATA LINE (Long.)... skipping";
+  return "";
 }
 
 }  // namespace
 
-void finishLatitude(Context& ctx) {
-  ctx.state.latitude.setText(fourDecimal(readStrict(ctx.state.latitude.text())));
-}
-
-int decodePosition(Context& ctx, const PositionPieces& pieces) {
-  MainWindowState& s = ctx.state;
+Decoded decodePosition(const PositionPieces& pieces) {
+  Decoded d;
   const StrictReading latitude = degreesAndMinutes(pieces.latitudeDegrees, pieces.latitudeMinutes);
-  if (latitude.error != 0) return latitude.error;
-  s.latitude.setText(numberText(latitude.value));
-  s.northsouth.setText(pieces.northsouth);
+  if (latitude.error != 0) return rejectedWith(latitude.error);
+  d.latitude = numberText(latitude.value);
+  d.northsouth = pieces.northsouth;
   const StrictReading longitude = degreesAndMinutes(pieces.longitudeDegrees, pieces.longitudeMinutes);
-  if (longitude.error != 0) return longitude.error;
-  s.longitude.setText(numberText(longitude.value));
-  s.eastwest.setText(pieces.eastwest);
-  if (hemispheresValid(ctx)) finishLatitude(ctx);
-  return 0;
+  if (longitude.error != 0) return rejectedWith(longitude.error, std::move(d));
+  d.longitude = numberText(longitude.value);
+  d.eastwest = pieces.eastwest;
+  if (const std::string_view fault = hemisphereFault(d); !fault.empty()) {
+    return rejectedSaying(std::string(fault), std::move(d));
+  }
+  d.latitude = finishedLatitude(*d.latitude);
+  return d;
 }
 
 std::vector<std::string> sentenceFields(std::string_view line, std::string_view sentence) {

@@ -1,5 +1,5 @@
 // $GPGGA, the NMEA fix sentence of a GPS receiver, bare from the serial line or as the payload
-// of a radio packet. The classifier hands the sentence over in gpggareport.
+// of a radio packet, as the classifier hands it over (at most 80 characters).
 //
 //   $GPGGA,hhmmss.ss,ddmm.mmmm,a,dddmm.mmmm,a,q,nn,h.h,alt,M,geoid,M,age,station*cs
 //         c1        c2        c3 c4        c5
@@ -34,7 +34,6 @@
 #include "common/text.h"
 #include "decode/decoder_support.h"
 #include "decode/decoders.h"
-#include "platform/event_pump.h"
 
 namespace pinplot {
 
@@ -76,25 +75,15 @@ bool latitudeFieldBlank(std::size_t before, std::size_t after) {
 
 }  // namespace
 
-void decodeNmeaFix(Context& ctx, std::string_view marker, std::size_t latitudeComma) {
-  runDecoderSteps(ctx, marker, [&] {
-    const std::string sentence = ctx.state.rawgpsdata.text();
+Decoded decodeNmeaFix(std::string_view sentence, std::size_t latitudeComma) {
+  return decodeGuarded([&](Decoded& decoded) {
     const std::vector<std::size_t> commas = commaPositions(sentence, latitudeComma + 3);
     const std::size_t* fromLatitude = commas.data() + (latitudeComma - 1);
-    ctx.platform.pump().yield();
-    if (latitudeFieldBlank(fromLatitude[0], fromLatitude[1])) {
-      ctx.state.PGMmessage.setText("Blank GPS String");
-      markFailed(ctx);
-      return 0;
-    }
-    return decodePosition(ctx, nmeaPieces(sentence, fromLatitude));
+    decoded = latitudeFieldBlank(fromLatitude[0], fromLatitude[1]) ? rejectedSaying("Blank GPS String")
+                                                                   : decodePosition(nmeaPieces(sentence, fromLatitude));
   });
 }
 
-void gpgga(Context& ctx) {
-  ctx.state.rawgpsdata.setText(ctx.state.gpggareport);
-  ctx.state.gpggareport.clear();
-  decodeNmeaFix(ctx, kGpggaMarker, kLatitudeComma);
-}
+Decoded gpgga(std::string_view sentence) { return decodeNmeaFix(sentence, kLatitudeComma); }
 
 }  // namespace pinplot

@@ -1,5 +1,5 @@
 // $GPRMC, the NMEA minimum navigation sentence of a GPS receiver, bare from the serial line or
-// as the payload of a radio packet. The classifier has put the sentence into rawgpsdata.
+// as the payload of a radio packet, as the classifier hands it over (at most 80 characters).
 //
 //   $GPRMC,hhmmss.ss,s,ddmm.mmmm,a,dddmm.mmmm,a,speed,course,ddmmyy,var,v*cs
 //         c1        c2 c3       c4 c5        c6
@@ -38,6 +38,6 @@ constexpr std::size_t kLatitudeComma = 3;  // c3 above
 
 }  // namespace
 
-void gprmc(Context& ctx) { decodeNmeaFix(ctx, kGprmcMarker, kLatitudeComma); }
+Decoded gprmc(std::string_view sentence) { return decodeNmeaFix(sentence, kLatitudeComma); }
 
 }  // namespace pinplot

@@ -1,5 +1,5 @@
 // $GPWGT, a waypoint sentence whose tenth field carries the station identifier. The classifier
-// puts the whole received line into gpwgtreport.
+// hands over the whole received line.
 //
 //   [SOURCE>DEST,PATH:]$GPWGT,x,lat,a,lon,a,x,x,x,station*cs
 //                        1    2  3  4  5  6 7 8 9  10         fields, from the sentence's "$"
@@ -23,15 +23,13 @@
 
 namespace pinplot {
 
-void gpwgt(Context& ctx) {
-  MainWindowState& s = ctx.state;
-  s.rawgpsdata.setText(s.gpwgtreport);
-  runDecoderSteps(ctx, kGpwgtMarker, [&] {
-    const std::vector<std::string> f = sentenceFields(s.rawgpsdata.text(), "$GPWGT", 10);
-    s.latitude.setText(f[2]);
-    s.northsouth.setText(f[3]);
-    s.longitude.setText(f[4]);
-    s.eastwest.setText(f[5]);
+Decoded gpwgt(std::string_view line) {
+  return decodeGuarded([&](Decoded& d) {
+    const std::vector<std::string> f = sentenceFields(line, "$GPWGT", 10);
+    d.latitude = f[2];
+    d.northsouth = f[3];
+    d.longitude = f[4];
+    d.eastwest = f[5];
   });
 }
 

@@ -1,6 +1,6 @@
 // $GPWPL, the NMEA waypoint sentence, whose name field carries the station for radios and GPS
-// units that report stations as waypoints. The classifier puts the whole received line into
-// rawgpsdata: a bare sentence, or a packet whose payload is (or holds) the sentence.
+// units that report stations as waypoints. The classifier hands over the whole received line: a
+// bare sentence, or a packet whose payload is (or holds) the sentence.
 //
 //   [SOURCE>DEST,PATH:]$GPWPL,ddmm.mm,a,dddmm.mm,a,name*cs
 //                        1       2    3    4     5   6        fields, from the sentence's "$"
@@ -32,10 +32,10 @@
 
 namespace pinplot {
 
-void gpwpl(Context& ctx) {
-  runDecoderSteps(ctx, kGpwplMarker, [&] {
-    const std::vector<std::string> f = sentenceFields(ctx.state.rawgpsdata.text(), "$GPWPL", 6);
-    return decodePosition(ctx, PositionPieces{left(f[1], 2), mid(f[1], 3), f[2], left(f[3], 3), mid(f[3], 4), f[4]});
+Decoded gpwpl(std::string_view line) {
+  return decodeGuarded([&](Decoded& decoded) {
+    const std::vector<std::string> f = sentenceFields(line, "$GPWPL", 6);
+    decoded = decodePosition(PositionPieces{left(f[1], 2), mid(f[1], 3), f[2], left(f[3], 3), mid(f[3], 4), f[4]});
   });
 }
 

@@ -1,6 +1,5 @@
 // Mic-E: an APRS position packed into the six characters of the destination address and three
-// bytes of the information field. The classifier hands over the whole monitored line in
-// micereport; only the position is read (message bits, speed, course, symbol, altitude and
+// bytes of the information field. The classifier hands over the whole monitored line; only the position is read (message bits, speed, course, symbol, altitude and
 // status text are not).
 //
 //   SOURCE>DDDDDD,PATH:`LMH...          (the information field begins with ` or ')
@@ -29,6 +28,7 @@
 //   TEST-1>S32UPT,WIDE2-2:'(_fn}Oj/
 //          332504         'LMH
 //          L: (=40-28+100=112  M: _=95-28-60=7  H: f=102-28=74  -> 33.4173 N, 112.129 W
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,12 +75,12 @@ double latitudeOf(const std::string& digits) {
   return degrees + fraction;
 }
 
-void writeNorthSouth(Context& ctx, int c4) {
-  if (c4 >= 80 && c4 <= 90) {
-    ctx.state.northsouth.setText("N");
-  } else if (c4 == 76 || (c4 >= 48 && c4 <= 57)) {
-    ctx.state.northsouth.setText("S");
-  }
+// The hemisphere of the fourth destination character; none for a character that names neither
+// (the shown letter then stays as it was).
+std::optional<std::string> northSouthOf(int c4) {
+  if (c4 >= 80 && c4 <= 90) return "N";
+  if (c4 == 76 || (c4 >= 48 && c4 <= 57)) return "S";
+  return std::nullopt;
 }
 
 std::string informationField(std::string_view line) {
@@ -102,18 +102,15 @@ double longitudeOf(std::string_view info, bool offset) {
 
 }  // namespace
 
-void micencoded(Context& ctx) {
-  MainWindowState& s = ctx.state;
-  s.rawgpsdata.setText(s.micereport);
-  runDecoderSteps(ctx, kMicEMarker, [&] {
-    const std::string line = s.micereport;
+Decoded micencoded(std::string_view line) {
+  return decodeGuarded([&](Decoded& d) {
     const Destination destination = readDestination(line);
-    s.latitude.setText(numberText(latitudeOf(destination.digits)));
-    writeNorthSouth(ctx, destination.codes[3]);
+    d.latitude = numberText(latitudeOf(destination.digits));
+    d.northsouth = northSouthOf(destination.codes[3]);
     const std::string info = informationField(line);
-    s.longitude.setText(numberText(longitudeOf(info, destination.codes[4] >= 80)));
-    s.eastwest.setText(destination.codes[5] >= 80 ? "W" : "E");
-    finishLatitude(ctx);
+    d.longitude = numberText(longitudeOf(info, destination.codes[4] >= 80));
+    d.eastwest = destination.codes[5] >= 80 ? "W" : "E";
+    d.latitude = finishedLatitude(*d.latitude);
   });
 }
 

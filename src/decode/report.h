@@ -51,7 +51,8 @@ Decoded rejectedSaying(std::string message, Decoded partial = {});
 struct Report {
   LineSource source = LineSource::Serial;
   std::string line;     // the received line as classified (repaired, unwrapped)
-  std::string station;  // the reporting station, or the object or item name
+  std::string station;  // the reporting station, or the object or item name, as shown
+  std::string track;    // the station as the slots and records name it (see trackName)
   std::string kind;     // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
   std::string input;    // what the decoder read (payload, sentence or whole line)
 

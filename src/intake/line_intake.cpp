@@ -1,5 +1,6 @@
 #include "intake/line_intake.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "common/error.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
-#include "decode/line_classifier.h"
+#include "pipeline/inspect_data_line.h"
 #include "intake/sent_text.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
@@ -26,10 +27,13 @@ constexpr Colour kReadErrorColour = 0xFF0000;
 
 // What the assembly of one source's lines keeps between reads.
 struct LineAssembly {
+  std::string line;      // the characters of the line not yet complete
   bool afterCr = false;  // the last character was a CR: an LF now completes the CR LF pair
   bool cut = false;      // the line being assembled has been cut at its bound
 };
-struct SerialAssembly : LineAssembly {};
+struct SerialAssembly : LineAssembly {
+  unsigned char lastRead = 0;  // the character read last, which a read error names
+};
 struct TelnetAssembly : LineAssembly {};
 
 // Appends `c` to a partial line unless the line is full; the first dropped character of a line
@@ -43,8 +47,6 @@ void keepWithinBound(Context& ctx, std::string& line, char c, LineAssembly& asse
   assembly.cut = true;
   ctx.errors.append(PinplotError(kOutOfStringSpace), marker);
 }
-
-bool telnetLineReady(const MainWindowState& s) { return s.TelnetActiveLabel.tag() == "1"; }
 
 // At most one pass of each device waits in the event queue, however busy both are.
 void postSerialPass(Context& ctx) {
@@ -64,6 +66,10 @@ void postTelnetPass(Context& ctx) {
     Winsock1_DataArrival(ctx);
   });
 }
+
+struct LineHandledListeners {
+  std::vector<LineHandledListener> listeners;
+};
 
 struct WorkForFreeIntake {
   std::vector<std::function<void()>> waiting;
@@ -94,40 +100,37 @@ class LineInProgress {
 };
 
 void recordReadError(Context& ctx) {
-  const std::string record = "----------\r\nCom Err62 on char #: " +
-                             std::to_string(static_cast<unsigned char>(charAt(ctx.state.inputchar, 1))) +
-                             "\r\n and dataline$: " + ctx.state.dataline + "\r\n";
+  const SerialAssembly& assembly = ctx.memos.of<SerialAssembly>();
+  const std::string record = "----------\r\nCom Err62 on char #: " + std::to_string(assembly.lastRead) +
+                             "\r\n and dataline$: " + assembly.line + "\r\n";
   ctx.errors.appendText(record);
   ctx.state.callsign.setBackColor(kReadErrorColour);
 }
 
-// Reads one character; a read past the end is recorded, leaves no character and ends the pass
-// (a port that reports characters it cannot deliver must not hold the handler forever).
-bool readOneCharacter(Context& ctx) {
-  MainWindowState& s = ctx.state;
-  bool read = true;
+// Reads one character; a read past the end is recorded, gives no character and ends the pass (a
+// port that reports characters it cannot deliver must not hold the handler forever).
+std::optional<char> readOneCharacter(Context& ctx) {
   try {
-    s.inputchar.assign(1, ctx.platform.serial().readChar());
+    return ctx.platform.serial().readChar();
   } catch (const PinplotError& e) {
     if (e.number() != kInputPastEnd) throw;
     recordReadError(ctx);
-    s.inputchar.clear();
-    read = false;
+    return std::nullopt;
   }
-  return read;
 }
 
-// Takes one serial character into dataline; returns true when it ended the line.
+// Takes one serial character into the line being assembled; returns true when it ended the line.
 bool takeSerialCharacter(Context& ctx, char c) {
   SerialAssembly& assembly = ctx.memos.of<SerialAssembly>();
+  assembly.lastRead = static_cast<unsigned char>(c);
   const bool pairedLf = c == '\n' && assembly.afterCr;
   assembly.afterCr = c == '\r';
   if (pairedLf) return false;
   if (!isLineEnd(c)) {
-    keepWithinBound(ctx, ctx.state.dataline, c, assembly, kMSComm1OnCommMarker);
+    keepWithinBound(ctx, assembly.line, c, assembly, kMSComm1OnCommMarker);
     return false;
   }
-  ctx.state.dataline += '\r';
+  assembly.line += '\r';
   assembly.cut = false;
   return true;
 }
@@ -138,40 +141,38 @@ void readSerialCharacters(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("DATA IN BUFFER SEEN");
   do {
-    if (!readOneCharacter(ctx) || takeSerialCharacter(ctx, s.inputchar[0])) break;
+    const std::optional<char> c = readOneCharacter(ctx);
+    if (!c || takeSerialCharacter(ctx, *c)) break;
   } while (ctx.platform.serial().bytesWaiting() > 0);
   s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock().now().local));
 }
 
-void appendToDebugLog(Context& ctx) {
+void appendToDebugLog(Context& ctx, const std::string& line) {
   try {
-    ctx.dir.appendText(kDebugLogName, maskLoginPassword(ctx.state.dataline) + "\r\n");
+    ctx.dir.appendText(kDebugLogName, maskLoginPassword(line) + "\r\n");
   } catch (...) {
     // A debug copy that cannot be written must not cost the line itself.
   }
 }
 
-// Steps 9 to 13 of the receive handler: show, and when complete, log and classify.
-void completeLine(Context& ctx) {
+// Shows the line as far as it came; a complete one is logged and classified, and leaves `line`
+// empty for the next.
+void completeLine(Context& ctx, std::string& line, LineSource source) {
   MainWindowState& s = ctx.state;
-  const std::string& line = s.dataline;
   if (!line.empty() && static_cast<unsigned char>(line[0]) >= 32 && line != "\r") {
     s.incomingdata.setText(line);
   }
   if (line.empty() || !isLineEnd(line.back())) return;
   const Colour plain = s.rawgpsdata.backColor();
   for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
-  if (s.debuglog.visible()) appendToDebugLog(ctx);
-  inspectdataline(ctx);
-  s.dataline.clear();
+  if (s.debuglog.visible()) appendToDebugLog(ctx, line);
+  const Report report = inspectdataline(ctx, std::exchange(line, std::string()), source);
+  for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
 }
 
-// Runs `work` on `line` in dataline, keeping a partial serial line that was being assembled.
-template <class Work>
-void withLineInDataline(Context& ctx, std::string line, Work&& work) {
-  std::string partial = std::exchange(ctx.state.dataline, std::move(line));
-  work();
-  ctx.state.dataline = std::move(partial);
+// The colour of the shown line: lines of a radio, and those of the server or its replay.
+Colour lineColourOf(LineSource source) {
+  return source == LineSource::Serial || source == LineSource::Kiss ? kSerialLineColour : kTelnetLineColour;
 }
 
 }  // namespace
@@ -193,57 +194,61 @@ void MSComm1_OnComm(Context& ctx, int eventCode) {
   if (intakeSuspended(ctx)) return;  // characters wait in the port for the next pass
   LineInProgress guard(ctx);
   try {
-    if (telnetLineReady(s)) {
-      s.incomingdata.setBackColor(kTelnetLineColour);
-    } else {
-      s.PGMmessage.setText("COMM EVENT SEEN");
-      s.PGMmessage.setBackColor(0xFFFFFF);
-      if (eventCode != kComEvReceive) return;
-      readSerialCharacters(ctx);
-      ctx.platform.pump().yield();
-      s.incomingdata.setBackColor(kSerialLineColour);
-    }
-    completeLine(ctx);
+    s.PGMmessage.setText("COMM EVENT SEEN");
+    s.PGMmessage.setBackColor(0xFFFFFF);
+    if (eventCode != kComEvReceive) return;
+    readSerialCharacters(ctx);
+    ctx.platform.pump().yield();
+    s.incomingdata.setBackColor(kSerialLineColour);
+    completeLine(ctx, ctx.memos.of<SerialAssembly>().line, LineSource::Serial);
   } catch (...) {
-    // Any other error ends this event; dataline keeps what it had.
+    // Any other error ends this event; the line being assembled keeps what it had.
   }
 }
 
-void handOverTelnetLine(Context& ctx, std::string line) {
-  withLineInDataline(ctx, std::move(line), [&] {
-    ctx.state.TelnetActiveLabel.setTag("1");
-    MSComm1_OnComm(ctx, 0);
-    ctx.state.TelnetActiveLabel.setTag("0");
-  });
+void handOverLine(Context& ctx, std::string line, LineSource source) {
+  if (intakeSuspended(ctx)) return;
+  LineInProgress guard(ctx);
+  try {
+    ctx.state.incomingdata.setBackColor(lineColourOf(source));
+    completeLine(ctx, line, source);
+  } catch (...) {
+    // Any other error ends this line.
+  }
 }
 
 void Winsock1_DataArrival(Context& ctx) {
-  MainWindowState& s = ctx.state;
   // A line still being handled, or intake paused: the data stay in the socket, in order.
-  if (telnetLineReady(s) || intakeSuspended(ctx)) return;
+  if (intakeSuspended(ctx)) return;
   TelnetSocket& socket = ctx.platform.telnet();
   TelnetAssembly& assembly = ctx.memos.of<TelnetAssembly>();
   while (socket.bytesAvailable() > 0) {
     const char c = socket.readChar();
     if (c != '\n') {
-      keepWithinBound(ctx, s.telnetbuffer, c, assembly, kWinsock1DataArrivalMarker);
+      keepWithinBound(ctx, assembly.line, c, assembly, kWinsock1DataArrivalMarker);
       continue;
     }
-    std::string line = std::exchange(s.telnetbuffer, std::string());
+    std::string line = std::exchange(assembly.line, std::string());
     if (line.empty() || line.back() != '\r') line += '\r';
     assembly.cut = false;
     // One line a pass; what follows the LF is taken by the next pass (posted on release).
-    handOverTelnetLine(ctx, std::move(line));
+    handOverLine(ctx, std::move(line), LineSource::Telnet);
     return;
   }
+}
+
+const std::string& partialSerialLine(Context& ctx) { return ctx.memos.of<SerialAssembly>().line; }
+const std::string& partialTelnetLine(Context& ctx) { return ctx.memos.of<TelnetAssembly>().line; }
+std::string takePartialTelnetLine(Context& ctx) { return std::exchange(ctx.memos.of<TelnetAssembly>().line, {}); }
+
+void onLineHandled(Context& ctx, LineHandledListener listener) {
+  ctx.memos.of<LineHandledListeners>().listeners.push_back(std::move(listener));
 }
 
 void incomingdata_DblClick(Context& ctx) {
   if (ctx.state.lineInProgress) return;
   LineInProgress guard(ctx);
-  withLineInDataline(ctx, ctx.state.incomingdata.text(), [&] {
-    inspectdataline(ctx);
-  });
+  inspectdataline(ctx, ctx.state.incomingdata.text(), LineSource::Shown);
 }
 
 void installIntakeHandlers(Context& ctx) {

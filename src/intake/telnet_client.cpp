@@ -74,13 +74,13 @@ std::string telnetVersionText(std::string_view version) {
 }
 
 std::string telnetLoginLine(const MainWindowState& s) {
-  return "user " + s.Winsock1.tag() + " pass " + s.telnetpassword + " vers Pinplot " +
+  return "user " + s.telnetlogin + " pass " + s.telnetpassword + " vers Pinplot " +
          telnetVersionText(PINPLOT_VERSION) + " " + s.telnetservercommand + "\n";
 }
 
 void endConnection(Context& ctx) {
   TelnetSocket& socket = ctx.platform.telnet();
-  std::string tail = std::exchange(ctx.state.telnetbuffer, std::string());
+  std::string tail = takePartialTelnetLine(ctx);
   while (socket.bytesAvailable() > 0) tail += socket.readChar();
   socket.close();
   telnetSession(ctx).phase = TelnetSession::Phase::Idle;
@@ -117,17 +117,17 @@ void attemptConnection(Context& ctx, bool automatic) {
   telnetconnect(ctx);
 }
 
-void TelnetActivate_Click(Context& ctx) {
+StartupRequest TelnetActivate_Click(Context& ctx) {
   if (ctx.platform.telnet().isConnected()) {
     tellAlreadyConnected(ctx, "You must disconnect from your current telnet session before you can reconnect");
-    return;
+    return StartupRequest::None;
   }
   TelnetSession& session = telnetSession(ctx);
   ctx.state.TelnetRetryTimer.setEnabled(false);
   session.nextRetryMs = 0;
   ctx.state.startmode = "t";
   attemptConnection(ctx, false);
-  if (session.rerunStartup) session.rerunStartup();
+  return StartupRequest::StartAgain;
 }
 
 void startTelnetAtLaunch(Context& ctx) {
@@ -145,7 +145,7 @@ void Winsock1_Connect(Context& ctx) {
   const std::string login = telnetLoginLine(s);
   ctx.platform.telnet().send(login);
   noteSent(ctx, "telnet", login);
-  s.TelnetActiveLabel.setCaption("Telnet ON @ " + s.telnetremotehost + " as " + s.Winsock1.tag() +
+  s.TelnetActiveLabel.setCaption("Telnet ON @ " + s.telnetremotehost + " as " + s.telnetlogin +
                                  " <DblClick to stop>");
   s.TelnetSilenceTimer.setEnabled(true);
 }
@@ -176,15 +176,13 @@ void telnetreconnect_Click(Context& ctx) {
   savesettings(ctx);
 }
 
-void installTelnetHandlers(Context& ctx, std::function<void()> rerunStartup) {
+void installTelnetHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
-  telnetSession(ctx).rerunStartup = std::move(rerunStartup);
   setTelnetTiming(ctx, telnetSession(ctx).timing);
   const auto on = [&ctx](Field& field, Event event, void (*handler)(Context&)) {
     field.on(event, [&ctx, handler] { handler(ctx); });
   };
   on(s.telnetsetup, Event::Click, telnetsetup_Click);
-  on(s.TelnetActivate, Event::Click, TelnetActivate_Click);
   on(s.stoptelnetconnection, Event::Click, stoptelnetconnection_Click);
   on(s.telnetreconnect, Event::Click, telnetreconnect_Click);
   on(s.TelnetActiveLabel, Event::DblClick, TelnetActiveLabel_DblClick);

@@ -11,7 +11,7 @@
 //        |           |                  `- "V" major "." minor "." revision; a major or minor
 //        |           |                     number of 0 is written as nothing
 //        |           `- telnetpassword
-//        `- the login name (the tag of Winsock1)
+//        `- the login name (telnetlogin)
 #pragma once
 
 #include <functional>
@@ -39,7 +39,10 @@ std::string telnetVersionText(std::string_view version);
 std::string telnetLoginLine(const MainWindowState& s);
 
 void telnetsetup_Click(Context& ctx);
-void TelnetActivate_Click(Context& ctx);
+// What the connect command asks of the one that gave it: a connect command that started an
+// attempt runs the whole start-up again, with the program's command line.
+enum class StartupRequest { None, StartAgain };
+StartupRequest TelnetActivate_Click(Context& ctx);
 // The connect procedure: closes the socket and starts an attempt with the time limit running.
 void telnetconnect(Context& ctx);
 void Winsock1_Connect(Context& ctx);
@@ -58,8 +61,8 @@ void telnetConnectionLost(Context& ctx, const DeviceFailure& failure);
 void TelnetSilenceTimer_Timer(Context& ctx);
 void TelnetRetryTimer_Timer(Context& ctx);
 
-// The telnet menu entries, the label's double-click and the timers. `rerunStartup` runs the
-// start-up sequence again, as the connect command does.
-void installTelnetHandlers(Context& ctx, std::function<void()> rerunStartup);
+// The telnet menu entries but the connect command (installed with the start-up it runs again),
+// the label's double-click and the timers.
+void installTelnetHandlers(Context& ctx);
 
 }  // namespace pinplot

@@ -1,8 +1,6 @@
 // What the telnet client keeps between events (its memo), shared by its files.
 #pragma once
 
-#include <functional>
-
 #include "intake/telnet_client.h"
 
 namespace pinplot {
@@ -16,7 +14,6 @@ struct TelnetSession {
   int nextRetryMs = 0;       // 0: the first pause
   double connectedAt = 0;    // steady seconds
   double lastHeard = 0;
-  std::function<void()> rerunStartup;
 };
 
 TelnetSession& telnetSession(Context& ctx);

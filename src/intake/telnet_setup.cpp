@@ -32,7 +32,7 @@ SetupAnswers askSetup(Context& ctx) {
                              "  (port 14580) is aprs filter port\r\n" + info,
                          kSetupTitle, std::to_string(s.telnetremoteport));
   a.name = dialogs.input("Enter the login NAME you want to provide the server. (Usually a callsign)", kSetupTitle,
-                         upper(s.Winsock1.tag()));
+                         upper(s.telnetlogin));
   a.password = dialogs.input(
       "Enter the login PASSWORD you want to provide the server.  -1  is read only password", kSetupTitle, "");
   a.command = dialogs.input(
@@ -64,7 +64,7 @@ void telnetsetup_Click(Context& ctx) {
   s.telnetservercommand = a.command;
   if (!a.host.empty()) s.telnetremotehost = a.host;
   if (!a.port.empty()) s.telnetremoteport = portFromAnswer(a.port, s.telnetremoteport);
-  if (!a.name.empty()) s.Winsock1.setTag(a.name);
+  if (!a.name.empty()) s.telnetlogin = a.name;
   savesettings(ctx);
 }
 

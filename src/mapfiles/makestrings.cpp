@@ -1,12 +1,13 @@
-// The output record builder: turns the current report into one record for each map format
-// (txfstring, rxfstring, mxfstring, wptstring, pltstring, sa5string, ngtopostring,
-// ngtoponowcallstring, oltstring) and sets ozicolor and reporttime. It writes no file; the
-// layout of each record is shown at the top of its format's file.
+// The output record builder: turns a report into one record for each map format (txfstring,
+// rxfstring, mxfstring, wptstring, pltstring, sa5string, ngtopostring, ngtoponowcallstring,
+// oltstring) with its ozicolor and reporttime. It writes no file; the layout of each record is
+// shown at the top of its format's file.
 #include <cstdio>
 
 #include "common/datetime.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
+#include "decode/report.h"
 #include "mapfiles/mapfiles.h"
 #include "mapfiles/records.h"
 #include "platform/clock.h"
@@ -49,44 +50,45 @@ void formTimePieces(const LocalTime& t, RecordPieces& p) {
   p.spotfiresStamp = spotfires;
 }
 
-RecordPieces readReport(const MainWindowState& s) {
+// The MapTech marker code of a matched slot.
+constexpr const char* kSlotMarkerCode = "40";
+
+RecordPieces piecesOf(const MainWindowState& s, const Report& report) {
   RecordPieces p;
-  p.latitude = s.latitude.text();
-  p.longitude = s.longitude.text();
+  p.latitude = report.latitude;
+  p.longitude = report.longitude;
   p.trackname = s.trackname.text();
-  p.packetheader = s.packetheader;
-  p.slotcolorcode = s.slotcolorcode;
-  p.slotmarkercode = s.slotmarkercode;
+  p.packetheader = report.track;
+  if (report.slot != 0) {
+    p.slotcolorcode = slotColourCode(report.slot);
+    p.slotmarkercode = kSlotMarkerCode;
+  }
   p.row = &kNoSlotRow;
   return p;
 }
 
 struct RecordStep {
   std::string (*build)(const RecordPieces&);
-  void (*store)(MainWindowState&, std::string);
+  std::string OutputRecords::*record;
+  Field MainWindowState::*shownIn;  // nullptr: no field of its own
 };
 
 // The records in the order they are built; each is one guarded step.
 const RecordStep kRecordSteps[] = {
-    {txfRecord, [](MainWindowState& s, std::string r) { s.txfstring.setText(r); }},
-    {rxfRecord, [](MainWindowState& s, std::string r) { s.rxfstring.setText(r); }},
-    {mxfRecord, [](MainWindowState& s, std::string r) { s.mxfstring.setText(r); }},
-    {wptRecord, [](MainWindowState& s, std::string r) { s.wptstring.setText(r); }},
-    {pltRecord, [](MainWindowState& s, std::string r) { s.pltstring.setText(r); }},
-    {sa5Record, [](MainWindowState& s, std::string r) { s.sa5string.setText(r); }},
-    {ngtopoRecord, [](MainWindowState& s, std::string r) { s.ngtopostring = std::move(r); }},
-    {ngtopoNowCallRecord, [](MainWindowState& s, std::string r) { s.ngtoponowcallstring = std::move(r); }},
-    {oltRecord, [](MainWindowState& s, std::string r) { s.oltstring = std::move(r); }},
+    {txfRecord, &OutputRecords::txfstring, &MainWindowState::txfstring},
+    {rxfRecord, &OutputRecords::rxfstring, &MainWindowState::rxfstring},
+    {mxfRecord, &OutputRecords::mxfstring, &MainWindowState::mxfstring},
+    {wptRecord, &OutputRecords::wptstring, &MainWindowState::wptstring},
+    {pltRecord, &OutputRecords::pltstring, &MainWindowState::pltstring},
+    {sa5Record, &OutputRecords::sa5string, &MainWindowState::sa5string},
+    {ngtopoRecord, &OutputRecords::ngtopostring, nullptr},
+    {ngtopoNowCallRecord, &OutputRecords::ngtoponowcallstring, nullptr},
+    {oltRecord, &OutputRecords::oltstring, nullptr},
 };
 
 }  // namespace
 
-const SlotRow& slotRowFor(const std::string& slotcolorcode) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (iequals(slotcolorcode, slotColourCode(n))) return kSlotRows[n - 1];
-  }
-  return kNoSlotRow;
-}
+const SlotRow& slotRowOf(int slot) { return slot >= 1 && slot <= kSlotCount ? kSlotRows[slot - 1] : kNoSlotRow; }
 
 std::string slotLabel(const MainWindowState& state, int slotNumber) {
   if (slotNumber < 1 || slotNumber > kSlotCount) return "Tac";
@@ -100,35 +102,41 @@ std::string maptechPointName(const RecordPieces& p) {
   return p.tactical ? p.label + "@" + p.reporttime : std::string(p.row->letter) + ":" + p.reporttime;
 }
 
-void makestrings(Context& ctx) {
+OutputRecords makestrings(Context& ctx, const Report& report) {
   MainWindowState& s = ctx.state;
-  RecordPieces p = readReport(s);
+  OutputRecords records;
+  RecordPieces p = piecesOf(s, report);
   auto step = [&ctx](auto&& work) { return ctx.errors.step(kMakeStringsMarker, work); };
-  if (s.slotmatched != "YES") {
+  if (report.slot == 0) {
     // Only a matched report is saved, so the records of this one are not built. Building them
     // fails only on a position that is not a number, in the SPOTFIRES record and in the Oregon
     // test: those two failures are still recorded (the second check fails exactly when the first
     // did).
     if (!step([&] { checkPositionIsNumber(p); })) step([&] { checkPositionIsNumber(p); });
-    return;
+    return records;
   }
   step([&] {
     formTimePieces(ctx.platform.clock().now().local, p);
-    s.reporttime = p.reporttime;
+    records.reporttime = p.reporttime;
   });
   step([&] {
-    p.row = &slotRowFor(p.slotcolorcode);
-    s.ozicolor = p.row->ozicolor;
+    p.row = &slotRowOf(report.slot);
+    records.ozicolor = p.row->ozicolor;
     p.label = slotLabel(s, p.row->number);
   });
   step([&] { p.tactical = s.CheckMapTacticalNames.enabled() && s.CheckMapTacticalNames.value() == 1; });
   for (const RecordStep& record : kRecordSteps) {
-    step([&] { record.store(s, record.build(p)); });
+    step([&] {
+      std::string& built = records.*record.record;
+      built = record.build(p);
+      if (record.shownIn != nullptr) (s.*record.shownIn).setText(built);
+    });
   }
   // A position that cannot be tested counts as outside.
   bool inside = false;
   step([&] { inside = insideOregon(p); });
-  if (!inside) s.oltstring = "outoforegon";
+  if (!inside) records.oltstring = "outoforegon";
+  return records;
 }
 
 }  // namespace pinplot

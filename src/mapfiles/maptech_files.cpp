@@ -49,7 +49,6 @@ std::string mxfRecord(const RecordPieces& p) {
 
 void maptechStage(SaveRun& run) {
   run.status("Saving Files - MapTech");
-  const MainWindowState& s = run.state();
   const WorkDir& dir = run.dir();
   AppendFile txf(dir, "pinplot.txf");
   AppendFile rxf(dir, "pinplot.rxf");
@@ -60,11 +59,12 @@ void maptechStage(SaveRun& run) {
     AppendFile& file;
     const std::string& record;
   };
-  const Entry entries[] = {{txf, s.txfstring.text()},
-                           {rxf, s.rxfstring.text()},
-                           {mxf, s.mxfstring.text()},
-                           {historyMxf, s.mxfstring.text()},
-                           {historyRxf, s.rxfstring.text()}};
+  const OutputRecords& r = run.records;
+  const Entry entries[] = {{txf, r.txfstring},
+                           {rxf, r.rxfstring},
+                           {mxf, r.mxfstring},
+                           {historyMxf, r.mxfstring},
+                           {historyRxf, r.rxfstring}};
   for (const Entry& e : entries) run.statementOn(e.file.name(), [&] { e.file.open(); });
   for (const Entry& e : entries) run.statementOn(e.file.name(), [&] { e.file.writeLine(e.record); });
   for (const Entry& e : entries) run.statementOn(e.file.name(), [&] { e.file.close(); });

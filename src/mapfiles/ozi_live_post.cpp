@@ -11,6 +11,7 @@
 //   oziSaveWPfile("pinplotOziBackup.wpt")                OziExplorer's own backup of its waypoints
 //
 // Every call is a statement of its own: when the library is missing each fails and is recorded.
+#include "common/error.h"
 #include "common/numbers.h"
 #include "mapfiles/save_run.h"
 #include "mapfiles/stages.h"
@@ -22,19 +23,26 @@ namespace {
 
 constexpr const char* kOziBackupFile = "pinplotOziBackup.wpt";
 
-OziWaypoint waypointOf(const MainWindowState& s, const std::string& name) {
+// The report's signed position; a position that is not a number fails the call it is for.
+double degrees(const std::optional<double>& value) {
+  if (!value) throw PinplotError(kTypeMismatch);
+  return *value;
+}
+
+OziWaypoint waypointOf(const SaveRun& run, const std::string& name) {
+  const MainWindowState& s = run.ctx.state;
   OziWaypoint w;
   w.name = name;
   w.symbol = 0;
-  w.latitude = readStrict(s.latitude.text());
-  w.longitude = readStrict(s.longitude.text());
+  w.latitude = degrees(run.report.latitudeDegrees);
+  w.longitude = degrees(run.report.longitudeDegrees);
   w.altitude = 0.0;
   w.date = -1.0;
   w.mapDisplayFormat = 4;
   w.pointerDirection = 0;
   w.garminDisplayFormat = 0;
   w.foreColour = 0;
-  w.backColour = static_cast<std::int32_t>(readStrict(s.ozicolor));
+  w.backColour = static_cast<std::int32_t>(readStrict(run.records.ozicolor));
   w.proximityDistance = 0;
   w.description = s.incomingdata.text();
   w.fontSize = 10;
@@ -53,9 +61,10 @@ void livePostStage(SaveRun& run) {
   run.statementOn(kOzi, [&] { ozi.oziDeleteWpByName(name); });
   const std::int32_t track = s.slots.findLast(name);
   run.statementOn(kOzi, [&] {
-    ozi.oziCreateTrackPoint(track, 0, readStrict(s.latitude.text()), readStrict(s.longitude.text()), -777.0, -1.0);
+    ozi.oziCreateTrackPoint(track, 0, degrees(run.report.latitudeDegrees), degrees(run.report.longitudeDegrees), -777.0,
+                           -1.0);
   });
-  run.statementOn(kOzi, [&] { ozi.oziCreateWP(waypointOf(s, name)); });
+  run.statementOn(kOzi, [&] { ozi.oziCreateWP(waypointOf(run, name)); });
   run.statementOn(kOzi, [&] { ozi.oziRefreshMap(); });
   run.statementOn(kOzi, [&] { ozi.oziSaveWPfile(kOziBackupFile); });
 }

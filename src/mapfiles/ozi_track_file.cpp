@@ -66,7 +66,7 @@ std::string pltRecord(const RecordPieces& p) {
 void trackFileStage(SaveRun& run) {
   const MainWindowState& s = run.state();
   const WorkDir& dir = run.dir();
-  const std::string station = s.callsign.text();
+  const std::string& station = run.report.station;
   const int slot = s.slots.find(station);
   if (slot == 0) {
     // The writer is only called for a station in a slot; without one there is no file to name.
@@ -81,8 +81,8 @@ void trackFileStage(SaveRun& run) {
   });
   if (stale) run.statementOn(name, [&] { dir.remove(name); });
   AppendFile plt(dir, name);
-  const std::string header = trackHeader(s.ozicolor, station);
-  appendStatements(run, plt, &header, {&s.pltstring.text()});
+  const std::string header = trackHeader(run.records.ozicolor, station);
+  appendStatements(run, plt, &header, {&run.records.pltstring});
 }
 
 }  // namespace pinplot

@@ -45,7 +45,7 @@ void waypointFileStage(SaveRun& run) {
   // In capture-all mode this stage runs for a duplicate too: the file is opened (and headed when
   // new) but gets no record.
   std::vector<const std::string*> records;
-  if (!run.duplicate) records.push_back(&run.state().wptstring.text());
+  if (!run.duplicate) records.push_back(&run.records.wptstring);
   appendStatements(run, wpt, &kWaypointHeader, records);
 }
 

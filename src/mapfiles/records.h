@@ -8,7 +8,7 @@ namespace pinplot {
 
 class MainWindowState;
 
-// What the records carry for one slot, chosen by the slot's colour code (slotColourCode).
+// What the records carry for one slot.
 struct SlotRow {
   const char* letter;           // "A".."H"; "" when no tracked slot matched
   int number;                   // 1..8; 0 when no tracked slot matched
@@ -18,9 +18,8 @@ struct SlotRow {
   const char* spotfiresOffset;
 };
 
-// The row of the first slot whose colour code equals `slotcolorcode`, letter case ignored, else
-// the no-slot row.
-const SlotRow& slotRowFor(const std::string& slotcolorcode);
+// The row of slot `slot` (1..8), else the no-slot row.
+const SlotRow& slotRowOf(int slot);
 
 // The slot's label: its tactical name, or "Tac" and the slot letter when that name is empty.
 // Slot 0 (no slot) has the label "Tac".
@@ -30,8 +29,8 @@ struct RecordPieces {
   std::string latitude;   // signed decimal degrees, as the field holds them
   std::string longitude;
   std::string trackname;
-  std::string packetheader;
-  std::string slotcolorcode;
+  std::string packetheader;     // the station
+  std::string slotcolorcode;    // the matched slot's colour code (slotColourCode)
   std::string slotmarkercode;
   const SlotRow* row = nullptr;
   std::string label;       // slot label
@@ -61,6 +60,22 @@ std::string oltRecord(const RecordPieces& p);
 bool insideOregon(const RecordPieces& p);
 // Throws the PinplotError 13 that oltRecord and insideOregon throw for such a position.
 void checkPositionIsNumber(const RecordPieces& p);
+
+// The records of one report, as makestrings builds them for the data file writer. The first six
+// are also shown in their (hidden) fields of the same names.
+struct OutputRecords {
+  std::string txfstring;
+  std::string rxfstring;
+  std::string mxfstring;
+  std::string wptstring;
+  std::string pltstring;
+  std::string sa5string;
+  std::string ngtopostring;
+  std::string ngtoponowcallstring;
+  std::string oltstring;  // "outoforegon" for a position outside the SPOTFIRES area
+  std::string ozicolor;   // the slot's OziExplorer colour
+  std::string reporttime; // hh:mm of the report's processing
+};
 
 // The text quoted: a double quote, the text unchanged (nothing is escaped), a double quote.
 std::string quoted(const std::string& text);

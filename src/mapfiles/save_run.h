@@ -8,13 +8,17 @@
 #include <utility>
 
 #include "common/procedure_markers.h"
+#include "decode/report.h"
 #include "mapfiles/map_file_cache.h"
+#include "mapfiles/records.h"
 #include "window/context.h"
 
 namespace pinplot {
 
 struct SaveRun {
   Context& ctx;
+  const Report& report;
+  const OutputRecords& records;
   bool captureAll = false;
   bool duplicate = false;  // the report equals the last saved line
   bool failed = false;     // a statement of this run failed

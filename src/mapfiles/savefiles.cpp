@@ -1,4 +1,4 @@
-// The data file writer: writes the records of the current report into the map data files, stage
+// The data file writer: writes the records of a report into the map data files, stage
 // by stage in a fixed order, under the menu switches and modes of the window.
 //
 //   stage                      normal mode                          capture-all   status text
@@ -17,7 +17,7 @@
 // A duplicate (the comparison record equals the last non-empty line of the duplicate-check file,
 // letter case ignored, with preventdupes ticked) runs only the last two stages in normal mode.
 // Intake is paused from the duplicate check to the end and resumed on every way out.
-#include "common/numbers.h"
+#include "common/error.h"
 #include "common/text.h"
 #include "mapfiles/data_file.h"
 #include "mapfiles/map_file_cache.h"
@@ -54,9 +54,8 @@ bool zeroPositionGuard(SaveRun& run) {
   MainWindowState& s = run.state();
   bool valid = false;
   run.statement([&] {
-    const double latitude = readStrict(s.latitude.text());
-    const double longitude = readStrict(s.longitude.text());
-    valid = latitude != 0 && longitude != 0;
+    if (!run.report.latitudeDegrees || !run.report.longitudeDegrees) throw PinplotError(kTypeMismatch);
+    valid = *run.report.latitudeDegrees != 0 && *run.report.longitudeDegrees != 0;
   });
   if (valid) return true;
   run.statement([&] { s.incomingdata.setBackColor(kWarningYellow); });
@@ -72,7 +71,7 @@ void duplicateCheck(SaveRun& run) {
   run.statement([&] { run.ctx.platform.pump().yield(); });
   run.captureAll = s.captureallON.checked();
   const char* checkFile = run.captureAll ? "pinplotSA5now.txt" : "pinplot.mxf";
-  const std::string record = run.captureAll ? s.sa5string.text() : s.mxfstring.text();
+  const std::string& record = run.captureAll ? run.records.sa5string : run.records.mxfstring;
   std::string lastSaved;
   if (s.preventdupes.checked()) {
     run.statementOn(checkFile, [&] { lastSaved = run.cache().lastNonEmptyLine(run.dir(), checkFile).value_or(""); });
@@ -126,8 +125,8 @@ void SaveRun::status(std::string_view text) {
   statement([&] { ctx.platform.pump().yield(); });
 }
 
-void savefiles(Context& ctx) {
-  SaveRun run{ctx};
+void savefiles(Context& ctx, const Report& report, const OutputRecords& records) {
+  SaveRun run{ctx, report, records};
   IntakeRelease release(run);
   if (zeroPositionGuard(run)) writeDataFiles(run);
   if (ctx.state.captureallON.checked()) {

@@ -91,11 +91,6 @@ bool heldOpenElsewhere(int fd) {
   return false;
 }
 
-int exchange(const std::string& a, const std::string& b) {
-  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
-  return errno;
-}
-
 }  // namespace
 
 // The buffer is taken whole at once, not grown a doubling at a time as a file is written.
@@ -255,7 +250,6 @@ void SectionedFile::writeSpareAndSwap(const WorkDir& dir, const std::vector<Sect
   }
   sink.flush();
   spare.close();
-  ++wholeWrites_;
   layout_ = std::move(layout);
   changes_.assign(layout_.size(), Change{});
   swap(dir);
@@ -294,7 +288,6 @@ void SectionedFile::freshSpare(const WorkDir& dir) {
   sink.copyFrom(current.get(), 0, static_cast<std::size_t>(st.st_size));
   sink.flush();
   spare.close();
-  ++wholeWrites_;
   spareBehind_.clear();
 }
 
@@ -302,7 +295,7 @@ void SectionedFile::freshSpare(const WorkDir& dir) {
 void SectionedFile::swap(const WorkDir& dir) {
   const std::string filePath = pathOf(dir, name_);
   const std::string sparePath = pathOf(dir, spareName_);
-  const int exchanged = exchange(sparePath, filePath);
+  const int exchanged = exchangeEntries(sparePath, filePath);
   if (exchanged != 0) {
     // No file yet, or a file system without exchange: a plain rename, leaving no spare.
     if (::rename(sparePath.c_str(), filePath.c_str()) != 0) throwForErrno(errno);

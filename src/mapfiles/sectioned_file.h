@@ -79,9 +79,6 @@ class SectionedFile {
   // the next commit finds the file not intact.
   void commit(const WorkDir& dir);
 
-  // How many whole writes and copies were made (for tests and benchmarks).
-  std::size_t wholeWrites() const { return wholeWrites_; }
-
  private:
   struct Placed {
     off_t offset = 0;
@@ -117,7 +114,6 @@ class SectionedFile {
   std::vector<Patch> spareBehind_;  // what the spare lacks of the file's version
   std::optional<FileStamp> fileStamp_;
   std::optional<FileStamp> spareStamp_;
-  std::size_t wholeWrites_ = 0;
 };
 
 }  // namespace pinplot

@@ -53,7 +53,7 @@ bool insideOregon(const RecordPieces& p) {
 
 void spotfiresStage(SaveRun& run) {
   run.status("Saving Files - SPOTFIRES");
-  const std::string& record = run.state().oltstring;
+  const std::string& record = run.records.oltstring;
   if (iequals(record, "outoforegon")) return;
   AppendFile olt(run.dir(), "pinplot.olt");
   appendStatements(run, olt, nullptr, {&record});

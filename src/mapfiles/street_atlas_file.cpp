@@ -26,7 +26,7 @@ std::string sa5Record(const RecordPieces& p) {
 void streetAtlasFileStage(SaveRun& run) {
   run.status("Saving Files - Street Atlas");
   AppendFile sa5(run.dir(), "pinplotSA5.txt");
-  appendStatements(run, sa5, nullptr, {&run.state().sa5string.text()});
+  appendStatements(run, sa5, nullptr, {&run.records.sa5string});
 }
 
 }  // namespace pinplot

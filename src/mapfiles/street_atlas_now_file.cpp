@@ -20,7 +20,7 @@ void streetAtlasNowStage(SaveRun& run) {
   // Capture-all mode comes here without the file stage; the check mark shows the files are made.
   run.statement([&] { s.menucreatestreetatlasfiles.setChecked(true); });
   run.status("Saving Files - Street Atlas NOW");
-  rewriteStationNowFile(run, "pinplotSA5now.txt", "pinplotSA5now.tmp", s.sa5string.text(), s.callsign.text());
+  rewriteStationNowFile(run, "pinplotSA5now.txt", "pinplotSA5now.tmp", run.records.sa5string, run.report.station);
 }
 
 }  // namespace pinplot

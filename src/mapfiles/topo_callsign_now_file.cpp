@@ -24,10 +24,9 @@ std::string ngtopoNowCallRecord(const RecordPieces& p) {
 }
 
 void topoCallsignNowStage(SaveRun& run) {
-  const MainWindowState& s = run.state();
   run.status("Saving Files - Nat.Geo.TOPO! NowCall");
-  rewriteStationNowFile(run, "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp", s.ngtoponowcallstring,
-                        s.callsign.text());
+  rewriteStationNowFile(run, "pinplotNGTOPOnowCall.txt", "pinplotNGTOPOnowCall.tmp", run.records.ngtoponowcallstring,
+                        run.report.station);
 }
 
 }  // namespace pinplot

@@ -28,7 +28,7 @@ constexpr const char* kTopoFile = "pinplotNGTOPO.txt";
 
 bool waypointNameTaken(SaveRun& run) {
   bool taken = false;
-  run.statementOn(kTopoFile, [&] { taken = run.cache().holdsNameWithin(run.dir(), kTopoFile, run.state().ngtopostring).value_or(false); });
+  run.statementOn(kTopoFile, [&] { taken = run.cache().holdsNameWithin(run.dir(), kTopoFile, run.records.ngtopostring).value_or(false); });
   if (taken) {
     run.statement([&] { run.ctx.beepIfSoundOn(); });
     run.statement([&] { run.state().PGMmessage.setText("NGTOPO....DUPLICATE TIMESTAMP WAYPOINT NAME"); });
@@ -38,7 +38,7 @@ bool waypointNameTaken(SaveRun& run) {
 
 void appendWaypoint(SaveRun& run) {
   AppendFile topo(run.dir(), kTopoFile, AppendFile::Stamped::Yes);
-  appendStatements(run, topo, nullptr, {&run.state().ngtopostring});
+  appendStatements(run, topo, nullptr, {&run.records.ngtopostring});
   run.cache().appendedNames(topo.name(), topo.openedStamp(), topo.closedStamp(), topo.written());
 }
 

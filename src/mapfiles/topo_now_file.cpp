@@ -42,7 +42,7 @@ void topoNowFileStep(SaveRun& run) {
   const WorkDir& dir = run.dir();
   std::vector<std::string> lines;
   run.statementOn(kTopoNowFile, [&] { lines = splitLines(dir.readIfExists(kTopoNowFile).value_or("")); });
-  lines.push_back(s.ngtopostring);  // last, so it is the line kept for its slot
+  lines.push_back(run.records.ngtopostring);  // last, so it is the line kept for its slot
   std::array<std::optional<std::string>, kSlotCount + 1> kept;
   for (std::string& line : lines) {
     const int slot = topoSlotOf(s, line);

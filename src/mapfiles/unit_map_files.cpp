@@ -232,12 +232,12 @@ void unitMapFilesStage(SaveRun& run) {
   if (!s.menucreatemapfilegpxkml.checked()) return;
   const WorkDir& dir = run.dir();
   UnitMapFiles& memo = run.ctx.memos.of<UnitMapFiles>();
-  const int slot = s.slots.find(s.callsign.text());
-  const std::optional<UnitPosition> point = positionOf(s.latitude.text(), s.longitude.text());
+  const int slot = s.slots.find(run.report.station);
+  const std::optional<UnitPosition> point = positionOf(run.report.latitude, run.report.longitude);
   const UnitPosition* reported = point ? &*point : nullptr;
   bool followed = false;
   run.statement([&] {
-    followed = memo.follow(dir, slot, reported, s.reporttime, s.pltstring.text()) && namesOf(s, memo.slots) == memo.names;
+    followed = memo.follow(dir, slot, reported, run.records.reporttime, run.records.pltstring) && namesOf(s, memo.slots) == memo.names;
   });
   if (!followed) {
     run.statementOn(trackFileName(slot == 0 ? 1 : slot), [&] { memo.readTrackFiles(dir); });

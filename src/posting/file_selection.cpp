@@ -1,25 +1,17 @@
 // The file-selection frame: the operator picks the data file a map program imports, in a folder
 // list (Dir1) and a file list (File1) of the real folders, instead of the file the display
 // format names. The menu entry lists every file; each map program's alternate-file button
-// lists only that map program's files:
-//
-//   maptype                   File1 pattern
-//   streetatlas50             pinplotSA*.txt
-//   NatGeoTOPO                pinplotNGTOPO*.txt
-//   maptechSTD, maptechPRO    pinplot*.?xf
-//   OtherMaps                 *.*
-//   any other                 left as it was
+// lists only the files of its row's pattern (map_programs.h).
 //
 // While a button runs the browse command, the menu entry's tag carries the filter mark, which
 // tells the command to keep the map program's pattern.
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "common/file_lists.h"
-#include "common/text.h"
 #include "config/settings.h"
 #include "platform/dialogs.h"
+#include "posting/map_programs.h"
 #include "posting/posting.h"
 #include "posting/posting_internal.h"
 #include "window/context.h"
@@ -30,27 +22,6 @@ namespace {
 
 constexpr const char* kFilterMark = "Filter filenames available. Selection made from Map specific button.";
 constexpr const char* kAllFiles = "*.*";
-
-struct MapFiles {
-  const char* maptype;
-  const char* pattern;
-  std::string MainWindowState::*importPath;
-};
-
-constexpr std::array<MapFiles, 5> kMapFiles = {{
-    {"streetatlas50", "pinplotSA*.txt", &MainWindowState::importpathstreetatlas},
-    {"NatGeoTOPO", "pinplotNGTOPO*.txt", &MainWindowState::importpathnatgeotopo},
-    {"maptechSTD", "pinplot*.?xf", &MainWindowState::importpathmaptech},
-    {"maptechPRO", "pinplot*.?xf", &MainWindowState::importpathmaptech},
-    {"OtherMaps", kAllFiles, nullptr},
-}};
-
-const MapFiles* mapFilesOf(const std::string& maptype) {
-  for (const MapFiles& entry : kMapFiles) {
-    if (iequals(maptype, entry.maptype)) return &entry;
-  }
-  return nullptr;
-}
 
 std::string listFolder(Context& ctx) {
   const std::string& folder = ctx.state.Dir1.path();
@@ -77,7 +48,8 @@ void startListsInWorkDir(Context& ctx) {
 void autoimportbrowse_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   startListsInWorkDir(ctx);
-  if (const MapFiles* files = mapFilesOf(s.maptype)) s.File1.setPattern(files->pattern);
+  const MapProgram* program = mapProgramOf(s.maptype);
+  if (program && program->filePattern) s.File1.setPattern(program->filePattern);
   if (s.autoimportbrowse.tag().empty()) s.File1.setPattern(kAllFiles);
   refreshLists(ctx);
   s.FrameFileSelection.setVisible(true);
@@ -114,9 +86,9 @@ void chooseImportFile(Context& ctx) {
   }
   s.OptionMapPostOTHER.setValue(1);
   refreshLists(ctx);
-  if (const MapFiles* files = mapFilesOf(s.maptype); files && files->importPath) {
+  if (const MapProgram* program = mapProgramOf(s.maptype); program && program->importPath) {
     const std::string folder = listFolder(ctx);
-    s.*(files->importPath) = folder + (folder.ends_with('/') ? "" : "/") + name;
+    s.*(program->importPath) = folder + (folder.ends_with('/') ? "" : "/") + name;
   }
   selectmapdatadisplaytype(ctx);
   s.FrameFileSelection.setVisible(false);

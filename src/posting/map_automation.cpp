@@ -165,7 +165,7 @@ void autoimportSteps(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("ImportingToMap");
   if (keystrokesUnavailable(ctx)) return;
-  if (const ImportFileCheck& check = ctx.memos.of<ImportFileCheckHook>().run) check(ctx);
+  checkimportfilename(ctx);
   if (!fileExists(ctx, s.importpathmaptech)) {
     s.PGMmessage.setText("No update file found. SKIPPING IMPORT. " + timeOfDay(ctx));
     return s.exportarchive.setVisible(false);

@@ -1,10 +1,9 @@
 // The switches that shape what the file writer creates and posts: the file-creation marks
 // of the File menu, the duplicate guard of the Stations menu, and the check boxes "Track Only
 // MOVING or NEW stations", "Map with Tactical Names" and "ODF SPOTFIRES file".
-#include <array>
-
 #include "config/settings.h"
 #include "platform/dialogs.h"
+#include "posting/map_programs.h"
 #include "posting/posting_internal.h"
 #include "window/context.h"
 
@@ -12,14 +11,10 @@ namespace pinplot {
 
 namespace {
 
-constexpr std::array<const char*, 6> kFileCreationMarks = {
-    "menucreatestreetatlasfiles", "menucreatemaptechfiles", "menucreatenatgeotopofiles", "menucreateozifiles",
-    "menucreatenatgeotopoNowCallfile", "menucreatemapfilegpxkml"};
-
 constexpr const char* kNoticeGiven = "Nameformatnotice given";
 
 void setAllFileCreationMarks(Context& ctx, bool on) {
-  for (const char* mark : kFileCreationMarks) ctx.state.field(mark).setChecked(on);
+  for (FieldMember mark : fileCreationMarks()) (ctx.state.*mark).setChecked(on);
   savesettings(ctx);
 }
 
@@ -36,7 +31,7 @@ void CheckTrackOnlyMoving_Click(Context& ctx) {
 // The tactical name notice is given once a run, when the operator ticks the box.
 void CheckMapTacticalNames_Click(Context& ctx) {
   Field& box = ctx.state.CheckMapTacticalNames;
-  if (!settingsLoading(ctx.state) && box.tag().empty() && box.value() != 0 && box.enabled()) {
+  if (!ctx.state.settingsLoading() && box.tag().empty() && box.value() != 0 && box.enabled()) {
     showNotice(ctx, {.prompt = messageLines(
                          {"You have chosen to use TACTICAL NAMES for your maps.",
                           " It is important that you know the naming limitations of your map programs when using "
@@ -58,8 +53,8 @@ void installMapFileSwitchHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.menumapsallON.on(Event::Click, [&ctx] { setAllFileCreationMarks(ctx, true); });
   s.menuspeedup.on(Event::Click, [&ctx] { setAllFileCreationMarks(ctx, false); });
-  for (const char* name : kFileCreationMarks) {
-    Field& mark = s.field(name);
+  for (FieldMember member : fileCreationMarks()) {
+    Field& mark = s.*member;
     mark.on(Event::Click, [&ctx, &mark] { toggleMark(ctx, mark); });
   }
   // Not a saved setting: every run starts with the guard on.

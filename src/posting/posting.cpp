@@ -8,7 +8,7 @@
 namespace pinplot {
 
 void showNotice(Context& ctx, const MessageBox& notice) {
-  if (!ctx.state.Form1.visible() || settingsLoading(ctx.state)) return;
+  if (!ctx.state.Form1.visible() || ctx.state.settingsLoading()) return;
   ctx.platform.dialogs().message(notice);
 }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <functional>
 
 namespace pinplot {
 
@@ -22,12 +21,8 @@ std::string importFileExtension(std::string_view path);
 // menu, the posting switches and the import file selection. Called once at start-up.
 void installPostingHandlers(Context& ctx);
 
-// The import file check (sets `importcommand` from the MapTech file's extension), owned by the
-// import file selection; the MapTech automation runs it before each import.
-using ImportFileCheck = std::function<void(Context&)>;
-
 // Installs the posting driver's handlers: the post-now button, menu, notice and timer.
-void installPostingDriverHandlers(Context& ctx, ImportFileCheck checkimportfilename);
+void installPostingDriverHandlers(Context& ctx);
 
 // The post-now action of the button, the menu, the notice and the timer.
 void importtomapnow(Context& ctx);

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "mapfiles/archives.h"
 #include "platform/dialogs.h"
+#include "posting/map_programs.h"
 #include "posting/posting.h"
 #include "posting/posting_internal.h"
 #include "window/context.h"
@@ -23,16 +24,6 @@ struct PostInProgress {
 
 constexpr const char* kNoNewPositionsNotice =
     "Pinplot does not detect any new positions to post.  Click here to override and attempt posting anyway.";
-
-struct MapAutomation {
-  const char* maptype;
-  void (*run)(Context&);
-};
-
-constexpr MapAutomation kAutomations[] = {
-    {"streetatlas50", importSA},     {"maptechSTD", autoimport},           {"maptechPRO", autoimport},
-    {"DelormeTOPOusa", ImportDelormeTopo}, {"NatGeoTOPO", ImportNatGeoTOPO},
-};
 
 const std::string kManualImportNotice =
     "                      A copy of the data has been prepared.\r"
@@ -65,8 +56,8 @@ void manualImport(Context& ctx) {
 }
 
 void postByMapType(Context& ctx) {
-  for (const MapAutomation& automation : kAutomations)
-    if (iequals(ctx.state.maptype, automation.maptype)) return automation.run(ctx);
+  const MapProgram* program = mapProgramOf(ctx.state.maptype);
+  if (program && program->automation) return program->automation(ctx);
   manualImport(ctx);
 }
 
@@ -120,9 +111,8 @@ void importtomapnow(Context& ctx) {
   post.running = false;
 }
 
-void installPostingDriverHandlers(Context& ctx, ImportFileCheck checkimportfilename) {
+void installPostingDriverHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
-  ctx.memos.of<ImportFileCheckHook>().run = std::move(checkimportfilename);
   s.importtomapnow.on(Event::Click, [&ctx] { importtomapnow(ctx); });
   s.importmenu.on(Event::Click, [&ctx] { importtomapnow(ctx); });
   s.exportarchiveNotice.on(Event::Click, [&ctx] { exportarchiveNotice_Click(ctx); });

@@ -31,13 +31,6 @@ void installSampleTopoFileHandler(Context& ctx);
 void installTextEditorChoiceHandler(Context& ctx);
 
 
-class MainWindowState;
-
-// The import file check the program installed (none in a test that gives none).
-struct ImportFileCheckHook {
-  ImportFileCheck run;
-};
-
 // A window to activate that does not exist (gone since the search, or never there).
 class NoSuchWindow : public PinplotError {
  public:

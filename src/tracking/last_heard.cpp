@@ -13,6 +13,7 @@
 #include "common/datetime.h"
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
+#include "decode/report.h"
 #include "platform/clock.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
@@ -22,12 +23,15 @@ namespace pinplot {
 
 namespace {
 
+// A unit heard moving, new or at the same position keeps its colour until its next report.
+bool keepsMovementAtTick(Movement movement) {
+  return movement == Movement::New || movement == Movement::Moved || movement == Movement::NotMoving;
+}
+
 void ageLastHeardColours(MainWindowState& state) {
   for (int n = 1; n <= kSlotCount; ++n) {
-    Field& label = state.slots[n].CallIDLastHeard;
-    if (label.backColor() != kMovingColour && label.backColor() != kSamePositionColour) {
-      label.setBackColor(kButtonFaceColour);
-    }
+    StationSlot& slot = state.slots[n];
+    if (!keepsMovementAtTick(slot.movement())) slot.setMovement(Movement::Quiet);
   }
 }
 
@@ -37,7 +41,7 @@ void markOverdueSlots(MainWindowState& state, std::int64_t now) {
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = state.slots[n];
     if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
-      slot.CallIDLastHeard.setBackColor(kOverdueColour);
+      slot.setMovement(Movement::Overdue);
     }
   }
 }
@@ -51,17 +55,17 @@ void Timer2_Timer(Context& ctx) {
   markOverdueSlots(ctx.state, minuteStamp(ctx));
 }
 
-void assigntime(Context& ctx) {
+void assigntime(Context& ctx, const Report& report) {
   MainWindowState& state = ctx.state;
   ctx.errors.step(kAssigntimeMarker, [&] { Timer2_Timer(ctx); });
   int n = 0;
-  ctx.errors.step(kAssigntimeMarker, [&] { n = state.slots.find(state.callsign.text()); });
+  ctx.errors.step(kAssigntimeMarker, [&] { n = state.slots.find(report.station); });
   if (n == 0) return;
   StationSlot& slot = state.slots[n];
   ctx.errors.step(kAssigntimeMarker, [&] {
     slot.CallIDLastHeard.setCaption(generalDateTime(ctx.platform.clock().now().local));
   });
-  ctx.errors.step(kAssigntimeMarker, [&] { slot.CallIDLastHeard.setBackColor(kHeardNowColour); });
+  ctx.errors.step(kAssigntimeMarker, [&] { slot.setMovement(Movement::MinorMovement); });
   ctx.errors.step(kAssigntimeMarker, [&] { slot.lastheard = minuteStamp(ctx); });
 }
 
@@ -69,9 +73,9 @@ void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
 }
 
-bool shownOverdue(const StationSlot& slot) { return slot.CallIDLastHeard.backColor() == kOverdueColour; }
+bool shownOverdue(const StationSlot& slot) { return slot.movement() == Movement::Overdue; }
 
-bool shownNotMoving(const StationSlot& slot) { return slot.CallIDLastHeard.backColor() == kSamePositionColour; }
+bool shownNotMoving(const StationSlot& slot) { return slot.movement() == Movement::NotMoving; }
 
 std::optional<std::int64_t> minutesSilent(Context& ctx, const StationSlot& slot) {
   if (slot.lastheard == 0) return std::nullopt;

@@ -9,9 +9,13 @@
 //   `-- 7 --'  `--- 9 ---'
 // "(latitude/longitude)" means no position since the callsign was set; "0" is the reset marker
 // written in its place just before comparing, so a unit's first position always counts as new.
+#include <cmath>
+#include <vector>
+
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
+#include "decode/report.h"
 #include "platform/event_pump.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
@@ -27,7 +31,8 @@ bool movedBy(double stored, double current) {
   return stored - current >= kMovementThreshold || current - stored >= kMovementThreshold;
 }
 
-void movementOrThrow(Context& ctx, const std::string& locationVAR, std::string& moving) {
+void movementOrThrow(const std::string& locationVAR, std::optional<double> latitude, std::optional<double> longitude,
+                     std::string& moving) {
   if (iequals(locationVAR, "0")) {
     moving = "YES";
     return;
@@ -37,9 +42,9 @@ void movementOrThrow(Context& ctx, const std::string& locationVAR, std::string& 
   if (comma == 0) throw PinplotError(kInvalidCall);
   const double storedLatitude = readLenient(left(locationVAR, comma - 1));
   const double storedLongitude = readLenient(mid(locationVAR, comma + 1));
-  const double latitude = readStrict(ctx.state.latitude.text());
-  const double longitude = readStrict(ctx.state.longitude.text());
-  if (movedBy(storedLatitude, latitude) || movedBy(storedLongitude, longitude)) moving = "YES";
+  // A position that is not a number cannot be compared.
+  if (!latitude || !longitude) throw PinplotError(kTypeMismatch);
+  if (movedBy(storedLatitude, *latitude) || movedBy(storedLongitude, *longitude)) moving = "YES";
 }
 
 // Replaces the "no position" text by the reset marker, in the slot and for slot 1 in the mirror.
@@ -50,13 +55,29 @@ void markUnplaced(MainWindowState& state, int n) {
   }
 }
 
+struct UnitPlacedListeners {
+  std::vector<UnitPlacedListener> listeners;
+};
+
 void storeLocation(MainWindowState& state, int n, const std::string& location) {
   state.slots[n].callsignlocation.setText(location);
   if (n == 1) state.form2slots[1].callsignlocation.setText(location);
 }
 
+bool onEarth(const Report& report) {
+  return report.latitudeDegrees && report.longitudeDegrees && std::fabs(*report.latitudeDegrees) <= 90 &&
+         std::fabs(*report.longitudeDegrees) <= 180;
+}
+
+void tellUnitPlaced(Context& ctx, const Report& report, int n) {
+  if (!onEarth(report)) return;
+  for (const UnitPlacedListener& listener : ctx.memos.of<UnitPlacedListeners>().listeners) {
+    listener(n, *report.latitudeDegrees, *report.longitudeDegrees);
+  }
+}
+
 // Compares the new position with the slot's stored one and colours the slot's label.
-void updateSlotPosition(Context& ctx, int n, const std::string& location, std::string& old,
+void updateSlotPosition(Context& ctx, const Report& report, int n, const std::string& location, std::string& old,
                         std::string& moving) {
   MainWindowState& state = ctx.state;
   StationSlot& slot = state.slots[n];
@@ -64,33 +85,41 @@ void updateSlotPosition(Context& ctx, int n, const std::string& location, std::s
   step([&] { markUnplaced(state, n); });
   step([&] { old = slot.callsignlocation.text(); });
   step([&] {
-    if (iequals(location, old)) slot.CallIDLastHeard.setBackColor(kSamePositionColour);
+    if (iequals(location, old)) slot.setMovement(Movement::NotMoving);
   });
-  step([&] { checkmovement(ctx, old, location, moving); });
+  step([&] { checkmovement(old, report.latitudeDegrees, report.longitudeDegrees, moving); });
   step([&] {
-    if (moving == "YES") slot.CallIDLastHeard.setBackColor(kMovingColour);
+    if (moving == "YES") slot.setMovement(iequals(old, "0") ? Movement::New : Movement::Moved);
   });
-  step([&] { storeLocation(state, n, location); });
+  step([&] {
+    const bool changed = slot.callsignlocation.text() != location;
+    storeLocation(state, n, location);
+    if (changed) tellUnitPlaced(ctx, report, n);
+  });
   // Pointing at the slot's letter shows the raw line of the unit's last report.
   step([&] { slot.LabelCallidLetter.setToolTip(state.incomingdata.text()); });
 }
 
 }  // namespace
 
+void onUnitPlaced(Context& ctx, UnitPlacedListener listener) {
+  ctx.memos.of<UnitPlacedListeners>().listeners.push_back(std::move(listener));
+}
+
 std::string locationText(std::string_view latitude, std::string_view longitude) {
   return left(latitude, 7) + ", " + left(longitude, 9);
 }
 
-void checkmovement(Context& ctx, const std::string& locationVAR, const std::string& /*newcoordinates*/,
+void checkmovement(const std::string& locationVAR, std::optional<double> latitude, std::optional<double> longitude,
                    std::string& moving) {
   try {
-    movementOrThrow(ctx, locationVAR, moving);
+    movementOrThrow(locationVAR, latitude, longitude, moving);
   } catch (...) {
     // A position that cannot be compared counts as not moving; nothing is recorded.
   }
 }
 
-void assigncoords(Context& ctx) {
+void assigncoords(Context& ctx, const Report& report) {
   MainWindowState& state = ctx.state;
   std::string location;
   std::string old;
@@ -100,13 +129,13 @@ void assigncoords(Context& ctx) {
     state.PGMmessage.setText("AssigningCoordinates");
     ctx.platform.pump().yield();
   });
-  step([&] { location = locationText(state.latitude.text(), state.longitude.text()); });
+  step([&] { location = locationText(report.latitude, report.longitude); });
   int n = 0;
-  step([&] { n = state.slots.find(state.callsign.text()); });
-  if (n != 0) updateSlotPosition(ctx, n, location, old, moving);
+  step([&] { n = state.slots.find(report.station); });
+  if (n != 0) updateSlotPosition(ctx, report, n, location, old, moving);
   step([&] {
     if (old.empty() || state.CheckTrackOnlyMoving.value() != 1) return;
-    checkmovement(ctx, old, location, moving);
+    checkmovement(old, report.latitudeDegrees, report.longitudeDegrees, moving);
     if (moving == "YES") state.markMoving();
   });
 }

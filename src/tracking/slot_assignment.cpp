@@ -1,7 +1,9 @@
 // Slot assignment: a new station goes into the first free slot (autoassign), and the report's
-// station is matched against the tracked slots for the output records (assigncolor): a match
-// carries the slot's colour code (see station_slot.h) and marker code.
+// station is matched against the tracked slots for the output records (assigncolor): the report
+// carries the matched slot's number, from which the records take its colour code (see
+// station_slot.h) and marker code.
 #include "common/procedure_markers.h"
+#include "decode/report.h"
 #include "platform/sound.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
@@ -10,10 +12,6 @@
 namespace pinplot {
 
 namespace {
-
-// The system colour constant of the window background, in decimal: no slot matched.
-constexpr const char* kNoSlotColourCode = "-2147483643";
-constexpr const char* kSlotMarkerCode = "40";
 
 // The first tracked slot holding `station`; 0 when none.
 int trackedSlotOf(const MainWindowState& state, std::string_view station) {
@@ -32,16 +30,16 @@ void paintMatchColour(MainWindowState& state, Colour colour) {
 
 }  // namespace
 
-void autoassign(Context& ctx) {
+void autoassign(Context& ctx, const Report& report) {
   MainWindowState& state = ctx.state;
   bool done = false;
   auto step = [&](auto&& work) {
     if (!done) ctx.errors.step(kAutoassignMarker, work);
   };
   step([&] { state.PGMmessage.setText("AssigningCALLID"); });
-  step([&] { done = state.packetheader.empty(); });
+  step([&] { done = report.track.empty(); });
   // Every report with a station identifier names its track, assigned or not.
-  step([&] { state.trackname.setText(state.packetheader); });
+  step([&] { state.trackname.setText(report.track); });
   step([&] { done = state.autoassigncheckbox.value() != 1; });
   step([&] { done = state.slots.find(state.trackname.text()) != 0; });
   step([&] { ctx.beepIfSoundOn(); });
@@ -55,19 +53,14 @@ void autoassign(Context& ctx) {
   });
 }
 
-void assigncolor(Context& ctx) {
+void assigncolor(Context& ctx, Report& report) {
   MainWindowState& state = ctx.state;
   Colour matchColour = kNoMatchColour;
-  ctx.errors.step(kAssigncolorMarker, [&] {
-    state.slotmatched = "NO";
-    state.slotcolorcode = kNoSlotColourCode;
-  });
+  report.slot = 0;
   ctx.errors.step(kAssigncolorMarker, [&] {
     const int n = trackedSlotOf(state, state.trackname.text());
     if (n == 0) return;
-    state.slotmatched = "YES";
-    state.slotcolorcode = slotColourCode(n);
-    state.slotmarkercode = kSlotMarkerCode;
+    report.slot = n;
     matchColour = state.slots[n].CallsignID.backColor();
   });
   ctx.errors.step(kAssigncolorMarker, [&] { paintMatchColour(state, matchColour); });

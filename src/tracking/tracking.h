@@ -3,18 +3,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace pinplot {
 
 struct Context;
+struct Report;
 struct StationSlot;
 
-void autoassign(Context& ctx);
-void assigncolor(Context& ctx);
-void assigntime(Context& ctx);
-void assigncoords(Context& ctx);
+// The tracking steps of one report, in the order the pipeline runs them.
+void autoassign(Context& ctx, const Report& report);
+// Sets the report's slot: the first tracked slot holding the track name, 0 for none.
+void assigncolor(Context& ctx, Report& report);
+void assigntime(Context& ctx, const Report& report);
+void assigncoords(Context& ctx, const Report& report);
 void captureallcallsigns(Context& ctx);
+
+// Told of each new position a report stores in a slot (the slot's location text changed): the
+// slot and the report's signed position, when it is a number on the earth.
+using UnitPlacedListener = std::function<void(int slot, double latitude, double longitude)>;
+void onUnitPlaced(Context& ctx, UnitPlacedListener listener);
 
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
 // Timer2's overdue check ...). Called once at start-up.

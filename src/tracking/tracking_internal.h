@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,6 @@ namespace pinplot {
 
 struct Context;
 
-// Background of CallID<n>LastHeard: the unit's state.
-inline constexpr Colour kHeardNowColour = 0xFFFFFF;       // heard just now, not moved
-inline constexpr Colour kMovingColour = 0x80FF80;         // new, or moved by the threshold
-inline constexpr Colour kSamePositionColour = 0xFF0000;   // heard at the same position text
-inline constexpr Colour kOverdueColour = 0xFFFF00;        // tracked and silent past the limit
 // Background of trackname and the record fields when the report matched no tracked slot.
 inline constexpr Colour kNoMatchColour = 0x000000;
 
@@ -27,8 +23,9 @@ inline constexpr std::string_view kNoLocation = "(latitude/longitude)";
 std::string locationText(std::string_view latitude, std::string_view longitude);
 
 // Sets `moving` to "YES" when the unit is new (stored "0") or has moved at least 0.001 degree
-// in latitude or longitude from `locationVAR`; otherwise leaves it. Never fails.
-void checkmovement(Context& ctx, const std::string& locationVAR, const std::string& newcoordinates,
+// in latitude or longitude from `locationVAR` to the new signed position; otherwise leaves it.
+// Never fails: a position that cannot be compared counts as not moving.
+void checkmovement(const std::string& locationVAR, std::optional<double> latitude, std::optional<double> longitude,
                    std::string& moving);
 
 // Real elapsed minutes since a fixed epoch in UTC; slots never heard keep the stamp 0.

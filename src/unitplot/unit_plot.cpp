@@ -78,16 +78,6 @@ std::string degreesLabel(double value, double step, char positive, char negative
   return text;
 }
 
-std::optional<GeoPoint> positionOfReport(const MainWindowState& s) {
-  try {
-    const GeoPoint point{readStrict(s.latitude.text()), readStrict(s.longitude.text())};
-    if (std::fabs(point.latitude) > 90 || std::fabs(point.longitude) > 180) return std::nullopt;
-    return point;
-  } catch (const PinplotError&) {
-    return std::nullopt;
-  }
-}
-
 // The slot's stored location text ("45.5123, -122.6765"), when it holds one.
 std::optional<GeoPoint> storedLocation(const StationSlot& slot) {
   const std::string& text = slot.callsignlocation.text();
@@ -98,17 +88,6 @@ std::optional<GeoPoint> storedLocation(const StationSlot& slot) {
   } catch (const PinplotError&) {
     return std::nullopt;
   }
-}
-
-// A new location stored in slot n: the report's position, when the report is the slot's.
-void recordLocation(Context& ctx, int n) {
-  const MainWindowState& s = ctx.state;
-  if (s.slots.find(s.callsign.text()) != n) return;
-  const std::optional<GeoPoint> stored = storedLocation(s.slots[n]);
-  const std::optional<GeoPoint> reported = positionOfReport(s);
-  // The stored text is the report's position cut short; anything else is not a report.
-  if (!stored || !reported || std::fabs(stored->latitude - reported->latitude) > 0.001) return;
-  ctx.memos.of<UnitPlotTracks>().add(n, *reported);
 }
 
 }  // namespace
@@ -258,8 +237,10 @@ std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units) {
 
 void installUnitPlotRecorder(Context& ctx) {
   MainWindowState& s = ctx.state;
+  onUnitPlaced(ctx, [&ctx](int n, double latitude, double longitude) {
+    ctx.memos.of<UnitPlotTracks>().add(n, {latitude, longitude});
+  });
   for (int n = 1; n <= kSlotCount; ++n) {
-    s.slots[n].callsignlocation.alsoOn(Event::Change, [&ctx, n] { recordLocation(ctx, n); });
     s.slots[n].CallsignID.alsoOn(Event::Change, [&ctx, n] { ctx.memos.of<UnitPlotTracks>().clear(n); });
   }
 }

@@ -34,7 +34,7 @@
   X(pgmhelpwindow, PP_FM, .text = "Pinplot program HELP", .visible = false, .width = 11250, .height = 10500) \
   /* devices */                                                                                              \
   X(MSComm1, PP_DV, .tag = pinplot::kIntakeRunningMark)                                                      \
-  X(Winsock1, PP_DV, .tag = "none")                                                                          \
+  X(Winsock1, PP_DV)                                                                                         \
   /* timers */                                                                                               \
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                      \
   X(Timer2, PP_TM, .enabled = true, .interval = 60000)                                                       \

@@ -51,7 +51,65 @@ struct Interest {
   std::vector<const Field*> fields;  // empty: every field
 };
 
-class MainWindowState {
+// The window's variables that are no fields: plain values, so the whole set is copied at once
+// (a test or fuzz target puts the state back into its first form that way). What belongs to one
+// report travels with the report (decode/report.h), never here.
+struct WindowVariables {
+  int comportnumber = 0;     // configured serial port, 0 for none
+  // A packet header that a TNC printed on a line of its own, held for the payload line after it.
+  std::string heldheader;
+  std::string importpathmaptech;
+  std::string importpathstreetatlas;
+  std::string importpathnatgeotopo;
+  std::string designatedngtopomap;
+  std::string importcommand;
+  std::string importstyle;
+  std::string maptype;
+  std::string savedmaptype;
+  std::string mapwindowtitle;
+  std::string telnetpassword;
+  std::string telnetservercommand;
+  std::string startmode;  // "t" for a telnet start, "NORELOAD" once acted on
+  std::string helpfile;   // the program's help file
+
+  // Intake: true while a received line is being handled; arriving data wait in the devices.
+  bool lineInProgress = false;
+  bool serialPassPending = false;
+  bool telnetPassPending = false;
+
+  // Station tracking.
+  int capturecounter = 0;  // capture-all rotation position, 0 to 8
+
+  // Configuration: properties of the serial port and telnet socket devices that the
+  // configuration file keeps.
+  int commport = 1;                          // the serial port's port number
+  std::string commsettings = "9600,n,8,1";   // its line settings
+  std::string telnetremotehost = "rotate.aprs2.net";
+  int telnetremoteport = 14580;
+  // The APRS-IS hosts the telnet setup prompts name: an example server, and the network's
+  // information page.
+  std::string telnetexamplehost = "rotate.aprs2.net";
+  std::string telnetinfohost = "www.aprs2.net";
+
+  // Map data files: the program's command-line argument ("import" for a batch import of
+  // pinplot.imp, "t", or empty), which the data file writer reads.
+  std::string commandline;
+  // The text editor the operator chose for the data files (Configuration menu); "" for the
+  // desktop's default, looked up at each use.
+  std::string texteditor;
+
+  // Update check: where the updater fetches the update instructions, and the publisher's public
+  // key (base64) their signature must match.
+  std::string updateurl = kDefaultInstructionsUrl;
+  std::string updatekey = kPublisherKey;
+
+  // The login name the APRS-IS server is given (saved as TELNETLOGINNAME); "none" until set.
+  std::string telnetlogin = "none";
+  // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
+  bool loadingSettings = false;
+};
+
+class MainWindowState : public WindowVariables {
  public:
   using Observer = std::function<void(const Field&, Attr)>;
 
@@ -112,73 +170,9 @@ class MainWindowState {
   SlotTable<StationSlot> slots{*this};
   SlotTable<MirrorSlot> form2slots{*this};
 
-  // Window-level variables.
-  std::string dataline;      // the line being assembled and inspected
-  std::string inputchar;     // the character last read from the serial port
-  std::string telnetbuffer;  // telnet characters not yet forming a line
-  int comportnumber = 0;     // configured serial port, 0 for none
-  std::string packetheader;  // header of the current line, then its station
-  std::string slotmatched = "NO";
-  std::string slotcolorcode;
-  std::string slotmarkercode;
-  std::string reporttime;  // hh:mm of the report being processed
-  std::string importpathmaptech;
-  std::string importpathstreetatlas;
-  std::string importpathnatgeotopo;
-  std::string designatedngtopomap;
-  std::string importcommand;
-  std::string importstyle;
-  std::string maptype;
-  std::string savedmaptype;
-  std::string mapwindowtitle;
-  std::string telnetpassword;
-  std::string telnetservercommand;
-  std::string startmode;  // "t" for a telnet start, "NORELOAD" once acted on
-  std::string helpfile;   // the program's help file
-
-  // Intake: true while a received line is being handled; arriving data wait in the devices.
-  bool lineInProgress = false;
-  bool serialPassPending = false;
-  bool telnetPassPending = false;
-
-  // Decoder inputs prepared by the classifier.
-  std::string micereport;
-  std::string gpggareport;
-  std::string aprsmovingreport;
-  std::string gpwgtreport;
-  std::string rawreport;
-
-  // Output records that have no field of their own.
-  std::string ngtopostring;
-  std::string ngtoponowcallstring;
-  std::string oltstring;
-  std::string ozicolor;
-
-  // Station tracking.
-  int capturecounter = 0;  // capture-all rotation position, 0 to 8
-
-  // Configuration: properties of the serial port and telnet socket devices that the
-  // configuration file keeps.
-  int commport = 1;                          // the serial port's port number
-  std::string commsettings = "9600,n,8,1";   // its line settings
-  std::string telnetremotehost = "rotate.aprs2.net";
-  int telnetremoteport = 14580;
-  // The APRS-IS hosts the telnet setup prompts name: an example server, and the network's
-  // information page.
-  std::string telnetexamplehost = "rotate.aprs2.net";
-  std::string telnetinfohost = "www.aprs2.net";
-
-  // Map data files: the program's command-line argument ("import" for a batch import of
-  // pinplot.imp, "t", or empty), which the data file writer reads.
-  std::string commandline;
-  // The text editor the operator chose for the data files (Configuration menu); "" for the
-  // desktop's default, looked up at each use.
-  std::string texteditor;
-
-  // Update check: where the updater fetches the update instructions, and the publisher's public
-  // key (base64) their signature must match.
-  std::string updateurl = kDefaultInstructionsUrl;
-  std::string updatekey = kPublisherKey;
+  // The loading of pinplot.cfg at start-up.
+  bool settingsLoading() const { return loadingSettings; }
+  void setSettingsLoading(bool loading) { loadingSettings = loading; }
 };
 
 }  // namespace pinplot

@@ -128,6 +128,23 @@ bool StationSlot::isFree() const {
   return text.empty() || (istartsWith(text, kInitialCallsignPrefix) && holds(initialCallsign()));
 }
 
+Colour movementColour(Movement movement) {
+  switch (movement) {
+    case Movement::Quiet: return kButtonFaceColour;
+    case Movement::MinorMovement: return 0xFFFFFF;
+    case Movement::New:
+    case Movement::Moved: return 0x80FF80;
+    case Movement::NotMoving: return 0xFF0000;
+    case Movement::Overdue: return 0xFFFF00;
+  }
+  return kButtonFaceColour;
+}
+
+void StationSlot::setMovement(Movement movement) {
+  movement_ = movement;
+  CallIDLastHeard.setBackColor(movementColour(movement));
+}
+
 bool StationSlot::holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)

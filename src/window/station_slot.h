@@ -26,6 +26,17 @@ char slotLetter(int n);
 // Slots 2 and 7 carry pure red and maroon, not the dark red and brown of their boxes.
 std::string_view slotColourCode(int n);
 
+// A unit's movement as its last-heard label shows it; the label's colour follows from it.
+enum class Movement {
+  Quiet,          // not heard since the overdue monitor's last tick, or never: button face
+  MinorMovement,  // heard just now, moved less than the threshold: white
+  New,            // its first position since the callsign was set: light green
+  Moved,          // moved by the threshold: light green
+  NotMoving,      // heard at the position it had: red
+  Overdue,        // tracked and silent past the limit: yellow
+};
+Colour movementColour(Movement movement);
+
 struct StationSlot {
   StationSlot(MainWindowState& owner, int n);
 
@@ -39,10 +50,17 @@ struct StationSlot {
   Field LabelCallidLetter;  // "LabelCallidLetter<L>": the letter shown on the map
   std::int64_t lastheard = 0;  // last-heard minute stamp, 0 for never heard
 
+  Movement movement() const { return movement_; }
+  // The unit's movement, shown in the last-heard label's colour.
+  void setMovement(Movement movement);
+
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
   // Whether the slot's callsign is `station`, letter case ignored.
   bool holds(std::string_view station) const;
+
+ private:
+  Movement movement_ = Movement::Quiet;
 };
 
 // The slots of the hidden mirror window Form2, with the same field names.

@@ -98,7 +98,7 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
   EXPECT_EQ(state.comportnumber, 2);
   EXPECT_EQ(state.telnetremotehost, "127.0.0.1");
   EXPECT_EQ(state.telnetremoteport, 40123);
-  EXPECT_EQ(state.Winsock1.tag(), "N0CALL-1");
+  EXPECT_EQ(state.telnetlogin, "N0CALL-1");
   EXPECT_EQ(state.telnetpassword, "-1");
   EXPECT_EQ(state.telnetservercommand, "filter r/45.5/-122.6/50");
   const TelnetTiming timing = currentTelnetTiming(ctx);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "common/error.h"
 #include "support/test_world.h"
 
@@ -56,6 +58,20 @@ TEST_F(WorldTest, ADirectoryIsNeitherReadNorRemovedNorReplaced) {
   EXPECT_TRUE(fs::is_directory(world.root / "data.txt"));
   EXPECT_EQ(errorOf([&] { world.dir.remove("missing.txt"); }), kFileNotFound);
   EXPECT_EQ(errorOf([&] { world.dir.readAll("missing.txt"); }), kFileNotFound);
+}
+
+// The atomic replace and the sectioned files' swap share the exchange. A missing entry must come
+// back as its own error, never as EINVAL, which tells the replace to fall back to a rename.
+TEST_F(WorldTest, AnExchangeSwapsTwoEntriesOrSaysWhyNot) {
+  world.writeFile("a.txt", "a\r\n");
+  world.writeFile("b.txt", "b\r\n");
+  const auto at = [&](const char* name) { return (world.root / name).string(); };
+  EXPECT_EQ(exchangeEntries(at("a.txt"), at("b.txt")), 0);
+  EXPECT_EQ(world.file("a.txt"), "b\r\n");
+  EXPECT_EQ(world.file("b.txt"), "a\r\n");
+  EXPECT_EQ(exchangeEntries(at("missing.txt"), at("b.txt")), ENOENT);
+  EXPECT_EQ(exchangeEntries(at("a.txt"), at("missing.txt")), ENOENT);
+  EXPECT_EQ(world.file("a.txt"), "b\r\n");
 }
 
 }  // namespace

@@ -52,25 +52,25 @@ TEST(SettingsFormatTest, TheVersionLineDecidesWhetherTheFileIsRead) {
     EXPECT_EQ(world.state.slots[2].CallsignID.text(), c.read ? "K1ABC" : "CALL ID-2") << c.version;
     EXPECT_EQ(world.dialogs.shown.size(), c.read ? 0u : 1u) << c.version;
     EXPECT_EQ(world.sound.beeps, c.read ? 0 : 1) << c.version;
-    EXPECT_EQ(world.state.Form1.tag(), "") << c.version;
+    EXPECT_FALSE(world.state.settingsLoading()) << c.version;
   }
 }
 
 TEST_F(SettingsTest, FormatPromptOkKeepsTheOldFileAsideAndStartsAgainWithoutIt) {
   world.writeFile(kOldConfigFileName, "an older copy\r\n");
   const std::string content = ConfigText().line(2, "1.5").line(6, "K1ABC").record("SOUND", "1").text();
-  EXPECT_EQ(load(content), SettingsOutcome::StartedAgain);
+  EXPECT_EQ(load(content), SettingsOutcome::StartAgain);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].prompt, kFormatPrompt);
   EXPECT_EQ(world.dialogs.shown[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(world.dialogs.shown[0].title, "");
   EXPECT_FALSE(world.hasFile(kConfigFileName));
   EXPECT_EQ(world.file(kOldConfigFileName), content);
-  // The start-up ran again and, finding no file, kept the initial settings.
-  EXPECT_EQ(state.importpathmaptech, workFile("pinplot.mxf"));
+  // Nothing of the refused file was applied: the start-up, run again, finds no file.
+  EXPECT_EQ(state.importpathmaptech, "");
   EXPECT_EQ(state.slots[2].CallsignID.text(), "CALL ID-2");
   EXPECT_EQ(state.soundon.value(), 1);
-  EXPECT_EQ(state.Form1.tag(), "");
+  EXPECT_FALSE(state.settingsLoading());
   // With the mark off, a change is saved again.
   state.slots[3].callsigntrack.userClick();
   EXPECT_TRUE(world.hasFile(kConfigFileName));
@@ -83,7 +83,7 @@ TEST_F(SettingsTest, FormatPromptCancelEndsTheProgramAndLeavesTheFile) {
   EXPECT_EQ(world.pump.quits, 1);
   EXPECT_EQ(saved(), content);
   EXPECT_FALSE(world.hasFile(kOldConfigFileName));
-  EXPECT_EQ(state.Form1.tag(), "");
+  EXPECT_FALSE(state.settingsLoading());
 }
 
 TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWrittenWhole) {
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   load(file.text());
   EXPECT_EQ(state.soundon.value(), 1);
   EXPECT_EQ(state.slots[3].Teamname.text(), "Bravo");
-  EXPECT_EQ(state.Winsock1.tag(), "n0call");
+  EXPECT_EQ(state.telnetlogin, "n0call");
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
@@ -297,9 +297,9 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
 }
 
 TEST_F(SettingsTest, NothingIsShownOrSavedUntilTheWholeFileIsRead) {
-  std::vector<std::string> marks;
+  std::vector<bool> loadingWhenApplied;
   state.observe([&](const Field& f, Attr a) {
-    if (&f == &state.Form1 && a == Attr::Tag) marks.push_back(f.tag());
+    if (&f == &state.slots[5].CallsignID && a == Attr::Text) loadingWhenApplied.push_back(state.settingsLoading());
   });
   load(ConfigText()
            .record("MAPTYPE", "\"NatGeoTOPO\"")
@@ -307,7 +307,8 @@ TEST_F(SettingsTest, NothingIsShownOrSavedUntilTheWholeFileIsRead) {
            .record("CALLID5", "\"W1AW\"")
            .text());
   EXPECT_TRUE(world.dialogs.shown.empty());
-  EXPECT_EQ(marks, (std::vector<std::string>{"GETTING CONFIG", ""}));
+  EXPECT_EQ(loadingWhenApplied, std::vector<bool>{true});
+  EXPECT_FALSE(state.settingsLoading());
   // One pause to show the status text before reading, one for the save that ends the reading.
   EXPECT_EQ(world.pump.yields, 2);
   EXPECT_EQ(state.PGMmessage.text(), "SavingChanges");

@@ -51,7 +51,7 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.commsettings = "4800,N,8,1";
   state.telnetremotehost = "aprs.example.net";
   state.telnetremoteport = 10152;
-  state.Winsock1.setTag("n0call");  // the login name, as typed
+  state.telnetlogin = "n0call";  // the login name, as typed
   state.telnetpassword = "hunter2";
   state.telnetservercommand = "#filter r/45.5/-122.6/50";
   state.importpathstreetatlas = "C:\\maps\\pinplot.sa5.txt";
@@ -100,7 +100,7 @@ TEST_F(WorldTest, AStoredValueThatDoesNotUnprotectIsThePasswordItself) {
 }
 
 TEST_F(WorldTest, NothingIsWrittenWhileSettingsAreBeingLoaded) {
-  state.Form1.setTag("getting config");
+  state.setSettingsLoading(true);
   state.PGMmessage.setText("LoadingConfiguration");
   savesettings(ctx);
   EXPECT_FALSE(world.hasFile(kConfigFileName));

@@ -49,7 +49,7 @@ std::vector<std::string> savedSettings(MainWindowState& s) {
       "commport=" + std::to_string(s.commport),
       "commsettings=" + text(s.commsettings),
       "telnet=" + text(s.telnetremotehost) + ":" + std::to_string(s.telnetremoteport),
-      "login=" + text(s.Winsock1.tag()) + "/" + text(s.telnetpassword),
+      "login=" + text(s.telnetlogin) + "/" + text(s.telnetpassword),
       "servercommand=" + text(s.telnetservercommand),
       "overdue=" + text(s.overdue.text()),
   };
@@ -174,7 +174,7 @@ class RandomOperator {
     s_.commsettings = pick(2) ? "4800,n,8,1" : "9600,N,8,1";
     s_.telnetremotehost = randomText(16);
     s_.telnetremoteport = pick(65536);
-    s_.Winsock1.setTag(randomText(8));
+    s_.telnetlogin = randomText(8);
     s_.telnetpassword = randomText(10);
     s_.telnetservercommand = randomText(20);
     savesettings(program_.ctx);

@@ -24,11 +24,9 @@ void decode(TestWorld& world, const std::string& line) {
   const std::string info = line.substr(colon == std::string::npos ? 0 : colon + 1, 80);
   world.state.incomingdata.setText(line);
   if (info[0] == '@' || info[0] == '/') {
-    world.state.aprsmovingreport = info;
-    APRSmoving(world.ctx);
+    testing::runDecoder(world, APRSmoving, info, kAprsMovingMarker);
   } else {
-    world.state.rawgpsdata.setText(info);
-    APRSfixed(world.ctx);
+    testing::runDecoder(world, APRSfixed, info, kAprsFixedMarker);
   }
 }
 

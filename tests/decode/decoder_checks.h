@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/procedure_markers.h"
+#include "decode/decoders.h"
+#include "decode/report.h"
+#include "pipeline/show_report.h"
 #include "support/test_world.h"
 
 namespace pinplot::testing {
@@ -19,6 +23,16 @@ struct Position {
   const char* longitude;
   const char* eastwest;
 };
+
+// Runs `decoder` on `input` as the dispatch does: rawgpsdata shows the input, and the result is
+// shown in the window with its records under `marker`. Returns the report it filled.
+inline Report runDecoder(TestWorld& world, Decoded (*decoder)(std::string_view), const std::string& input,
+                         std::string_view marker) {
+  world.state.rawgpsdata.setText(input);
+  Report report;
+  showDecoded(world.ctx, report, decoder(input), marker);
+  return report;
+}
 
 // A line and the position its decoder must give.
 struct DecodeCase {

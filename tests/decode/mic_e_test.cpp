@@ -19,8 +19,7 @@ using testing::TestWorld;
 
 void decode(TestWorld& world, const std::string& line) {
   world.state.incomingdata.setText(line);
-  world.state.micereport = line;
-  micencoded(world.ctx);
+  testing::runDecoder(world, micencoded, line, kMicEMarker);
 }
 
 TEST(MicEDecoder, DecodesDestinationAndInformationBytes) {
@@ -57,12 +56,14 @@ TEST(MicEDecoder, CustomMessageHemisphereCharacterKeepsThePreviousHemisphere) {
   testing::expectPosition(world.state, {"33.3340", "S", "112.129", "W"}, "A as 4th character");
 }
 
-TEST(MicEDecoder, LatitudeIsWrittenInFullThenInFourDecimalForm) {
+// The latitude is read in full and only then put in four-decimal form: the field shows the
+// result once, the full reading kept by a failure after it (see the short information field).
+TEST(MicEDecoder, LatitudeIsReadInFullThenShownInFourDecimalForm) {
   TestWorld world;
   std::vector<std::string> latitudes;
   world.state.latitude.on(Event::Change, [&] { latitudes.push_back(world.state.latitude.text()); });
   decode(world, "TEST-1>S32UPT,WIDE2-2:'(_fn}Oj/");
-  EXPECT_EQ(latitudes, (std::vector<std::string>{"33.4173333333333", "33.4173"}));
+  EXPECT_EQ(latitudes, (std::vector<std::string>{"33.4173"}));
 }
 
 struct RejectCase {
@@ -93,9 +94,8 @@ TEST(MicEDecoder, TheRecordShowsTheReceivedLineWithoutItsOwnLineEnd) {
   for (const char* end : {"\r", "\n", "\r\n"}) {
     TestWorld world;
     const std::string line = "TEST-1>SZ2U6T:'(_fn}Oj/";
-    world.state.micereport = line;
     world.state.incomingdata.setText(line + end);
-    micencoded(world.ctx);
+    testing::runDecoder(world, micencoded, line, kMicEMarker);
     EXPECT_EQ(world.file("pinplot.err"), expectedErrorFile(Records::TypeMismatch, " in SUB MICENCODED ", line))
         << "line end of " << std::string(end).size() << " characters";
   }

@@ -22,11 +22,9 @@ enum class Kind { Gga, Rmc };
 void decode(TestWorld& world, Kind kind, const std::string& sentence) {
   world.state.incomingdata.setText("N0CALL>APRS:" + sentence);
   if (kind == Kind::Gga) {
-    world.state.gpggareport = sentence;
-    gpgga(world.ctx);
+    testing::runDecoder(world, gpgga, sentence, kGpggaMarker);
   } else {
-    world.state.rawgpsdata.setText(sentence);
-    gprmc(world.ctx);
+    testing::runDecoder(world, gprmc, sentence, kGprmcMarker);
   }
 }
 
@@ -67,20 +65,17 @@ TEST(NmeaFixDecoders, DecodeThePositionOfEverySentenceForm) {
   }
 }
 
-TEST(NmeaFixDecoders, LatitudeIsWrittenInFullThenInFourDecimalForm) {
+// The latitude is read in full and only then put in four-decimal form (a bad hemisphere letter
+// leaves the full reading shown).
+TEST(NmeaFixDecoders, LatitudeIsReadInFullThenShownInFourDecimalForm) {
   TestWorld world;
   std::vector<std::string> latitudes;
   world.state.latitude.on(Event::Change, [&] { latitudes.push_back(world.state.latitude.text()); });
   decode(world, Kind::Rmc, "$GPRMC,225446,A,4916.4500,N,12311.1200,W,000.5,054.7,191194,020.3,E*68");
-  EXPECT_EQ(latitudes, (std::vector<std::string>{"49.2741666666667", "49.2742"}));
+  decode(world, Kind::Rmc, "$GPRMC,225446,A,4916.4500,X,12311.1200,W,000.5,054.7,191194,020.3,E*68");
+  EXPECT_EQ(latitudes, (std::vector<std::string>{"49.2742", "49.2741666666667"}));
 }
 
-TEST(NmeaFixDecoders, GpggaMovesItsInputIntoRawgpsdata) {
-  TestWorld world;
-  decode(world, Kind::Gga, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
-  EXPECT_EQ(world.state.gpggareport, "");
-  EXPECT_EQ(world.state.rawgpsdata.text(), "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
-}
 
 struct RejectCase {
   Kind kind;

@@ -19,15 +19,12 @@ using testing::TestWorld;
 
 void decodeGpwpl(TestWorld& world, const std::string& line) {
   world.state.incomingdata.setText(line);
-  world.state.rawgpsdata.setText(line);
-  gpwpl(world.ctx);
+  testing::runDecoder(world, gpwpl, line, kGpwplMarker);
 }
 
 void decodeGpwgt(TestWorld& world, const std::string& line) {
   world.state.incomingdata.setText(line);
-  world.state.gpwgtreport = line;
-  world.state.rawgpsdata.setText(line);
-  gpwgt(world.ctx);
+  testing::runDecoder(world, gpwgt, line, kGpwgtMarker);
 }
 
 TEST(GpwplDecoder, DecodesTheSentenceWhereverItStands) {

@@ -38,7 +38,7 @@ class IntakeTest : public WorldTest {
 TEST_F(IntakeTest, SerialBurstYieldsOneLineKeepingTheCrAndDroppingTheLf) {
   serial("abc\r\n");
   EXPECT_EQ(log(), "abc\r\r\n");
-  EXPECT_EQ(state.dataline, "");
+  EXPECT_EQ(partialSerialLine(ctx), "");
   EXPECT_EQ(state.incomingdata.backColor(), 0x00FFFFu);
 }
 
@@ -66,7 +66,6 @@ TEST_F(IntakeTest, TelnetLineKeepsItsCrAndIsShownOnTheTelnetColour) {
   telnet("W6YX>APRS:>hello\r\n");
   EXPECT_EQ(log(), "W6YX>APRS:>hello\r\r\n");
   EXPECT_EQ(state.incomingdata.backColor(), 0xFF80FFu);
-  EXPECT_EQ(state.TelnetActiveLabel.tag(), "0");
 }
 
 TEST_F(IntakeTest, TelnetLineEndedByLfAloneIsClassifiedWithTheCrTheClassifierCountsOn) {
@@ -92,7 +91,7 @@ TEST_F(IntakeTest, SerialLineEndsOfEveryKindGiveOneLineEach) {
     std::filesystem::remove(world.root / "pinplot.log");
     for (const auto& read : c.reads) serial(read);
     EXPECT_EQ(log(), c.logged) << c.fault;
-    EXPECT_EQ(state.dataline, "") << c.fault;
+    EXPECT_EQ(partialSerialLine(ctx), "") << c.fault;
   }
 }
 
@@ -159,7 +158,7 @@ TEST_F(IntakeTest, NonDataEventReadsNothing) {
   world.serial.feed("abc\r\n");
   MSComm1_OnComm(ctx, 1);
   EXPECT_EQ(state.PGMmessage.text(), "COMM EVENT SEEN");
-  EXPECT_EQ(state.dataline, "");
+  EXPECT_EQ(partialSerialLine(ctx), "");
   world.pump.runPending();  // the waiting characters are taken by the next pass
   EXPECT_EQ(log(), "abc\r\r\n");
 }
@@ -197,7 +196,7 @@ TEST_F(IntakeTest, OverlongLinesAreCutWithOneRecordEachAndTheNextLineFollows) {
       for (std::size_t at = 0; at < big.size(); at += 4096) {
         source.viaTelnet ? telnet(big.substr(at, 4096)) : serial(big.substr(at, 4096));
       }
-      EXPECT_LE(state.dataline.size() + state.telnetbuffer.size(), kMaxLineLength) << source.marker;
+      EXPECT_LE(partialSerialLine(ctx).size() + partialTelnetLine(ctx).size(), kMaxLineLength) << source.marker;
       source.viaTelnet ? telnet("\r\nA>B:>next\r\n") : serial("\r\nA>B:>next\r\n");
     }
     EXPECT_EQ(log(), kept + "\r\r\nA>B:>next\r\r\n" + kept + "\r\r\nA>B:>next\r\r\n") << source.marker;
@@ -217,15 +216,16 @@ class LyingPort : public testing::FakeSerialPort {
 
 TEST(SerialReadError, IsRecordedAndEndsThePass) {
   testing::TestWorld world;
+  world.serial.open(1, "9600,n,8,1");
+  world.serial.feed("N0C");
+  MSComm1_OnComm(world.ctx, kComEvReceive);
   LyingPort port;
   port.open(1, "");
   world.platform.use(port);
-  world.state.dataline = "N0C";
-  world.state.inputchar = "C";
   MSComm1_OnComm(world.ctx, kComEvReceive);
   EXPECT_EQ(world.file("pinplot.err"), "----------\r\nCom Err62 on char #: 67\r\n and dataline$: N0C\r\n");
   EXPECT_EQ(world.state.callsign.backColor(), 0xFF0000u);
-  EXPECT_EQ(world.state.dataline, "N0C");
+  EXPECT_EQ(partialSerialLine(world.ctx), "N0C");
 }
 
 }  // namespace

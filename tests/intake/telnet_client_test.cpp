@@ -23,11 +23,15 @@ const char* const kAttempting = "Attempting Telnet connection.....";
 struct TelnetRig {
   TelnetRig() {
     installIntakeHandlers(ctx);
-    installTelnetHandlers(ctx, [this] { ++startupRuns; });
+    installTelnetHandlers(ctx);
+    // As the program's start-up does, counting the runs the connect command asks for.
+    state.TelnetActivate.on(Event::Click, [this] {
+      if (TelnetActivate_Click(ctx) == StartupRequest::StartAgain) ++startupRuns;
+    });
     world.telnet.setListener(&events);
     state.debuglog.setVisible(true);
     state.telnetremotehost = "aprs.example.net";
-    state.Winsock1.setTag("N0CALL");
+    state.telnetlogin = "N0CALL";
   }
   ~TelnetRig() { world.telnet.setListener(nullptr); }
 
@@ -80,7 +84,7 @@ TEST(TelnetLogin, LoginLineIsOnePieceEndedByLf) {
   };
   for (const auto& c : cases) {
     MainWindowState s;
-    s.Winsock1.setTag(c.name);
+    s.telnetlogin = c.name;
     s.telnetpassword = c.password;
     s.telnetservercommand = c.command;
     EXPECT_EQ(telnetLoginLine(s), c.line) << c.name << "/" << c.password;
@@ -392,7 +396,7 @@ TEST(TelnetSetup, TakesTheAnswersAndSavesThem) {
     t.state.telnetsetup.userClick();
     EXPECT_EQ(t.state.telnetremotehost, c.host) << c.what;
     EXPECT_EQ(t.state.telnetremoteport, c.port) << c.what;
-    EXPECT_EQ(t.state.Winsock1.tag(), c.name) << c.what;
+    EXPECT_EQ(t.state.telnetlogin, c.name) << c.what;
     EXPECT_EQ(t.state.telnetpassword, c.password) << c.what;
     EXPECT_EQ(t.state.telnetservercommand, c.command) << c.what;
     const std::string file = t.world.file("pinplot.cfg");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "decode/report.h"
 #include "mapfiles/mapfiles.h"
 #include "support/test_world.h"
 
@@ -8,21 +9,19 @@ namespace {
 
 using testing::WorldTest;
 
-constexpr const char* kSlotCodes[] = {"", "ff0000", "ff", "8000", "800080", "0", "800000", "80", "ff00ff"};
-
 class RecordsTest : public WorldTest {
  protected:
   // The report as the decoder and the slot steps leave it for the record builder.
-  void decoded(const std::string& station, const std::string& lat, const std::string& lon,
-               const std::string& colorCode) {
-    state.packetheader = station;
+  void decoded(const std::string& station, const std::string& lat, const std::string& lon, int slot) {
     state.trackname.setText(station);
-    state.latitude.setText(lat);
-    state.longitude.setText(lon);
-    state.slotcolorcode = colorCode;
-    state.slotmarkercode = "40";
-    state.slotmatched = "YES";
+    report = Report{.station = station, .track = station};
+    report.latitude = lat;
+    report.longitude = lon;
+    report.slot = slot;
   }
+  void build() { records = makestrings(ctx, report); }
+  Report report;
+  OutputRecords records;
   void tactical(bool on) {
     state.CheckMapTacticalNames.setEnabled(true);
     state.CheckMapTacticalNames.setValue(on ? 1 : 0);
@@ -30,8 +29,8 @@ class RecordsTest : public WorldTest {
 };
 
 TEST_F(RecordsTest, WorkedLayoutWithSlotLetters) {
-  decoded("N0CALL", "45.5", "-122.676583333333", "ff0000");
-  makestrings(ctx);
+  decoded("N0CALL", "45.5", "-122.676583333333", 1);
+  build();
   EXPECT_EQ(state.txfstring.text(), "45.5, -122.676583333333, \"N0CALL\", ff0000");
   EXPECT_EQ(state.rxfstring.text(),
             "45.5, -122.676583333333, \"A:14:30\", \"12/15/2026 14:30\", \"\", \"RT:N0CALL\", 800000, ff0000, 40");
@@ -41,19 +40,19 @@ TEST_F(RecordsTest, WorkedLayoutWithSlotLetters) {
             "-1, 14:30, 45.5, -122.676583333333,  , 3, 1, 0, 0, 16711680, N0CALL @ 12/15/2026 14:30");
   EXPECT_EQ(state.pltstring.text(), "45.5, -122.676583333333,0,   -777,, ,14:30");
   EXPECT_EQ(state.sa5string.text(), "45.5, -122.676583333333, N0CALL, 12, 1, 2");
-  EXPECT_EQ(state.ngtopostring, "45.5, -122.676583333333, A-1430, 12/15/2026 1430, N0CALL");
-  EXPECT_EQ(state.ngtoponowcallstring, "45.5, -122.676583333333, N0CALL, 12/15/2026 1430, A-1430");
-  EXPECT_EQ(state.oltstring, "11111111\t12/15/2026 14:30:05.000\t1\t-122.67658\t45.50000\t-200\tCG");
-  EXPECT_EQ(state.ozicolor, "16711680");
-  EXPECT_EQ(state.reporttime, "14:30");
+  EXPECT_EQ(records.ngtopostring, "45.5, -122.676583333333, A-1430, 12/15/2026 1430, N0CALL");
+  EXPECT_EQ(records.ngtoponowcallstring, "45.5, -122.676583333333, N0CALL, 12/15/2026 1430, A-1430");
+  EXPECT_EQ(records.oltstring, "11111111\t12/15/2026 14:30:05.000\t1\t-122.67658\t45.50000\t-200\tCG");
+  EXPECT_EQ(records.ozicolor, "16711680");
+  EXPECT_EQ(records.reporttime, "14:30");
   EXPECT_FALSE(world.hasFile("pinplot.err"));
 }
 
 TEST_F(RecordsTest, WorkedLayoutWithTacticalNames) {
-  decoded("W7XYZ-9", "44.05", "-121.3", "800080");
+  decoded("W7XYZ-9", "44.05", "-121.3", 4);
   state.slots[4].Teamname.setText("ENG12/WT");
   tactical(true);
-  makestrings(ctx);
+  build();
   // The track record and the callsign-now record keep the callsign and the letter.
   EXPECT_EQ(state.txfstring.text(), "44.05, -121.3, \"W7XYZ-9\", 800080");
   EXPECT_EQ(state.rxfstring.text(),
@@ -62,13 +61,14 @@ TEST_F(RecordsTest, WorkedLayoutWithTacticalNames) {
   EXPECT_EQ(state.wptstring.text(), "-1, 14:30, 44.05, -121.3,  , 3, 1, 0, 0, 8388736, ENG12/WT @ 12/15/2026 14:30");
   EXPECT_EQ(state.pltstring.text(), "44.05, -121.3,0,   -777,, ,14:30");
   EXPECT_EQ(state.sa5string.text(), "44.05, -121.3, ENG12/WT, 12, 1, 4");
-  EXPECT_EQ(state.ngtopostring, "44.05, -121.3, ENG12/WT-1430, 12/15/2026 1430, W7XYZ-9");
-  EXPECT_EQ(state.ngtoponowcallstring, "44.05, -121.3, W7XYZ-9, 12/15/2026 1430, D-1430");
-  EXPECT_EQ(state.oltstring, "ENG12\t12/15/2026 14:30:05.000\t4\t-121.30000\t44.05000\t400\tWT");
+  EXPECT_EQ(records.ngtopostring, "44.05, -121.3, ENG12/WT-1430, 12/15/2026 1430, W7XYZ-9");
+  EXPECT_EQ(records.ngtoponowcallstring, "44.05, -121.3, W7XYZ-9, 12/15/2026 1430, D-1430");
+  EXPECT_EQ(records.oltstring, "ENG12\t12/15/2026 14:30:05.000\t4\t-121.30000\t44.05000\t400\tWT");
 }
 
-TEST_F(RecordsTest, TheSlotTableIsChosenByColourCodeIgnoringCase) {
+TEST_F(RecordsTest, TheSlotTableIsChosenByTheMatchedSlot) {
   const struct {
+    int number;
     const char* code;
     const char* street;  // symbol, 1, colour
     const char* ozicolor;
@@ -76,33 +76,30 @@ TEST_F(RecordsTest, TheSlotTableIsChosenByColourCodeIgnoringCase) {
     const char* slot;    // SPOTFIRES slot number
     const char* offset;  // SPOTFIRES offset
   } rows[] = {
-      {"ff0000", "12, 1, 2", "16711680", "A:14:30", "1", "-200"},
-      {"FF", "12, 1, 1", "255", "B:14:30", "2", "-400"},
-      {"8000", "12, 1, 3", "32768", "C:14:30", "3", "200"},
-      {"800080", "12, 1, 4", "8388736", "D:14:30", "4", "400"},
-      {"0", "16, 1, 0", "65535", "E:14:30", "5", "-600"},
-      {"800000", "46, 1, 0", "65535", "F:14:30", "6", "-800"},
-      {"80", "47, 1, 0", "65535", "G:14:30", "7", "600"},
-      {"FF00FF", "14, 1, 0", "65535", "H:14:30", "8", "800"},
-      // No tracked slot: empty letter, label "Tac", zero colour, slot and offset.
-      {"-2147483643", "12, 1, 0", "0", ":14:30", "0", "0"},
-      {"", "12, 1, 0", "0", ":14:30", "0", "0"},
+      {1, "ff0000", "12, 1, 2", "16711680", "A:14:30", "1", "-200"},
+      {2, "ff", "12, 1, 1", "255", "B:14:30", "2", "-400"},
+      {3, "8000", "12, 1, 3", "32768", "C:14:30", "3", "200"},
+      {4, "800080", "12, 1, 4", "8388736", "D:14:30", "4", "400"},
+      {5, "0", "16, 1, 0", "65535", "E:14:30", "5", "-600"},
+      {6, "800000", "46, 1, 0", "65535", "F:14:30", "6", "-800"},
+      {7, "80", "47, 1, 0", "65535", "G:14:30", "7", "600"},
+      {8, "ff00ff", "14, 1, 0", "65535", "H:14:30", "8", "800"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.code);
-    decoded("N0CALL", "45.5", "-122.5", row.code);
-    makestrings(ctx);
+    decoded("N0CALL", "45.5", "-122.5", row.number);
+    build();
     EXPECT_EQ(state.sa5string.text(), std::string("45.5, -122.5, N0CALL, ") + row.street);
-    EXPECT_EQ(state.ozicolor, row.ozicolor);
+    EXPECT_EQ(records.ozicolor, row.ozicolor);
     EXPECT_EQ(state.mxfstring.text(), std::string("45.5, -122.5, \"") + row.pointName +
                                           "\", \"12/15/2026 14:30\", \"RT:N0CALL\", " + row.code + ", 40");
-    EXPECT_EQ(state.oltstring, std::string("11111111\t12/15/2026 14:30:05.000\t") + row.slot +
+    EXPECT_EQ(records.oltstring, std::string("11111111\t12/15/2026 14:30:05.000\t") + row.slot +
                                    "\t-122.50000\t45.50000\t" + row.offset + "\tCG");
   }
 }
 
 TEST_F(RecordsTest, TacticalModeNeedsTheBoxEnabledAndTicked) {
-  decoded("N0CALL", "45.5", "-122.5", "8000");
+  decoded("N0CALL", "45.5", "-122.5", 3);
   state.slots[3].Teamname.setText("Rescue 3");
   const struct {
     bool enabled;
@@ -112,20 +109,20 @@ TEST_F(RecordsTest, TacticalModeNeedsTheBoxEnabledAndTicked) {
   for (const auto& c : cases) {
     state.CheckMapTacticalNames.setEnabled(c.enabled);
     state.CheckMapTacticalNames.setValue(c.value);
-    makestrings(ctx);
-    EXPECT_EQ(state.ngtopostring, std::string("45.5, -122.5, ") + c.name + ", 12/15/2026 1430, N0CALL");
+    build();
+    EXPECT_EQ(records.ngtopostring, std::string("45.5, -122.5, ") + c.name + ", 12/15/2026 1430, N0CALL");
   }
 }
 
 TEST_F(RecordsTest, AnEmptyTacticalNameIsLabelledTacAndTheLetter) {
-  decoded("N0CALL", "45.5", "-122.5", "8000");
+  decoded("N0CALL", "45.5", "-122.5", 3);
   state.slots[3].Teamname.setText("");
   tactical(true);
-  makestrings(ctx);
+  build();
   EXPECT_NE(state.mxfstring.text().find("\"TacC@14:30\""), std::string::npos);
   EXPECT_NE(state.wptstring.text().find(", TacC @ "), std::string::npos);
   EXPECT_EQ(state.sa5string.text(), "45.5, -122.5, TacC, 12, 1, 3");
-  EXPECT_EQ(state.ngtopostring, "45.5, -122.5, TacC-1430, 12/15/2026 1430, N0CALL");
+  EXPECT_EQ(records.ngtopostring, "45.5, -122.5, TacC-1430, 12/15/2026 1430, N0CALL");
 }
 
 TEST_F(RecordsTest, SpotfiresIdentifierAndCodeComeFromTheSlotLabel) {
@@ -138,11 +135,11 @@ TEST_F(RecordsTest, SpotfiresIdentifierAndCodeComeFromTheSlotLabel) {
       {"ABC", "11111111", "CG"},    {"E1/WTX/Z", "E1", "WT"},  {"", "11111111", "CG"},  // "" labels as TacA
   };
   for (const auto& c : cases) {
-    decoded("N0CALL", "45.5", "-122.5", "ff0000");
+    decoded("N0CALL", "45.5", "-122.5", 1);
     state.slots[1].Teamname.setText(c.label);
     tactical(false);  // the label counts in both modes
-    makestrings(ctx);
-    EXPECT_EQ(state.oltstring, std::string(c.identifier) + "\t12/15/2026 14:30:05.000\t1\t-122.50000\t45.50000\t-200\t" +
+    build();
+    EXPECT_EQ(records.oltstring, std::string(c.identifier) + "\t12/15/2026 14:30:05.000\t1\t-122.50000\t45.50000\t-200\t" +
                                    c.code)
         << c.label;
   }
@@ -168,19 +165,19 @@ TEST_F(RecordsTest, OregonBoundsIncludeThePointsOnABound) {
       {"45", "120", false, "eastern hemisphere"},
   };
   for (const auto& c : cases) {
-    decoded("N0CALL", c.lat, c.lon, "ff0000");
-    makestrings(ctx);
-    EXPECT_EQ(state.oltstring != "outoforegon", c.inside) << c.fault;
+    decoded("N0CALL", c.lat, c.lon, 1);
+    build();
+    EXPECT_EQ(records.oltstring != "outoforegon", c.inside) << c.fault;
   }
   EXPECT_FALSE(world.hasFile("pinplot.err"));
 }
 
 TEST_F(RecordsTest, APositionThatIsNotANumberIsOutsideAndLogged) {
-  decoded("N0CALL", "45.5", "-122.5", "ff0000");
-  makestrings(ctx);
-  decoded("N0CALL", "4530.00N", "-122.5", "ff0000");
-  makestrings(ctx);
-  EXPECT_EQ(state.oltstring, "outoforegon");
+  decoded("N0CALL", "45.5", "-122.5", 1);
+  build();
+  decoded("N0CALL", "4530.00N", "-122.5", 1);
+  build();
+  EXPECT_EQ(records.oltstring, "outoforegon");
   // The other records carry the text as it stands.
   EXPECT_EQ(state.sa5string.text(), "4530.00N, -122.5, N0CALL, 12, 1, 2");
   const std::string record = "\r\nERROR  13Type mismatch in SUB MAKESTRINGS 12/15/2026 2:30:05 PM\r\n";
@@ -188,8 +185,8 @@ TEST_F(RecordsTest, APositionThatIsNotANumberIsOutsideAndLogged) {
 }
 
 TEST_F(RecordsTest, AReportNoTrackedSlotMatchedBuildsNoRecordsButLogsAPositionThatIsNotANumber) {
-  decoded("N0CALL", "45.5", "-122.5", "ff0000");
-  makestrings(ctx);
+  decoded("N0CALL", "45.5", "-122.5", 1);
+  build();
   const struct {
     const char* lat;
     const char* lon;
@@ -202,12 +199,12 @@ TEST_F(RecordsTest, AReportNoTrackedSlotMatchedBuildsNoRecordsButLogsAPositionTh
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lat) + " " + c.lon);
     world.writeFile("pinplot.err", "");
-    decoded("W7XYZ-9", c.lat, c.lon, "-2147483643");
-    state.slotmatched = "NO";
-    makestrings(ctx);
-    // The records of the last matched report stay: nothing reads them before the next one.
+    decoded("W7XYZ-9", c.lat, c.lon, 0);
+    build();
+    // The shown records of the last matched report stay; this report has none of its own.
     EXPECT_EQ(state.sa5string.text(), "45.5, -122.5, N0CALL, 12, 1, 2");
-    EXPECT_EQ(state.ngtopostring, "45.5, -122.5, A-1430, 12/15/2026 1430, N0CALL");
+    EXPECT_EQ(records.ngtopostring, "");
+    EXPECT_EQ(records.sa5string, "");
     const std::string record = "\r\nERROR  13Type mismatch in SUB MAKESTRINGS 12/15/2026 2:30:05 PM\r\n";
     std::string expected;
     for (int n = 0; n < c.records; ++n) expected += record;
@@ -216,24 +213,23 @@ TEST_F(RecordsTest, AReportNoTrackedSlotMatchedBuildsNoRecordsButLogsAPositionTh
 }
 
 TEST_F(RecordsTest, QuotesInNamesAreWrittenUnchanged) {
-  decoded("N0\"X", "45.5", "-122.5", "ff0000");
-  makestrings(ctx);
+  decoded("N0\"X", "45.5", "-122.5", 1);
+  build();
   EXPECT_EQ(state.txfstring.text(), "45.5, -122.5, \"N0\"X\", ff0000");
   EXPECT_NE(state.mxfstring.text().find("\"RT:N0\"X\""), std::string::npos);
 }
 
 TEST_F(RecordsTest, TimePiecesComeFromTheClockWithLeadingZeros) {
   world.clock.set(LocalTime{2027, 1, 5, 9, 5, 7});
-  state.reporttime = "23:59";  // what a decoder left there is replaced
-  decoded("N0CALL", "45.5", "-122.5", "ff0000");
-  makestrings(ctx);
-  EXPECT_EQ(state.reporttime, "09:05");
+  decoded("N0CALL", "45.5", "-122.5", 1);
+  build();
+  EXPECT_EQ(records.reporttime, "09:05");
   EXPECT_EQ(state.pltstring.text(), "45.5, -122.5,0,   -777,, ,09:05");
   EXPECT_EQ(state.rxfstring.text(),
             "45.5, -122.5, \"A:09:05\", \"1/5/2027 09:05\", \"\", \"RT:N0CALL\", 800000, ff0000, 40");
   EXPECT_EQ(state.wptstring.text(), "-1, 09:05, 45.5, -122.5,  , 3, 1, 0, 0, 16711680, N0CALL @ 1/5/2027 09:05");
-  EXPECT_EQ(state.ngtopostring, "45.5, -122.5, A-0905, 1/5/2027 0905, N0CALL");
-  EXPECT_EQ(state.oltstring, "11111111\t01/05/2027 09:05:07.000\t1\t-122.50000\t45.50000\t-200\tCG");
+  EXPECT_EQ(records.ngtopostring, "45.5, -122.5, A-0905, 1/5/2027 0905, N0CALL");
+  EXPECT_EQ(records.oltstring, "11111111\t01/05/2027 09:05:07.000\t1\t-122.50000\t45.50000\t-200\tCG");
 }
 
 }  // namespace

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "common/numbers.h"
 #include "common/text.h"
+#include "decode/report.h"
 #include "mapfiles/mapfiles.h"
 #include "support/test_world.h"
 
 namespace pinplot::testing {
-
-inline constexpr const char* kSlotCodes[] = {"", "ff0000", "ff", "8000", "800080", "0", "800000", "80", "ff00ff"};
 
 // Every data file the writer may touch.
 inline const std::vector<std::string> kDataFiles = {
@@ -28,27 +30,38 @@ struct Writer {
     });
   }
 
-  // A decoded report of `station` in `slot` (placed there and tracked when not yet).
+  // A decoded report of `station` in `slot` (placed there and tracked when not yet), with its
+  // records built.
   void report(int slot, const std::string& station, const std::string& lat, const std::string& lon) {
     MainWindowState& s = world.state;
     if (!iequals(s.slots[slot].CallsignID.text(), station)) s.slots[slot].CallsignID.setText(station);
     s.slots[slot].callsigntrack.setValue(1);
     s.callsign.setText(station);
-    s.packetheader = station;
     s.trackname.setText(station);
     s.latitude.setText(lat);
     s.longitude.setText(lon);
     s.incomingdata.setText(station + ">APRS,WIDE2-1:!4530.00N/12230.00W>");
-    s.slotcolorcode = kSlotCodes[slot];
-    s.slotmarkercode = "40";
-    s.slotmatched = "YES";
-    makestrings(world.ctx);
+    current = Report{.station = station, .track = station};
+    current.latitude = lat;
+    current.longitude = lon;
+    current.latitudeDegrees = numberOf(lat);
+    current.longitudeDegrees = numberOf(lon);
+    current.slot = slot;
+    records = makestrings(world.ctx, current);
   }
 
   void save() {
     statuses.clear();
-    savefiles(world.ctx);
+    savefiles(world.ctx, current, records);
   }
+
+  static std::optional<double> numberOf(const std::string& text) {
+    const StrictReading reading = readStrictChecked(text);
+    return reading.error != 0 ? std::nullopt : std::optional<double>(reading.value);
+  }
+
+  Report current;
+  OutputRecords records;
 
   void reportAndSave(int slot, const std::string& station, const std::string& lat, const std::string& lon) {
     report(slot, station, lat, lon);

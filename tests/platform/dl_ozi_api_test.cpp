@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/error.h"
+#include "decode/report.h"
 #include "mapfiles/mapfiles.h"
 #include "support/test_world.h"
 
@@ -118,18 +119,23 @@ class LivePostThroughLibrary : public ::testing::Test {
     s.latitude.setText("45.5");
     s.longitude.setText("-122.5");
     s.incomingdata.setText("N0CALL>APRS:!4530.00N/12230.00W>");
-    s.slotcolorcode = "ff";
-    s.slotmarkercode = "40";
-    s.slotmatched = "YES";  // only a matched report is saved, and gets its records
     s.Option7LivePostOzi.setValue(1);
-    makestrings(world.ctx);
+    report = Report{.station = "N0CALL", .track = "N0CALL"};
+    report.latitude = "45.5";
+    report.longitude = "-122.5";
+    report.latitudeDegrees = 45.5;
+    report.longitudeDegrees = -122.5;
+    report.slot = 2;  // only a matched report is saved, and gets its records
+    records = makestrings(world.ctx, report);
   }
   void save(OziApi& ozi) {
     world.platform.use(ozi);
-    savefiles(world.ctx);
+    savefiles(world.ctx, report, records);
     world.platform.use(world.ozi);
   }
   TestWorld world;
+  Report report;
+  OutputRecords records;
 };
 
 TEST_F(LivePostThroughLibrary, SendsTheReportToTheLibrary) {

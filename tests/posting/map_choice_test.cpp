@@ -107,7 +107,8 @@ const ChoiceCase kChoices[] = {
      "You have chosen the option to import and post data to\rDelorme TopoUSA    filename: pinplot.mxf (Same files as "
      "MapTech)" +
          kPostingLines + kOtherFilesDisabled},
-    // The box disabled in step 1 is enabled again by the display format the option selects.
+    // The tactical-names box, disabled with the posting controls, is enabled again by the display
+    // format the option selects.
     {"Option7LivePostOzi", "OziLive", "", "", false, false, "000", true, "OptionMapPostOnlyCurrent", "00100", "11110",
      "", "", "pinplotNGTOPOnow.txt", ""},
     {"Option4ImporttoOtherMaps", "OtherMaps", "", "", false, true, "000", false, "", "00000", "11111", "", "", "",
@@ -218,7 +219,7 @@ TEST_F(PostingTest, NoticesWaitForAVisibleWindowAndTheEndOfLoadingButTheCaptureM
   state.captureallON.userClick();
   world.dialogs.shown.clear();
   world.dir.removeIfExists(kConfigFileName);
-  state.Form1.setTag(kLoadingMark);
+  state.setSettingsLoading(true);
   state.Option6ImportNatGeoTOPO.userClick();
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_NE(world.dialogs.shown[0].prompt.find("CAPTURE ALL HAS BEEN TURNED OFF"), std::string::npos);

@@ -36,10 +36,7 @@ Keys join(std::initializer_list<Keys> parts) {
 class MapPostingTest : public WorldTest {
  protected:
   void SetUp() override {
-    installPostingDriverHandlers(ctx, [this](Context&) {
-      ++importFileChecks;
-      state.importcommand = checkedCommand;
-    });
+    installPostingDriverHandlers(ctx);
     installDataFileManagementHandlers(ctx);
     world.windows.windows = {{kOwnWindow, "PINPLOT  gps conversion program          Version 2.21"}};
     world.clock.steadyStep = 0.5;
@@ -53,9 +50,6 @@ class MapPostingTest : public WorldTest {
     state.maptype = maptype;
     state.importtomapnow.userClick();
   }
-
-  int importFileChecks = 0;
-  std::string checkedCommand = "%FI";
 };
 
 TEST_F(MapPostingTest, StreetAtlasGetsItsKeysAndThePathAsTyped) {
@@ -89,15 +83,17 @@ TEST_F(MapPostingTest, DelormeAndTopoKeySequences) {
 struct MapTechCase {
   const char* path;
   const char* style;
+  Keys command;  // the import command the file check derives from the file and style
   bool proKeys;
   const char* fault;
 };
 
 TEST_F(MapPostingTest, MapTechImportArchivesAndSendsTheProKeysOnlyForRouteFiles) {
   const MapTechCase cases[] = {
-      {"pinplot.RXF", "PROimport", true, "PRO route import confirms with Right Right Enter"},
-      {"pinplot.rxf", "Stdimport", false, "the standard import has no such dialog"},
-      {"maps.rxf.d/pinplot.mxf", "PROimport", false, "a full stop in a folder name is not the extension"},
+      {"pinplot.RXF", "PROimport", {"alt+f", "m", "r"}, true, "PRO route import confirms with Right Right Enter"},
+      {"pinplot.rxf", "Stdimport", {"alt+r", "i"}, false, "the standard import has no such dialog"},
+      {"maps.rxf.d/pinplot.mxf", "PROimport", {"alt+f", "m", "m"}, false,
+       "a full stop in a folder name is not the extension"},
   };
   for (const MapTechCase& c : cases) {
     world.windows.sent.clear();
@@ -107,15 +103,15 @@ TEST_F(MapPostingTest, MapTechImportArchivesAndSendsTheProKeysOnlyForRouteFiles)
     world.windows.windows = {{kOwnWindow, "PINPLOT  gps conversion program"}, {kMap, "Terrain Navigator Pro"}};
     state.importpathmaptech = c.path;
     state.importstyle = c.style;
+    state.importcommand = "%FI";  // stale: the check before the import replaces it
     state.exportarchive.setVisible(true);
     post("maptechPRO");
-    Keys expected = join({{"alt+F", "I"}, typed(c.path), {"ENTER"}});
+    Keys expected = join({c.command, typed(c.path), {"ENTER"}});
     if (c.proKeys) expected = join({expected, {"RIGHT", "RIGHT", "ENTER"}});
     expected.push_back(" ");
     EXPECT_EQ(world.windows.keysTo(kMap), expected) << c.fault;
     EXPECT_FALSE(state.exportarchive.visible()) << c.fault;
   }
-  EXPECT_EQ(importFileChecks, 3);
   EXPECT_TRUE(world.hasFile("data/pinplot01.MXF"));
   EXPECT_TRUE(world.hasFile("data/pinplot03.MXF"));
   EXPECT_EQ(world.windows.activations.front(), kOwnWindow) << "the program's own window comes forward first";

@@ -21,6 +21,8 @@
 
 #include "support/fakes.h"
 #include "app/program.h"
+#include "intake/line_intake.h"
+#include "pipeline/report_pipeline.h"
 
 namespace pinplot {
 namespace {
@@ -52,12 +54,12 @@ std::string slotLine(const StationSlot& slot) {
 // What one line produced: the current report and every slot whose row changed.
 class Tracer {
  public:
-  explicit Tracer(MainWindowState& s) : s_(s), previous_(kSlotCount + 1) {}
+  explicit Tracer(Context& ctx) : ctx_(ctx), s_(ctx.state), previous_(kSlotCount + 1) {}
   void line(const std::string& input) {
     out_ << "> " << input << "\n";
     out_ << "  station=" << s_.callsign.text() << " type=" << (s_.miclabel.visible() ? s_.miclabel.caption() : "")
          << " lat=" << s_.latitude.text() << s_.northsouth.text() << " lon=" << s_.longitude.text()
-         << s_.eastwest.text() << " matched=" << s_.slotmatched << "\n";
+         << s_.eastwest.text() << " matched=" << (lastMatchedSlot(ctx_) != 0 ? "YES" : "NO") << "\n";
     for (int n = 1; n <= kSlotCount; ++n) {
       const std::string now = slotLine(s_.slots[n]);
       if (now != previous_[n]) out_ << now << "\n";
@@ -67,6 +69,7 @@ class Tracer {
   std::string text() const { return out_.str(); }
 
  private:
+  Context& ctx_;
   MainWindowState& s_;
   std::vector<std::string> previous_;
   std::ostringstream out_;
@@ -90,13 +93,11 @@ fs::path replay(const fs::path& capture, std::string& trace) {
   fs::copy_file(capture, workdir / "pinplot.imp");
   testing::FakePorts ports;
   Program program(ports.platform, workdir);
-  Tracer tracer(program.state);
+  Tracer tracer(program.ctx);
   const std::vector<std::string> lines = captureLines(capture);
   std::size_t next = 0;
-  // Each replayed line is handed over with the telnet flag, which drops back to "0" when the
-  // line has been handled: that is where the trace is taken.
-  program.state.observe([&](const Field& field, Attr attr) {
-    if (&field != &program.state.TelnetActiveLabel || attr != Attr::Tag || field.tag() != "0") return;
+  // The trace is taken when each replayed line has been handled.
+  onLineHandled(program.ctx, [&](const Report&) {
     if (next < lines.size()) tracer.line(lines[next++]);
     ports.clock.advanceSeconds(20);
   });

@@ -1,6 +1,6 @@
 // The folders of src/ depend on each other one way only: app -> subsystems -> window (the state)
-// -> common and the platform's ports. A folder is a node (src/platform/qt is a node of its own,
-// apart from src/platform); an include of a header in another folder is an edge.
+// -> common and the platform's ports <- the adapters. A folder is a node (src/platform/qt is a
+// node of its own, apart from src/platform); an include of a header in another folder is an edge.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +97,20 @@ TEST(FolderGraph, StateAndSharedFoldersKnowNoSubsystem) {
   for (const auto& [folder, edges] : graph) {
     if (folder == "app") continue;
     EXPECT_FALSE(edges.count("app")) << folder << " includes from app";
+  }
+}
+
+// An adapter (platform/qt, platform/xdo, ...) implements a port and knows nothing above it: the
+// program wires the window's fields to the adapter, never the adapter to the window.
+TEST(FolderGraph, AdaptersIncludeOnlyThePortsAndCommon) {
+  const Graph graph = folderGraph();
+  ASSERT_TRUE(graph.count("platform/qt")) << "the Qt adapters were not found";
+  const std::set<std::string> reach{"common", "platform"};
+  for (const auto& [folder, edges] : graph) {
+    if (!folder.starts_with("platform/")) continue;
+    for (const std::string& to : edges) {
+      EXPECT_TRUE(reach.count(to)) << folder << " includes from " << to;
+    }
   }
 }
 

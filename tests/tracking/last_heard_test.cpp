@@ -20,8 +20,7 @@ constexpr Colour kYellow = 0xFFFF00;
 TEST_F(TrackingTest, AssigntimeStampsTheFirstSlotOfTheStation) {
   slot(2).CallsignID.setText("kd7abc");
   slot(6).CallsignID.setText("KD7ABC");
-  decoded("KD7ABC", "45.5123", "-122.6765");
-  assigntime(ctx);
+  assigntime(ctx, decoded("KD7ABC", "45.5123", "-122.6765"));
   EXPECT_EQ(slot(2).CallIDLastHeard.caption(), "12/15/2026 2:30:05 PM");
   EXPECT_EQ(lastHeardColour(2), kWhite);
   EXPECT_EQ(slot(2).lastheard, minutesSinceEpoch(world.clock.now().utcSeconds));
@@ -31,8 +30,7 @@ TEST_F(TrackingTest, AssigntimeStampsTheFirstSlotOfTheStation) {
 
 TEST_F(TrackingTest, AssigntimeForAStationInNoSlotOnlyRunsTheMonitor) {
   state.autoassigncheckbox.setValue(0);
-  decoded("STRANGER", "45.5123", "-122.6765");
-  assigntime(ctx);
+  assigntime(ctx, decoded("STRANGER", "45.5123", "-122.6765"));
   EXPECT_EQ(lastHeardColour(1), kYellow);  // tracked and never heard
   for (int n = 1; n <= 8; ++n) EXPECT_EQ(slot(n).lastheard, 0) << n;
 }
@@ -67,7 +65,7 @@ TEST_P(OverdueTest, ATrackedUnitTurnsYellowAfterExactlyTheLimit) {
   state.overdue.setText(c.limit);
   world.clock.set(c.heardUtc, c.heardOffset);
   track("KD7ABC", "45.5123", "-122.6765");
-  slot(1).CallIDLastHeard.setBackColor(kWhite);  // as a report without a position step leaves it
+  slot(1).setMovement(Movement::MinorMovement);  // as a report without a position step leaves it
   world.clock.set(c.checkedUtc, c.checkedOffset);
   state.Timer2.tick();
   EXPECT_EQ(lastHeardColour(1), c.expectOverdue ? kYellow : kButtonFaceColour) << c.fault;
@@ -122,10 +120,10 @@ TEST_F(TrackingTest, TrackedSlotsNeverHeardAreOverdueFromTheFirstTick) {
 TEST_F(TrackingTest, TheTickGreysWhiteLabelsAndLeavesGreenAndRed) {
   for (int n : {3, 4}) slot(n).callsigntrack.setValue(1);
   for (int n = 1; n <= 4; ++n) slot(n).lastheard = minutesSinceEpoch(world.clock.now().utcSeconds);
-  slot(1).CallIDLastHeard.setBackColor(kWhite);
-  slot(2).CallIDLastHeard.setBackColor(kGreen);
-  slot(3).CallIDLastHeard.setBackColor(kRed);
-  slot(4).CallIDLastHeard.setBackColor(kYellow);
+  slot(1).setMovement(Movement::MinorMovement);
+  slot(2).setMovement(Movement::Moved);
+  slot(3).setMovement(Movement::NotMoving);
+  slot(4).setMovement(Movement::Overdue);
   state.Timer2.tick();
   EXPECT_EQ(lastHeardColour(1), kButtonFaceColour);
   EXPECT_EQ(lastHeardColour(2), kGreen);

@@ -42,9 +42,9 @@ TEST_P(MovementTest, ColoursTheLabelAndStoresTheLocation) {
   slot(1).CallsignID.setText("KD7ABC");
   slot(1).callsignlocation.setText(c.stored);
   state.CheckTrackOnlyMoving.setValue(1);
-  decoded("KD7ABC", c.latitude, c.longitude);
-  assigntime(ctx);  // the label is white before the position step
-  assigncoords(ctx);
+  const Report report = decoded("KD7ABC", c.latitude, c.longitude);
+  assigntime(ctx, report);  // the label is white before the position step
+  assigncoords(ctx, report);
   EXPECT_EQ(lastHeardColour(1), c.expectedColour) << c.fault;
   EXPECT_EQ(slot(1).callsignlocation.text(), c.expectedStored) << c.fault;
   EXPECT_EQ(state.form2slots[1].callsignlocation.text(), c.expectedStored) << c.fault;
@@ -114,11 +114,12 @@ TEST_F(TrackingTest, WithoutTrackOnlyMovingTheMarkIsNeverSet) {
 
 TEST_F(TrackingTest, CheckmovementOnlyEverSaysYes) {
   slot(1).CallsignID.setText("KD7ABC");
-  decoded("KD7ABC", "45.5123", "-122.6765");
   std::string moving = "previous";
-  checkmovement(ctx, "45.5123, -122.6765", "45.5123, -122.6765", moving);
+  checkmovement("45.5123, -122.6765", 45.5123, -122.6765, moving);
   EXPECT_EQ(moving, "previous");
-  checkmovement(ctx, "45.6, -122.6765", "45.5123, -122.6765", moving);
+  checkmovement("45.5123, -122.6765", std::nullopt, -122.6765, moving);
+  EXPECT_EQ(moving, "previous") << "a position that is not a number cannot be compared";
+  checkmovement("45.6, -122.6765", 45.5123, -122.6765, moving);
   EXPECT_EQ(moving, "YES");
 }
 

@@ -36,9 +36,7 @@ TEST_P(AutoassignTest, PutsANewStationIntoTheFirstFreeSlot) {
   }
   state.autoassigncheckbox.setValue(c.autoassignBox);
   world.sound.beeps = 0;
-  state.packetheader = c.station;
-
-  autoassign(ctx);
+  autoassign(ctx, Report{.track = c.station});
 
   EXPECT_EQ(state.trackname.text(), c.station);
   EXPECT_EQ(state.PGMmessage.text(), c.expectedSlot ? "SavingChanges" : "AssigningCALLID");
@@ -74,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrackingTest, AutoassignWithoutAStationChangesNothing) {
   state.trackname.setText("previous");
-  state.packetheader.clear();
-  autoassign(ctx);
+  autoassign(ctx, Report{});
   EXPECT_EQ(state.trackname.text(), "previous");
   EXPECT_EQ(state.PGMmessage.text(), "AssigningCALLID");
   EXPECT_TRUE(slot(3).isFree());
@@ -84,8 +81,7 @@ TEST_F(TrackingTest, AutoassignWithoutAStationChangesNothing) {
 TEST_F(TrackingTest, AssignmentResetsTheSlotAndSavesTheSettings) {
   slot(1).callsignlocation.setText("45.5123, -122.6765");
   slot(1).CallIDLastHeard.setCaption("12/15/2026 1:00:00 PM");
-  state.packetheader = "kd7abc-9";
-  autoassign(ctx);
+  autoassign(ctx, Report{.track = "kd7abc-9"});
   EXPECT_EQ(slot(1).CallsignID.text(), "kd7abc-9");
   EXPECT_EQ(slot(1).callsignlocation.text(), "(latitude/longitude)");
   EXPECT_EQ(slot(1).CallIDLastHeard.caption(), "0");
@@ -93,8 +89,7 @@ TEST_F(TrackingTest, AssignmentResetsTheSlotAndSavesTheSettings) {
 }
 
 TEST_F(TrackingTest, AStationIdentifierOfAnyBytesKeepsTheSettingsFileInShape) {
-  state.packetheader = kAnyBytes;
-  autoassign(ctx);
+  autoassign(ctx, Report{.track = kAnyBytes});
   ASSERT_EQ(slot(1).CallsignID.text(), kAnyBytes);
   const auto lines = splitLines(world.file(kConfigFileName));
   ASSERT_GE(lines.size(), 16u);
@@ -116,10 +111,10 @@ TEST_P(AssigncolorCodeTest, ATrackedSlotGivesItsCodeAndBoxColour) {
   slot(c.slot).CallsignID.setText("team7");
   slot(c.slot).callsigntrack.setValue(1);
   state.trackname.setText("TEAM7");
-  assigncolor(ctx);
-  EXPECT_EQ(state.slotmatched, "YES");
-  EXPECT_EQ(state.slotcolorcode, c.code);
-  EXPECT_EQ(state.slotmarkercode, "40");
+  Report report;
+  assigncolor(ctx, report);
+  EXPECT_EQ(report.slot, c.slot);
+  EXPECT_EQ(slotColourCode(report.slot), c.code);
   for (const Field* f : {&state.trackname, &state.txfstring, &state.rxfstring, &state.mxfstring}) {
     EXPECT_EQ(f->backColor(), c.boxColour) << f->name();
   }
@@ -138,9 +133,9 @@ TEST_F(TrackingTest, AssigncolorSkipsASlotWithTrackingOff) {
   slot(5).CallsignID.setText("n0call");
   slot(5).callsigntrack.setValue(1);
   state.trackname.setText("N0CALL");
-  assigncolor(ctx);
-  EXPECT_EQ(state.slotmatched, "YES");
-  EXPECT_EQ(state.slotcolorcode, "0");
+  Report report;
+  assigncolor(ctx, report);
+  EXPECT_EQ(report.slot, 5);
 }
 
 TEST_F(TrackingTest, AssigncolorTakesTheLowestTrackedSlot) {
@@ -149,21 +144,21 @@ TEST_F(TrackingTest, AssigncolorTakesTheLowestTrackedSlot) {
   slot(4).CallsignID.setText("N0CALL");
   slot(4).callsigntrack.setValue(1);
   state.trackname.setText("N0CALL");
-  assigncolor(ctx);
-  EXPECT_EQ(state.slotcolorcode, "8000");
+  Report report;
+  assigncolor(ctx, report);
+  EXPECT_EQ(report.slot, 3);
 }
 
-TEST_F(TrackingTest, AssigncolorWithoutAMatchPaintsBlackAndKeepsTheMarkerCode) {
+TEST_F(TrackingTest, AssigncolorWithoutAMatchPaintsBlack) {
   slot(1).CallsignID.setText("KD7ABC");
   state.trackname.setText("KD7ABC");
-  assigncolor(ctx);
-  ASSERT_EQ(state.slotmarkercode, "40");
+  Report report;
+  assigncolor(ctx, report);
+  ASSERT_EQ(report.slot, 1);
 
   state.trackname.setText("STRANGER");
-  assigncolor(ctx);
-  EXPECT_EQ(state.slotmatched, "NO");
-  EXPECT_EQ(state.slotcolorcode, "-2147483643");
-  EXPECT_EQ(state.slotmarkercode, "40");
+  assigncolor(ctx, report);
+  EXPECT_EQ(report.slot, 0) << "a report matched before is matched again";
   for (const Field* f : {&state.trackname, &state.txfstring, &state.rxfstring, &state.mxfstring}) {
     EXPECT_EQ(f->backColor(), 0x000000u) << f->name();
   }
@@ -172,8 +167,9 @@ TEST_F(TrackingTest, AssigncolorWithoutAMatchPaintsBlackAndKeepsTheMarkerCode) {
 TEST_F(TrackingTest, AssigncolorIgnoresUntrackedSlotsEntirely) {
   slot(3).CallsignID.setText("N0CALL");  // slot 3 is not tracked at start
   state.trackname.setText("N0CALL");
-  assigncolor(ctx);
-  EXPECT_EQ(state.slotmatched, "NO");
+  Report report;
+  assigncolor(ctx, report);
+  EXPECT_EQ(report.slot, 0);
 }
 
 // --- capture-all ---
@@ -261,8 +257,7 @@ TEST_F(CaptureAllTest, WhileOnCallsignChangesAreNotSavedAndTurningOffKeepsTheCou
   state.captureallON.userClick();
   world.dir.remove(kConfigFileName);
   state.capturecounter = 5;
-  state.packetheader = "N0CALL";
-  autoassign(ctx);  // the hidden box still says "assign"
+  autoassign(ctx, Report{.track = "N0CALL"});  // the hidden box still says "assign"
   EXPECT_EQ(slot(1).CallsignID.text(), "N0CALL");
   EXPECT_FALSE(world.hasFile(kConfigFileName));
 

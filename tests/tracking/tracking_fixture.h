@@ -2,8 +2,11 @@
 // classifier and a decoder leave it.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "common/numbers.h"
+#include "decode/report.h"
 #include "support/test_world.h"
 #include "tracking/tracking.h"
 
@@ -13,10 +16,10 @@ class TrackingTest : public WorldTest {
  protected:
   TrackingTest() { installTrackingHandlers(ctx); }
 
-  // A decoded report of `station` at a signed position (hemisphere letters N and E).
-  void decoded(const std::string& station, const std::string& latitude, const std::string& longitude) {
+  // A decoded report of `station` at a signed position (hemisphere letters N and E), shown as the
+  // classifier and a decoder leave it.
+  Report decoded(const std::string& station, const std::string& latitude, const std::string& longitude) {
     const std::string line = station + ">APRS,WIDE2-1:!" + latitude + "/" + longitude + ">";
-    state.packetheader = station;
     state.callsign.setText(station);
     state.latitude.setText(latitude);
     state.northsouth.setText("N");
@@ -24,15 +27,29 @@ class TrackingTest : public WorldTest {
     state.eastwest.setText("E");
     state.rawgpsdata.setText(line);
     state.incomingdata.setText(line);
+    Report report{.source = LineSource::Serial, .line = line, .station = station, .track = station};
+    report.latitude = latitude;
+    report.northsouth = "N";
+    report.longitude = longitude;
+    report.eastwest = "E";
+    report.latitudeDegrees = numberOf(latitude);
+    report.longitudeDegrees = numberOf(longitude);
+    return report;
   }
 
   // The tracking steps of one decoded report, in the pipeline's order.
-  void track(const std::string& station, const std::string& latitude, const std::string& longitude) {
-    decoded(station, latitude, longitude);
-    autoassign(ctx);
-    assigncolor(ctx);
-    assigntime(ctx);
-    assigncoords(ctx);
+  Report track(const std::string& station, const std::string& latitude, const std::string& longitude) {
+    Report report = decoded(station, latitude, longitude);
+    autoassign(ctx, report);
+    assigncolor(ctx, report);
+    assigntime(ctx, report);
+    assigncoords(ctx, report);
+    return report;
+  }
+
+  static std::optional<double> numberOf(const std::string& text) {
+    const StrictReading reading = readStrictChecked(text);
+    return reading.error != 0 ? std::nullopt : std::optional<double>(reading.value);
   }
 
   StationSlot& slot(int n) { return state.slots[n]; }

@@ -40,7 +40,7 @@ class XdoPostingTest : public ::testing::Test {
     ASSERT_EQ(automation->unavailableReason(), "");
     world.platform.use(*automation);
     world.clock.steadyStep = 0.5;
-    installPostingDriverHandlers(world.ctx, checkimportfilename);
+    installPostingDriverHandlers(world.ctx);
     installDataFileManagementHandlers(world.ctx);
     world.state.exportarchive.setVisible(true);
   }

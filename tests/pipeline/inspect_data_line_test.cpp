@@ -1,4 +1,4 @@
-#include "decode/line_classifier.h"
+#include "pipeline/inspect_data_line.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,8 @@ using testing::WorldTest;
 
 class ClassifierTest : public WorldTest {
  protected:
-  void classify(const std::string& line) {
-    state.dataline = line;
-    inspectdataline(ctx);
-    state.dataline.clear();
-  }
+  void classify(const std::string& line) { last = inspectdataline(ctx, line, LineSource::Serial); }
+  Report last;  // the report of the line classified last
   // The line as the classifier had it after its repairs.
   const std::string& repaired() const { return state.incomingdata.text(); }
 };
@@ -70,7 +67,7 @@ TEST_F(ClassifierTest, FindsTheStationOfEachKindOfLine) {
     state.callsign.setText("none");
     classify(c.line);
     EXPECT_EQ(state.callsign.text(), c.station) << c.fault;
-    EXPECT_EQ(state.packetheader, c.station) << c.fault;
+    EXPECT_EQ(last.track, c.station) << c.fault;
   }
 }
 
@@ -83,7 +80,7 @@ TEST_F(ClassifierTest, ThirdPartyPacketIsCutTo99Characters) {
   const std::string inner = "N0CALL-9>T2SP0W:`(_fn\"Oj/]" + std::string(120, 'x');
   classify("W6YX>APRS:}" + inner + "\r");
   EXPECT_EQ(state.callsign.text(), "N0CALL-9");
-  EXPECT_EQ(state.micereport, inner.substr(0, 99));
+  EXPECT_EQ(last.input, inner.substr(0, 99));
   EXPECT_EQ(repaired(), "W6YX>APRS:}" + inner + "\r") << "the shown line is the one received";
 }
 
@@ -107,19 +104,19 @@ TEST_F(ClassifierTest, GpwgtWithTooFewFieldsGivesAnEmptyStationAndARecord) {
 
 TEST_F(ClassifierTest, HeaderOnItsOwnLineIsJoinedToAPayloadLine) {
   classify("N0CALL>APRS,WIDE2-1:\r");
-  EXPECT_EQ(state.incomingdata.tag(), "N0CALL>APRS,WIDE2-1:");
+  EXPECT_EQ(state.heldheader, "N0CALL>APRS,WIDE2-1:");
   EXPECT_FALSE(state.miclabel.visible()) << "nothing else happens for a held header";
   classify("!4916.45N/12311.12W>\r");
   EXPECT_EQ(repaired(), "N0CALL>APRS,WIDE2-1:!4916.45N/12311.12W>\r");
   EXPECT_EQ(state.callsign.text(), "N0CALL");
-  EXPECT_EQ(state.incomingdata.tag(), "");
+  EXPECT_EQ(state.heldheader, "");
 }
 
 TEST_F(ClassifierTest, HeldHeaderIsDroppedBeforeAnyOtherLine) {
   classify("N0CALL>APRS:\r");
   classify("KB7XYZ>APRS:>status\r");
   EXPECT_EQ(state.callsign.text(), "KB7XYZ");
-  EXPECT_EQ(state.incomingdata.tag(), "");
+  EXPECT_EQ(state.heldheader, "");
 }
 
 struct DispatchCase {
@@ -151,10 +148,10 @@ TEST_F(ClassifierTest, ShowsTheReportTypeOfEachLine) {
 
 TEST_F(ClassifierTest, PreparesEachDecodersInput) {
   classify("N0CALL-9>T2SP0W,WIDE1-1:`(_fn\"Oj/]\"4T}=\r");
-  EXPECT_EQ(state.micereport, "N0CALL-9>T2SP0W,WIDE1-1:`(_fn\"Oj/]\"4T}=\r");
+  EXPECT_EQ(last.input, "N0CALL-9>T2SP0W,WIDE1-1:`(_fn\"Oj/]\"4T}=\r");
   const std::string longPayload = "@092345z4916.45N/12311.12W>" + std::string(100, 'c');
   classify("N0CALL>APRS:" + longPayload + "\r");
-  EXPECT_EQ(state.aprsmovingreport, longPayload.substr(0, 80));
+  EXPECT_EQ(last.input, longPayload.substr(0, 80));
   classify("N0CALL>APRS:$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r");
   EXPECT_EQ(state.rawgpsdata.text(), "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r");
 }
@@ -190,15 +187,14 @@ TEST_F(ClassifierTest, DetectionSwitchesGateTheDecoders) {
   for (const auto& c : cases) {
     testing::TestWorld fresh;
     (fresh.state.*c.switchOff).setValue(0);
-    fresh.state.dataline = c.line;
-    inspectdataline(fresh.ctx);
-    EXPECT_EQ(!fresh.state.packetheader.empty(), c.decoded) << c.fault;
+    const Report report = inspectdataline(fresh.ctx, c.line, LineSource::Serial);
+    EXPECT_EQ(!report.track.empty(), c.decoded) << c.fault;
   }
 }
 
 TEST_F(ClassifierTest, DoubleBangPayloadsAreNeverDecoded) {
   classify("N0CALL>APRS:!!0000005D01D1----------------\r");
-  EXPECT_EQ(state.packetheader, "");
+  EXPECT_EQ(last.track, "");
 }
 
 TEST_F(ClassifierTest, BeepsOnAStationWhenTheSoundIsOn) {
@@ -253,8 +249,7 @@ TEST_F(ClassifierTest, OddLinesWriteOnlyTheRecordsOfTheirFailingSteps) {
   };
   for (const auto& c : cases) {
     testing::TestWorld fresh;
-    fresh.state.dataline = c.line;
-    inspectdataline(fresh.ctx);
+    inspectdataline(fresh.ctx, c.line, LineSource::Serial);
     const std::string records = fresh.file("pinplot.err");
     if (c.record) {
       EXPECT_NE(records.find(c.record), std::string::npos) << c.fault;

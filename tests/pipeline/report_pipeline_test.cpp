@@ -1,4 +1,4 @@
-#include "decode/post_decode.h"
+#include "pipeline/report_pipeline.h"
 
 #include <ostream>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "decode/decoder_support.h"
+#include "decode/report.h"
 #include "tracking/tracking_fixture.h"
 
 namespace pinplot {
@@ -25,11 +25,13 @@ class PipelineTest : public TrackingTest {
   // A report that the decoder signed with hemisphere letters.
   void report(const std::string& station, const std::string& latitude, const char* ns, const std::string& longitude,
               const char* ew) {
-    decoded(station, latitude, longitude);
+    Report r = decoded(station, latitude, longitude);
     state.northsouth.setText(ns);
     state.eastwest.setText(ew);
+    r.northsouth = ns;
+    r.eastwest = ew;
     steps.clear();
-    runPostDecodePipeline(ctx);
+    runPostDecodePipeline(ctx, r);
   }
 
   int savefilesCalls() const {
@@ -91,15 +93,15 @@ TEST_F(PipelineTest, AHemisphereOnAnUnreadableCoordinateIsRecordedAndTheReportGo
 
 TEST_F(PipelineTest, AFailedDecodeTracksNothing) {
   slot(1).CallsignID.setText("KD7ABC");
-  decoded("KD7ABC", "45.5123", "-122.6765");
-  markFailed(ctx);
-  state.rawreport = "!garbage";
+  Report r = decoded("KD7ABC", "45.5123", "-122.6765");
+  r.failed = true;
+  r.input = "!garbage";
   steps.clear();
-  runPostDecodePipeline(ctx);
+  runPostDecodePipeline(ctx, r);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(slot(1).callsignlocation.text(), "(latitude/longitude)");
-  EXPECT_EQ(state.packetheader, "");
-  EXPECT_EQ(state.rawreport, "");
+  EXPECT_EQ(r.track, "");
+  EXPECT_FALSE(world.hasFile("pinplotAPRScompressed.txt"));
 }
 
 TEST_F(PipelineTest, AStationInNoSlotIsNeverWrittenAndBeepsWhenSoundIsOn) {
@@ -165,15 +167,12 @@ class NotDecodedTest : public TrackingTest, public ::testing::WithParamInterface
 TEST_P(NotDecodedTest, KeepsOnlyCompressedReportsWithATimeStamp) {
   const CaptureCase& c = GetParam();
   state.soundon.setValue(0);
-  state.dataline = "N0CALL>APRS:" + c.rawreport;
-  state.packetheader = "N0CALL";
-  state.rawreport = c.rawreport;
-  finishUndecodedLine(ctx);
+  Report r{.line = "N0CALL>APRS:" + c.rawreport, .station = "N0CALL", .track = "N0CALL", .input = c.rawreport};
+  finishUndecodedLine(ctx, r);
   EXPECT_EQ(world.file("pinplotAPRScompressed.txt"), c.captured ? c.rawreport + "\r\n" : "") << c.fault;
   EXPECT_EQ(world.sound.beeps, c.captured ? 1 : 0) << c.fault;
-  EXPECT_EQ(state.dataline, "");
-  EXPECT_EQ(state.packetheader, "");
-  EXPECT_EQ(state.rawreport, "");
+  EXPECT_EQ(r.station, "");
+  EXPECT_EQ(r.track, "");
   EXPECT_FALSE(world.hasFile("pinplot.err"));
 }
 
@@ -188,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TrackingTest, CapturedReportsAreAppendedWithoutTheLinesOwnLineEnd) {
   for (const char* end : {"\r", "\n"}) {  // as the serial path and the import replay leave it
-    state.rawreport = std::string("/092345z/5L!!<*e7>7P[") + end;
-    finishUndecodedLine(ctx);
+    Report r{.input = std::string("/092345z/5L!!<*e7>7P[") + end};
+    finishUndecodedLine(ctx, r);
   }
   EXPECT_EQ(world.file("pinplotAPRScompressed.txt"), "/092345z/5L!!<*e7>7P[\r\n/092345z/5L!!<*e7>7P[\r\n");
 }

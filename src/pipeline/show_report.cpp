@@ -1,0 +1,102 @@
+#include "pipeline/show_report.h"
+
+#include <optional>
+#include <string>
+
+#include "common/datetime.h"
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/procedure_markers.h"
+#include "common/text.h"
+#include "decode/report.h"
+#include "platform/clock.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+// The piece shown in `field`: the decoded one when the decoder read it, else what was there.
+std::string showPiece(Field& field, const std::optional<std::string>& piece) {
+  if (piece) field.setText(*piece);
+  return field.text();
+}
+
+// The two lines that follow the record of a type mismatch: the note with the date and time, and
+// the received line as incomingdata shows it.
+void appendTypeMismatchNote(Context& ctx) {
+  try {
+    std::string note(kTypeMismatchNote);
+    note += generalDateTime(ctx.platform.clock().now().local);
+    note += "\r\n";
+    note += withoutLineEnd(ctx.state.incomingdata.text());
+    note += "\r\n";
+    ctx.errors.appendText(note);
+  } catch (...) {
+    // Writing inside an error handler is not handled further.
+  }
+}
+
+void showRejection(Context& ctx, const Decoded& decoded, std::string_view marker) {
+  MainWindowState& s = ctx.state;
+  if (!decoded.message.empty()) s.PGMmessage.setText(decoded.message);
+  if (decoded.error != 0 && decoded.recorded) {
+    ctx.errors.append(PinplotError(decoded.error), marker);
+    if (decoded.error == kTypeMismatch) appendTypeMismatchNote(ctx);
+  }
+  std::string marked(kFailureMark);
+  marked += s.rawgpsdata.text();
+  s.rawgpsdata.setText(marked);
+}
+
+// An object or item is known by its own name in the slots, the records and the window.
+void showUnit(Context& ctx, Report& report, const std::string& unit) {
+  ctx.state.callsign.setText(unit);
+  report.station = ctx.state.callsign.text();
+  report.track = unit;
+}
+
+// The signed value of a position text; none when it is not a number. Only the sign change of a
+// southern or western text reads it strictly, so only that leaves a record for a text that is no
+// number (the records and files then carry the text as it is).
+std::optional<double> signedValue(Context& ctx, std::string& text, const std::string& hemisphere,
+                                  const char* negative) {
+  if (iequals(hemisphere, negative)) {
+    std::optional<double> value;
+    ctx.errors.step(kInspectDataLineMarker, [&] {
+      value = readStrict(text) * -1;
+      text = numberText(*value);
+    });
+    return value;
+  }
+  const StrictReading reading = readStrictChecked(text);
+  if (reading.error != 0) return std::nullopt;
+  return reading.value;
+}
+
+}  // namespace
+
+void showDecoded(Context& ctx, Report& report, const Decoded& decoded, std::string_view marker) {
+  MainWindowState& s = ctx.state;
+  report.latitude = showPiece(s.latitude, decoded.latitude);
+  report.northsouth = showPiece(s.northsouth, decoded.northsouth);
+  report.longitude = showPiece(s.longitude, decoded.longitude);
+  report.eastwest = showPiece(s.eastwest, decoded.eastwest);
+  if (decoded.isPosition()) {
+    if (decoded.unit) showUnit(ctx, report, *decoded.unit);
+    return;
+  }
+  report.failed = true;
+  report.error = decoded.error;
+  if (decoded.outcome == Decoded::Outcome::Rejected) showRejection(ctx, decoded, marker);
+}
+
+void showSignedPosition(Context& ctx, Report& report) {
+  MainWindowState& s = ctx.state;
+  report.latitudeDegrees = signedValue(ctx, report.latitude, report.northsouth, "S");
+  s.latitude.setText(report.latitude);
+  report.longitudeDegrees = signedValue(ctx, report.longitude, report.eastwest, "W");
+  s.longitude.setText(report.longitude);
+}
+
+}  // namespace pinplot

@@ -1,0 +1,132 @@
+// When pinplot.cfg is written: after each operator action that changes a saved setting, never
+// while the file is being read, and not after an action the operator called off. What the file
+// holds is checked by the layout tests; here the question is whether an action wrote it at all.
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/settings_fixture.h"
+#include "intake/telnet_client.h"
+
+namespace pinplot {
+namespace {
+
+using testing::ConfigText;
+using testing::SettingsTest;
+
+// Each write replaces the file by a new one, so a new file number tells a write from none.
+ino_t fileNumber(const testing::TestWorld& world) {
+  struct stat st {};
+  if (::stat((world.root / kConfigFileName).c_str(), &st) != 0) return 0;
+  return st.st_ino;
+}
+
+struct SaveMoment {
+  const char* action;
+  std::function<void(testing::TestWorld&)> act;
+  const char* holds;  // a line the file holds afterwards; nullptr: the action writes nothing
+};
+
+TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
+  const SaveMoment moments[] = {
+      {"a map program chosen", [](auto& w) { w.state.Option2ImportMapTech.userClick(); },
+       "\"MAPTYPE\",\"maptechSTD\""},
+      {"a display format chosen", [](auto& w) { w.state.OptionMapPostOnlyCurrent.userClick(); },
+       "\"MAPDATAFORMAT\",\"OptionMapPostOnlyCurrent\""},
+      {"a file-creation mark switched", [](auto& w) { w.state.menucreateozifiles.userClick(); },
+       "\"CREATEMAPFILEOZI\",#FALSE#"},
+      {"every file-creation mark off", [](auto& w) { w.state.menuspeedup.userClick(); },
+       "\"CREATEMAPFILEGPXKML\",#FALSE#"},
+      {"track only moving ticked", [](auto& w) { w.state.CheckTrackOnlyMoving.userClick(); }, "\"TRACKMOVING\",1"},
+      {"tactical names ticked", [](auto& w) { w.state.CheckMapTacticalNames.userClick(); }, "\"MAPBYTACTICAL\",1"},
+      {"the spotfires file ticked", [](auto& w) { w.state.ODFcheckbox.userClick(); }, "\"ODFSPOTFIRESCREATEFILE\",1"},
+      {"the sound switched off", [](auto& w) { w.state.soundon.userClick(); }, "\"SOUND\",0"},
+      {"the overdue limit typed", [](auto& w) { w.state.overdue.userEdit("25"); }, "\r\n25\r\n"},
+      {"a callsign typed", [](auto& w) { w.state.slots[2].CallsignID.userEdit("K1ABC"); }, "\r\nK1ABC\r\n"},
+      {"the MapTech import path typed",
+       [](auto& w) {
+         w.dialogs.inputAnswers = {"/maps/route.rxf"};
+         w.state.autoimportpath.userClick();
+       },
+       "\"IMPORTPATHMAPTECH\",\"/maps/route.rxf\""},
+      {"the typed import path called off",
+       [](auto& w) {
+         w.dialogs.inputAnswers = {""};
+         w.state.autoimportpath.userClick();
+       },
+       nullptr},
+      {"a text editor chosen",
+       [](auto& w) {
+         w.launcher.programsOnPath = {"mousepad"};
+         w.dialogs.inputAnswers = {"mousepad"};
+         w.state.texteditorsetup.userClick();
+       },
+       "\"EDITOR\",\"mousepad\""},
+      {"the text editor choice called off",
+       [](auto& w) {
+         w.dialogs.inputAnswers = {""};
+         w.state.texteditorsetup.userClick();
+       },
+       nullptr},
+      {"the telnet setup answered",
+       [](auto& w) {
+         w.dialogs.inputAnswers = {"aprs.example.net", "10152", "n0call", "", ""};
+         w.state.telnetsetup.userClick();
+       },
+       "\"TELNETADDRESS\",\"aprs.example.net\""},
+      {"the telnet setup refused while connected",
+       [](auto& w) {
+         w.telnet.connect("rotate.aprs2.net", 14580);
+         w.telnet.accept();
+         w.state.telnetsetup.userClick();
+       },
+       nullptr},
+      {"automatic reconnection switched off", [](auto& w) { w.state.telnetreconnect.userClick(); },
+       "\"TELNETRECONNECT\",#FALSE#"},
+  };
+  for (const SaveMoment& moment : moments) {
+    testing::TestWorld w;
+    testing::installSettingsHandlers(w.ctx);
+    installTelnetHandlers(w.ctx);
+    savesettings(w.ctx);
+    const ino_t before = fileNumber(w);
+    const std::string content = w.file(kConfigFileName);
+    moment.act(w);
+    if (moment.holds) {
+      EXPECT_NE(fileNumber(w), before) << moment.action << ": not written";
+      EXPECT_NE(w.file(kConfigFileName).find(moment.holds), std::string::npos) << moment.action;
+    } else {
+      EXPECT_EQ(fileNumber(w), before) << moment.action << ": written";
+      EXPECT_EQ(w.file(kConfigFileName), content) << moment.action;
+    }
+  }
+}
+
+TEST_F(SettingsTest, NothingIsWrittenWhileTheFileIsReadAndItIsWrittenAtTheEnd) {
+  world.writeFile(kConfigFileName, ConfigText()
+                                       .record("MAPTYPE", "\"NatGeoTOPO\"")
+                                       .record("MAPBYTACTICAL", "1")
+                                       .record("CREATEMAPFILEOZI", "#FALSE#")
+                                       .record("SOUND", "0")
+                                       .line(14, "45")
+                                       .text());
+  const ino_t beforeReading = fileNumber(world);
+  int changesWhileLoading = 0;
+  int writtenWhileLoading = 0;
+  state.observe([&](const Field&, Attr) {
+    if (!state.settingsLoading()) return;
+    ++changesWhileLoading;
+    if (fileNumber(world) != beforeReading) ++writtenWhileLoading;
+  });
+  getsettings(ctx, settingsLinks());
+  EXPECT_GT(changesWhileLoading, 0);
+  EXPECT_EQ(writtenWhileLoading, 0);
+  EXPECT_NE(fileNumber(world), beforeReading) << "the reading ends with the file written whole";
+}
+
+}  // namespace
+}  // namespace pinplot
