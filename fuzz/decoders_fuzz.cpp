@@ -23,6 +23,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "decode/aprs_compressed.h"
+#include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 #include "decode/report.h"
 #include "pipeline/show_report.h"
@@ -192,7 +193,22 @@ void checkCompressed(std::string_view position) {
   }
 }
 
+bool isPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
+
+void checkNamed(const char* decoder, const Decoded& d) {
+  check(decoder, d);
+  if (d.isPosition() && (!d.unit || d.unit->empty())) broken(decoder, "a position without its unit");
+  if (!d.unit) return;
+  if (d.unit->size() > 9) broken(decoder, "a unit name longer than nine characters");
+  if (!d.unit->empty() && d.unit->back() == ' ') broken(decoder, "a unit name with trailing blanks");
+  for (const char c : *d.unit) {
+    if (!isPrintableAscii(c)) broken(decoder, "a unit name beyond printable ASCII");
+  }
+}
+
 void fuzzCompressedObjectsItems(std::string_view input) {
+  checkNamed("decodeObject", pinplot::decodeObject(input));
+  checkNamed("decodeItem", pinplot::decodeItem(input));
   checkCompressed(input);
   if (!input.empty() && (input[0] == '!' || input[0] == '=')) checkCompressed(input.substr(1));
   if (input.size() >= 8 && (input[0] == '@' || input[0] == '/')) checkCompressed(input.substr(8));
