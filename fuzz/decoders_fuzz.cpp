@@ -128,8 +128,11 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
   s.rawgpsdata.setText(input);
   pinplot::Report report;
   const pinplot::Decoded decoded = d.run(input);
-  if (decoded.isPosition() != (decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
-    broken(d, "a position without its pieces, or a rejection without its outcome");
+  if (decoded.isPosition() && !(decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
+    broken(d, "a position without its pieces, or with an error number");
+  }
+  if (!decoded.isPosition() && decoded.error == 0 && decoded.message.empty()) {
+    broken(d, "a rejection with neither an error number nor a status line");
   }
   pinplot::showDecoded(world.ctx, report, decoded, d.marker);
   if (report.failed == decoded.isPosition()) broken(d, "the report's failure differs from the decoder's word");
