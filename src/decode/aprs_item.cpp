@@ -14,16 +14,16 @@
 // Real packets (APRS-IS, February 2014), information field after the header's ":":
 //   CX2SA-OG>APJIO4,TCPIP*,qAC,iURUGUAY:)iURUGUAY!3123.31SI05757.75W&_ (( iURUGUAY )) iAPRS server
 //                                       |name    |lat    N/S       E/W
-//                                           state          lon
+//                                                state     lon
 //   -> unit iURUGUAY, 31.3885 S, 57.9625 W
 //   HG1PNY-1>APDI23,WIDE1-1,WIDE2-2,qAR,HG1PSO-2:)T2HUN!4728.00N/01902.77EIT2 Hungary
 //                                                |name |lat    N/S       E/W
-//                                                 state          lon
+//                                                      state     lon
 //   -> unit T2HUN, 47.4667 N, 19.0461666666667 E
 // A compressed item (a published test packet):
 //   )TEST!/0%E/Th4_/  A
 //   |name|TYYYYXXXXCcst
-//    state
+//        state
 //   -> unit TEST, 60.2305 N, 24.8789686185768 E
 #include <string_view>
 

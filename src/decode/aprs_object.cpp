@@ -14,16 +14,16 @@
 // Real packets (APRS-IS, February 2014), information field after the header's ":":
 //   SP8EBC-3>APU25N,TCPIP*,qAC,T2POLAND:;NETRES   *121226z5002.35N/02200.72EINasz sponsor
 //                                       |name     |time   lat    N/S       E/W
-//                                             state              lon
+//                                                 state          lon
 //   -> unit NETRES, 50.0392 N, 22.012 E
 //   IZ7BOJ-11>APD225,...,AE5PL-JF:;ARI_TRANI*010000z4116.27N/01625.73EI Linux APRS Server
 //                                 |name     |time   lat    N/S       E/W
-//                                       state              lon
+//                                           state          lon
 //   -> unit ARI_TRANI ("_" inside the name is no state), 41.2712 N, 16.4288333333333 E
 // A compressed object (a published test packet):
 //   OH2KKU-1>APRS,TCPIP*,qAC,FIRST:;SRAL HQ  *100927zS0%E/Th4_a  AKaupinmaenpolku9,open M-Th12-17
-//                                  |name     |time   |TYYYYXXXXCcst
-//                                       state
+//                                  |name     |time   TYYYYXXXXCcst
+//                                            state
 //   -> unit SRAL HQ, 60.2305 N, 24.8789686185768 E
 #include "decode/aprs_objects.h"
 
