@@ -130,5 +130,23 @@ TEST(ObjectsAndItems, UnreadablePositionsOfLiveOnesAreTypeMismatches) {
   }
 }
 
+// A plain position's bad hemisphere letter is rejected as the "!" form rejects it: by its status
+// line, without an error number.
+TEST(ObjectsAndItems, BadHemisphereLettersAreRejectedAsInPlainPositions) {
+  const struct {
+    const char* info;
+    const char* message;
+  } cases[] = {
+      {";LEADER   *092345z4903.50X/07201.75W>", "BAD GPS DATA LINE (Lat)... skipping"},
+      {")AID #2!4903.50N/07201.75XA", "BAD GPS DATA LINE (Long.)... skipping"},
+  };
+  for (const auto& c : cases) {
+    const Decoded d = decodeNamed(c.info);
+    EXPECT_EQ(d.outcome, Decoded::Outcome::Rejected) << c.info;
+    EXPECT_EQ(d.error, 0) << c.info;
+    EXPECT_EQ(d.message, c.message) << c.info;
+  }
+}
+
 }  // namespace
 }  // namespace pinplot
