@@ -20,6 +20,8 @@ inline constexpr std::string_view kAprsMovingMarker = " in SUB APRSmoving";  // 
 inline constexpr std::string_view kMicEMarker = " in SUB MICENCODED ";
 inline constexpr std::string_view kGpwplMarker = " in SUB GPWPL ";
 inline constexpr std::string_view kGpwgtMarker = " in SUB GPWGT ";
+inline constexpr std::string_view kAprsObjectMarker = " in SUB APRSOBJECT ";
+inline constexpr std::string_view kAprsItemMarker = " in SUB APRSITEM ";
 
 // Station tracking.
 inline constexpr std::string_view kAutoassignMarker = " in SUB AUTOASSIGN ";

@@ -179,6 +179,9 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"CREATEMAPFILEGPXKML", F::Flag,
                      [](Context& c, int) { return flag(c.state.menucreatemapfilegpxkml.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.menucreatemapfilegpxkml.setChecked(itemFlag(v)); }});
+  // Added with the decoding of objects and items: a file without it keeps them detected.
+  records.push_back({"DETECTOBJECTS", F::Flag, [](Context& c, int) { return flag(c.state.detectobjects.value() != 0); },
+                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.detectobjects, itemFlag(v) ? 1 : 0); }});
   return records;
 }
 
