@@ -55,10 +55,19 @@ TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
        "\"IMPORTPATHMAPTECH\",\"/maps/route.rxf\""},
       {"the typed import path called off",
        [](auto& w) {
+         w.state.importpathmaptech = "/maps/route.rxf";  // as the start-up or an earlier choice left it
+         takeSettingsAsSaved(w.ctx);
          w.dialogs.inputAnswers = {""};
          w.state.autoimportpath.userClick();
        },
        nullptr},
+      // With no MapTech import file yet, the prompt puts the default file in and keeps it on Cancel.
+      {"the typed import path called off before any was set",
+       [](auto& w) {
+         w.dialogs.inputAnswers = {""};
+         w.state.autoimportpath.userClick();
+       },
+       "/pinplot.mxf\"\r\n"},
       {"a text editor chosen",
        [](auto& w) {
          w.launcher.programsOnPath = {"mousepad"};
