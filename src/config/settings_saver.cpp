@@ -77,12 +77,12 @@ void writeNow(Context& ctx) {
 
 class SettingsSaver final : public ActivityListener {
  public:
-  explicit SettingsSaver(Context& ctx) : ctx_(ctx) {
+  explicit SettingsSaver(Context& ctx) : ctx_(ctx), state_(ctx.state) {
     Interest interest{.attrs = {Attr::Text, Attr::Value, Attr::Checked}, .fields = {}};
     followLines(interest);
     observer_ = ctx.state.observe(
         [this](const Field&, Attr) {
-          if (!ctx_.state.settingsLoading()) pending_ = true;
+          if (!state_.settingsLoading()) pending_ = true;
         },
         interest);
     messageObserver_ = ctx.state.observe(
@@ -93,19 +93,20 @@ class SettingsSaver final : public ActivityListener {
     ctx.state.listen(*this);
     takeSettingsAsSaved(ctx);
   }
+  // The context may be gone before the memos are (it is a bundle of references); the state is not.
   ~SettingsSaver() override {
-    ctx_.state.unlisten(*this);
-    ctx_.state.unobserve(messageObserver_);
-    ctx_.state.unobserve(observer_);
+    state_.unlisten(*this);
+    state_.unobserve(messageObserver_);
+    state_.unobserve(observer_);
   }
   SettingsSaver(const SettingsSaver&) = delete;
   SettingsSaver& operator=(const SettingsSaver&) = delete;
 
   void actBegins() override { actMessage_ = false; }
   void actEnds() override {
-    const std::string message = ctx_.state.PGMmessage.text();
+    const std::string message = state_.PGMmessage.text();
     const bool keepMessage = actMessage_;
-    if (writeIfChanged() && keepMessage) ctx_.state.PGMmessage.setText(message);
+    if (writeIfChanged() && keepMessage) state_.PGMmessage.setText(message);
   }
   void changeSettles() override {
     if (pending_) writeIfChanged();
@@ -117,9 +118,9 @@ class SettingsSaver final : public ActivityListener {
     std::size_t index = 0;
     const auto follow = [&](WrittenFields fields, int slot) {
       if (fields) {
-        for (const Field* field : fields(ctx_.state, slot)) {
+        for (const Field* field : fields(state_, slot)) {
           interest.fields.push_back(field);
-          if (slot > 0 && field == &ctx_.state.slots[slot].CallsignID) callsignLines_.push_back(index);
+          if (slot > 0 && field == &state_.slots[slot].CallsignID) callsignLines_.push_back(index);
         }
       }
       ++index;
@@ -135,7 +136,7 @@ class SettingsSaver final : public ActivityListener {
       again_ = true;
       return false;
     }
-    if (ctx_.state.settingsLoading()) return false;
+    if (state_.settingsLoading()) return false;
     writing_ = true;
     bool written = false;
     do {
@@ -154,13 +155,14 @@ class SettingsSaver final : public ActivityListener {
     const SettingLines now = settingLines(ctx_);
     SettingLines& last = ctx_.memos.of<LastWritten>().lines;
     if (last.size() != now.size()) return true;
-    if (ctx_.state.captureallON.checked()) {
+    if (state_.captureallON.checked()) {
       for (std::size_t index : callsignLines_) last[index] = now[index];
     }
     return now != last;
   }
 
   Context& ctx_;
+  MainWindowState& state_;
   int observer_ = 0;
   int messageObserver_ = 0;
   std::vector<std::size_t> callsignLines_;
