@@ -183,6 +183,7 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   step([&] { nameDefaultImportFiles(ctx); });
+  step([&] { takeSettingsAsSaved(ctx); });
   step([&] { openConfiguredPort(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });

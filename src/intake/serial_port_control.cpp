@@ -8,7 +8,6 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "platform/device_listener.h"
@@ -118,7 +117,6 @@ bool askPortNumberIfNone(Context& ctx) {
   }
   s.comportnumber = static_cast<int>(readLenient(answer));
   s.commport = s.comportnumber;
-  savesettings(ctx);
   return true;
 }
 
@@ -232,7 +230,6 @@ void comportmenu_Click(Context& ctx) {
     s.commport = s.comportnumber;
     chooseSpeed(ctx);
   }
-  savesettings(ctx);
   if (s.comportnumber > 0) {
     setPortButtonsVisible(s, true);
     openportcmd_Click(ctx);

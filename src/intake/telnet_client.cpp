@@ -7,7 +7,6 @@
 #include "common/procedure_markers.h"
 #include "common/error.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "intake/telnet_session.h"
@@ -173,7 +172,6 @@ void telnetreconnect_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.telnetreconnect.setChecked(!s.telnetreconnect.checked());
   if (!s.telnetreconnect.checked()) s.TelnetRetryTimer.setEnabled(false);
-  savesettings(ctx);
 }
 
 void installTelnetHandlers(Context& ctx) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "intake/device_events.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
@@ -24,6 +25,7 @@ struct TelnetRig {
   TelnetRig() {
     installIntakeHandlers(ctx);
     installTelnetHandlers(ctx);
+    installSettingsSaver(ctx);
     // As the program's start-up does, counting the runs the connect command asks for.
     state.TelnetActivate.on(Event::Click, [this] {
       if (TelnetActivate_Click(ctx) == StartupRequest::StartAgain) ++startupRuns;
