@@ -43,6 +43,16 @@ std::size_t numberPrefixLength(std::string_view s) {
   return end;
 }
 
+// The number digits / 10^decimals, for digits within 2^53 and at most 22 decimals: both are exact
+// doubles, so their quotient is the correctly rounded value that strtod gives for the text of
+// those digits.
+double exactDecimal(bool negative, std::uint64_t digits, int decimals) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 // A plain decimal ("-45.5063", no exponent, at least one digit) whose digits, read as a whole
 // number, stay within 2^53 and that has at most 22 decimals, read exactly: its digits and the
 // power of ten are both exact doubles, so their quotient is the correctly rounded value that
@@ -75,10 +85,7 @@ std::optional<double> plainDecimal(std::string_view text) {
     anyDigit = anyDigit || decimals > 0;
   }
   if (at != end || !anyDigit || decimals > 22) return std::nullopt;
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
-  return negative ? -value : value;
+  return exactDecimal(negative, digits, decimals);
 }
 
 // Reads a text that numberPrefixLength accepted whole and plainDecimal declined. from_chars
@@ -211,6 +218,44 @@ std::string plainNumberText(bool negative, const SignificantDigits& d) {
   return std::string(text, end);
 }
 
+// "%.15G" in scientific notation, for numbers outside fixed notation's range: 15 significant
+// digits, trailing zeros of the mantissa dropped, "E" and a signed exponent of at least two
+// digits ("1.5E+20", "-2.5E-05").
+std::string scientificNumberText(double value) {
+  char buffer[40];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, written.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
+  const auto exponent = text.find('E');
+  std::string mantissa = text.substr(0, exponent);
+  if (mantissa.find('.') != std::string::npos) {
+    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  }
+  if (exponent == std::string::npos) return mantissa;
+  return mantissa + text.substr(exponent);
+}
+
+// The strict reading of a text this file wrote, when it reads as a number.
+std::optional<double> readBack(std::string_view text) {
+  const StrictReading reading = readStrictChecked(text);
+  if (reading.error != 0) return std::nullopt;
+  return reading.value;
+}
+
+// The value of a fixed-notation text written from `first`..`last` (its digits without the point,
+// `decimals` of them after it): exact from the digits while fifteen or fewer hold them, else
+// the strict reading of the text.
+std::optional<double> valueOfDigits(bool negative, const char* first, const char* last, int decimals,
+                                    std::string_view text) {
+  if (last - first > 15) return readBack(text);
+  std::uint64_t digits = 0;
+  for (; first != last; ++first) digits = digits * 10 + static_cast<std::uint64_t>(*first - '0');
+  return exactDecimal(negative, digits, decimals);
+}
+
 }  // namespace
 
 StrictReading readStrictChecked(std::string_view text) {
@@ -244,30 +289,25 @@ double readLenient(std::string_view text) {
   return std::isfinite(value) ? value : 0.0;
 }
 
-std::string numberText(double value) {
-  if (value == 0.0 || !std::isfinite(value)) return "0";
+ShownNumber shownNumber(double value) {
+  if (value == 0.0 || !std::isfinite(value)) return {.text = "0", .value = 0.0};
   // The same text as printf's "%.15G": fixed notation for decimal exponents -4 to 14.
   const SignificantDigits d = fifteenDigits(value);
-  if (d.exponent >= -4 && d.exponent < 15) return plainNumberText(value < 0, d);
-  char buffer[40];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, written.ptr);
-  for (char& c : text) {
-    if (c == 'e') c = 'E';
+  if (d.exponent >= -4 && d.exponent < 15) {
+    // The text's digits are these 15 with the point 14 - exponent places from their end.
+    return {.text = plainNumberText(value < 0, d), .value = exactDecimal(value < 0, d.digits, 14 - d.exponent)};
   }
-  const auto exponent = text.find('E');
-  std::string mantissa = text.substr(0, exponent);
-  if (mantissa.find('.') != std::string::npos) {
-    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
-  }
-  if (exponent == std::string::npos) return mantissa;
-  return mantissa + text.substr(exponent);
+  std::string text = scientificNumberText(value);
+  return {.text = text, .value = readBack(text)};
 }
 
-std::string fixedDecimals(double value, int places) {
+std::string numberText(double value) { return shownNumber(value).text; }
+
+ShownNumber shownFixedDecimals(double value, int places) {
   const int decimals = std::clamp(places, 0, 14);
-  if (!std::isfinite(value)) return decimals ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
+  if (!std::isfinite(value)) {
+    return {.text = decimals ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0", .value = 0.0};
+  }
   // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
   const SignificantDigits d = fifteenDigits(value);
   char mantissa[15];
@@ -292,17 +332,24 @@ std::string fixedDecimals(double value, int places) {
   int wholeStart = 0;
   while (wholeStart < wholeEnd - 1 && scaled[wholeStart] == '0') ++wholeStart;
   const bool isZero = std::all_of(scaled, scaled + length, [](char c) { return c == '0'; });
+  const bool negative = value < 0 && !isZero;
   char text[2 + sizeof scaled];
   char* end = text;
-  if (value < 0 && !isZero) *end++ = '-';
+  if (negative) *end++ = '-';
   end = std::copy(scaled + wholeStart, scaled + wholeEnd, end);
   if (decimals > 0) {
     *end++ = '.';
     end = std::copy(scaled + wholeEnd, scaled + length, end);
   }
-  return std::string(text, end);
+  std::string shown(text, end);
+  const std::optional<double> read = valueOfDigits(negative, scaled + wholeStart, scaled + length, decimals, shown);
+  return {.text = std::move(shown), .value = read};
 }
 
+std::string fixedDecimals(double value, int places) { return shownFixedDecimals(value, places).text; }
+
 std::string fourDecimal(double value) { return fixedDecimals(value, 4); }
+
+ShownNumber shownFourDecimal(double value) { return shownFixedDecimals(value, 4); }
 
 }  // namespace pinplot

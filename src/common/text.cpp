@@ -87,6 +87,12 @@ std::string mid(std::string_view text, std::size_t start, std::size_t length) {
   return std::string(text.substr(start - 1, length));
 }
 
+std::string_view midView(std::string_view text, std::size_t start, std::size_t length) {
+  if (start < 1) throw PinplotError(kInvalidCall);
+  if (start > text.size()) return {};
+  return text.substr(start - 1, length);
+}
+
 std::string left(std::string_view text, std::size_t length) {
   return std::string(text.substr(0, std::min(length, text.size())));
 }

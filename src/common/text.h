@@ -54,6 +54,8 @@ std::string mid(std::string_view text, std::size_t start);
 std::string mid(std::string_view text, std::size_t start, std::size_t length);
 std::string left(std::string_view text, std::size_t length);
 std::string right(std::string_view text, std::size_t length);
+// mid as a view into `text`, for pieces read where they stand.
+std::string_view midView(std::string_view text, std::size_t start, std::size_t length = std::string_view::npos);
 
 // The character at position `pos` (from 1), or '\0' when outside the text.
 char charAt(std::string_view text, std::size_t pos);

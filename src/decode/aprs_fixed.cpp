@@ -53,8 +53,8 @@ constexpr Piece kEastWest{19, 1};
 // The beacon whose failure is not worth a record (compared without regard to case).
 constexpr std::string_view kQuietCompressedBeacon = "=b4\\'";
 
-std::string pieceAt(std::string_view report, Piece piece, std::size_t shift) {
-  return mid(report, piece.start + shift, piece.length);
+std::string_view pieceAt(std::string_view report, Piece piece, std::size_t shift) {
+  return midView(report, piece.start + shift, piece.length);
 }
 
 }  // namespace
