@@ -134,8 +134,11 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
   s.rawgpsdata.setText(input);
   pinplot::Report report;
   const pinplot::Decoded decoded = d.run(input);
-  if (decoded.isPosition() != (decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
-    broken(d, "a position without its pieces, or a rejection without its outcome");
+  if (decoded.isPosition() && !(decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
+    broken(d, "a position without its pieces, or with an error number");
+  }
+  if (!decoded.isPosition() && decoded.error == 0 && decoded.message.empty()) {
+    broken(d, "a rejection with neither an error number nor a status line");
   }
   if (!readsAs(decoded.latitude, decoded.latitudeDegrees) || !readsAs(decoded.longitude, decoded.longitudeDegrees)) {
     broken(d, "a position value that differs from what its text reads as");
