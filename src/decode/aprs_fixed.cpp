@@ -61,12 +61,10 @@ std::string_view pieceAt(std::string_view report, Piece piece, std::size_t shift
 
 Decoded decodeAprsPosition(std::string_view report, std::size_t shift) {
   return decodeGuarded([&](Decoded& decoded) {
-    decoded = decodePosition(PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
-                                            pieceAt(report, kLatitudeMinutes, shift),
-                                            pieceAt(report, kNorthSouth, shift),
-                                            pieceAt(report, kLongitudeDegrees, shift),
-                                            pieceAt(report, kLongitudeMinutes, shift),
-                                            pieceAt(report, kEastWest, shift)});
+    decodePosition(PositionPieces{pieceAt(report, kLatitudeDegrees, shift), pieceAt(report, kLatitudeMinutes, shift),
+                                  pieceAt(report, kNorthSouth, shift), pieceAt(report, kLongitudeDegrees, shift),
+                                  pieceAt(report, kLongitudeMinutes, shift), pieceAt(report, kEastWest, shift)},
+                   decoded);
   });
 }
 

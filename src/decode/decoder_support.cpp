@@ -15,13 +15,12 @@ double magnitudeOf(const std::optional<std::string>& text, std::optional<double>
 
 }  // namespace
 
-Decoded checkedOnEarth(Decoded decoded) {
-  if (!decoded.isPosition()) return decoded;
+void checkOnEarth(Decoded& decoded) {
+  if (!decoded.isPosition()) return;
   if (magnitudeOf(decoded.latitude, decoded.latitudeDegrees) > 90 ||
       magnitudeOf(decoded.longitude, decoded.longitudeDegrees) > 180) {
-    return rejectedWith(kTypeMismatch, std::move(decoded));
+    rejectWith(decoded, kTypeMismatch);
   }
-  return decoded;
 }
 
 StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minutes) {
@@ -52,24 +51,24 @@ std::string_view hemisphereFault(const PositionPieces& p) {
 
 }  // namespace
 
-Decoded decodePosition(const PositionPieces& pieces) {
-  Decoded d;
+void decodePosition(const PositionPieces& pieces, Decoded& d) {
   const StrictReading latitude = degreesAndMinutes(pieces.latitudeDegrees, pieces.latitudeMinutes);
-  if (latitude.error != 0) return rejectedWith(latitude.error);
+  if (latitude.error != 0) return rejectWith(d, latitude.error);
   d.northsouth = std::string(pieces.northsouth);
   const StrictReading longitude = degreesAndMinutes(pieces.longitudeDegrees, pieces.longitudeMinutes);
   if (longitude.error != 0) {
     d.latitude = numberText(latitude.value);
-    return rejectedWith(longitude.error, std::move(d));
+    return rejectWith(d, longitude.error);
   }
   d.eastwest = std::string(pieces.eastwest);
   if (const std::string_view fault = hemisphereFault(pieces); !fault.empty()) {
     d.latitude = numberText(latitude.value);
     d.longitude = numberText(longitude.value);
-    return rejectedSaying(std::string(fault), std::move(d));
+    d.outcome = Decoded::Outcome::Rejected;
+    d.message = fault;
+    return;
   }
   setPosition(d, latitude.value, longitude.value);
-  return d;
 }
 
 std::vector<std::string> sentenceFields(std::string_view line, std::string_view sentence) {

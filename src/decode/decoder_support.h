@@ -26,22 +26,25 @@ namespace pinplot {
 // A position beyond 90 degrees of latitude or 180 of longitude is as unreadable as one with
 // letters among its digits: error 13. Texts copied without their values are read leniently: a
 // text that is no number at all is the business of later steps.
-Decoded checkedOnEarth(Decoded decoded);
+void checkOnEarth(Decoded& decoded);
 
 // Runs a decoder's steps on a fresh result: a step that throws rejects the report with the
 // thrown error number, keeping the pieces read before; a position that came through is checked
-// to lie on the earth.
+// to lie on the earth. The result is filled where it is returned (every return names it).
 template <class Steps>
 Decoded decodeGuarded(Steps&& steps) {
   Decoded decoded;
   try {
     std::forward<Steps>(steps)(decoded);
   } catch (const std::exception& e) {
-    return rejectedWith(asPinplotError(e).number(), std::move(decoded));
+    rejectWith(decoded, asPinplotError(e).number());
+    return decoded;
   } catch (...) {
-    return rejectedWith(kInvalidCall, std::move(decoded));
+    rejectWith(decoded, kInvalidCall);
+    return decoded;
   }
-  return checkedOnEarth(std::move(decoded));
+  checkOnEarth(decoded);
+  return decoded;
 }
 
 // minutes / 60 + degrees, each piece by the strict reading (the minutes first); the error of the
@@ -58,11 +61,12 @@ struct PositionPieces {
   std::string_view eastwest;
 };
 
-// The position of the pieces: latitude and longitude as number text, the hemisphere letters as
-// written. A piece that fails the strict reading rejects with its error, keeping what was read
-// before it; a hemisphere letter other than N/S or E/W rejects with its status line (the
-// latitude left in number text); otherwise the latitude takes its four-decimal form.
-Decoded decodePosition(const PositionPieces& pieces);
+// The position of the pieces, into a fresh result: latitude and longitude as number text, the
+// hemisphere letters as written. A piece that fails the strict reading rejects with its error,
+// keeping what was read before it; a hemisphere letter other than N/S or E/W rejects with its
+// status line (the latitude left in number text); otherwise the latitude takes its four-decimal
+// form.
+void decodePosition(const PositionPieces& pieces, Decoded& d);
 
 // A decoded position: the latitude in four-decimal form, the longitude as number text, each with
 // the value its text reads as.

@@ -78,8 +78,11 @@ Decoded decodeNmeaFix(std::string_view sentence, std::size_t latitudeComma) {
   return decodeGuarded([&](Decoded& decoded) {
     const std::vector<std::size_t> commas = commaPositions(sentence, latitudeComma + 3);
     const std::size_t* fromLatitude = commas.data() + (latitudeComma - 1);
-    decoded = latitudeFieldBlank(fromLatitude[0], fromLatitude[1]) ? rejectedSaying("Blank GPS String")
-                                                                   : decodePosition(nmeaPieces(sentence, fromLatitude));
+    if (latitudeFieldBlank(fromLatitude[0], fromLatitude[1])) {
+      decoded = rejectedSaying("Blank GPS String");
+    } else {
+      decodePosition(nmeaPieces(sentence, fromLatitude), decoded);
+    }
   });
 }
 

@@ -37,8 +37,9 @@ Decoded gpwpl(std::string_view line) {
     const std::vector<std::string> f = sentenceFields(line, "$GPWPL", 6);
     const std::string_view latitude = f[1];
     const std::string_view longitude = f[3];
-    decoded = decodePosition(PositionPieces{latitude.substr(0, 2), midView(latitude, 3), f[2], longitude.substr(0, 3),
-                                            midView(longitude, 4), f[4]});
+    decodePosition(PositionPieces{latitude.substr(0, 2), midView(latitude, 3), f[2], longitude.substr(0, 3),
+                                  midView(longitude, 4), f[4]},
+                   decoded);
   });
 }
 

@@ -50,6 +50,8 @@ struct Decoded {
 // The decoder outcomes as values, for the decoders' own use.
 Decoded rejectedWith(int error, Decoded partial = {});
 Decoded rejectedSaying(std::string message, Decoded partial = {});
+// The rejection with an error number of a result being filled, kept in its place.
+void rejectWith(Decoded& partial, int error);
 
 // One report on its way through the pipeline.
 struct Report {
