@@ -16,7 +16,7 @@ namespace pinplot {
 namespace {
 
 // A text on one line: line ends at its end dropped, those inside shown as " | ".
-void appendOnOneLine(std::string& line, const std::string& text) {
+void appendOnOneLine(std::string& line, std::string_view text) {
   const std::string_view shown = withoutLineEnd(text);
   const auto holds = [&shown](char c) { return std::memchr(shown.data(), c, shown.size()) != nullptr; };
   if (!holds('\r') && !holds('\n')) {
@@ -47,7 +47,7 @@ HeadlessLog::~HeadlessLog() {
   out_.flush();
 }
 
-void HeadlessLog::write(const std::string& what, const std::string& text) {
+void HeadlessLog::write(std::string_view what, std::string_view text) {
   // One line formed in a reused buffer and handed to the stream's buffer whole.
   line_.assign(stampOf(ctx_.platform.clock().now().utcSeconds));
   line_ += ' ';

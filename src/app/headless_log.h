@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace pinplot {
 
@@ -31,7 +32,7 @@ class HeadlessLog {
   HeadlessLog& operator=(const HeadlessLog&) = delete;
 
  private:
-  void write(const std::string& what, const std::string& text);
+  void write(std::string_view what, std::string_view text);
   void flushSoon();
   const std::string& stampOf(std::int64_t utcSeconds);
 
