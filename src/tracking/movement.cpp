@@ -107,7 +107,10 @@ void onUnitPlaced(Context& ctx, UnitPlacedListener listener) {
 }
 
 std::string locationText(std::string_view latitude, std::string_view longitude) {
-  return left(latitude, 7) + ", " + left(longitude, 9);
+  std::string text;
+  text.reserve(18);
+  text.append(latitude.substr(0, 7)).append(", ").append(longitude.substr(0, 9));
+  return text;
 }
 
 void checkmovement(const std::string& locationVAR, std::optional<double> latitude, std::optional<double> longitude,
