@@ -33,11 +33,18 @@ void forEachLine(std::string_view text, Visit&& visit) {
   if (start < text.size()) visit(text.substr(start));
 }
 
-char upperAscii(char c);
+constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
 
-bool iequals(std::string_view a, std::string_view b);
+// Inline: every report compares its station with each slot's, most of them of another length.
+constexpr bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
 bool istartsWith(std::string_view text, std::string_view prefix);
 bool iendsWith(std::string_view text, std::string_view suffix);
 
