@@ -33,6 +33,7 @@ class HeadlessLog {
 
  private:
   void write(std::string_view what, std::string_view text);
+  void startLine(std::int64_t utcSeconds, std::string_view what);
   void flushSoon();
   const std::string& stampOf(std::int64_t utcSeconds);
 
@@ -40,6 +41,10 @@ class HeadlessLog {
   std::ostream& out_;
   int observer_ = 0;
   std::string line_;
+  // The start of the line in `line_`: its length (0 before the first line), second and kind.
+  std::size_t startLength_ = 0;
+  std::int64_t startSeconds_ = 0;
+  std::string startWhat_;
   std::optional<std::string> stamp_;
   std::int64_t stampSeconds_ = 0;
   // Set while a flush waits in the event loop; it outlives the log, so a flush that runs after
