@@ -21,10 +21,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool istartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
-}
-
 bool iendsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && iequals(text.substr(text.size() - suffix.size()), suffix);
 }
@@ -59,7 +55,8 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
 std::size_t instrExact(std::string_view text, std::string_view what, std::size_t start) {
   if (start < 1 || start > text.size() + 1) return 0;
   if (what.empty()) return start <= text.size() ? start : 0;
-  const auto found = text.find(what, start - 1);
+  // One character (":", ">", "[") is found by memchr; the general search looks at each candidate.
+  const auto found = what.size() == 1 ? text.find(what[0], start - 1) : text.find(what, start - 1);
   return found == std::string_view::npos ? 0 : found + 1;
 }
 

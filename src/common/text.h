@@ -45,7 +45,9 @@ constexpr bool iequals(std::string_view a, std::string_view b) {
   }
   return true;
 }
-bool istartsWith(std::string_view text, std::string_view prefix);
+constexpr bool istartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
+}
 bool iendsWith(std::string_view text, std::string_view suffix);
 
 // Position (from 1) of the first occurrence of `what` in `text` at or after `start`, letter case

@@ -16,10 +16,15 @@ namespace pinplot {
 
 namespace {
 
-// The piece shown in `field`: the decoded one when the decoder read it, else what was there.
-std::string showPiece(Field& field, const std::optional<std::string>& piece) {
+// Shows a piece the decoder read in `field`; `shown` takes what the field then shows (the
+// decoded piece itself, moved, when the field shows it whole).
+void showPiece(Field& field, std::optional<std::string>& piece, std::string& shown) {
   if (piece) field.setText(*piece);
-  return field.text();
+  if (piece && field.text() == *piece) {
+    shown = std::move(*piece);
+  } else {
+    shown = field.text();
+  }
 }
 
 // The two lines that follow the record of a type mismatch: the note with the date and time, and
@@ -78,12 +83,12 @@ std::optional<double> signedValue(Context& ctx, std::string& text, std::optional
 
 }  // namespace
 
-void showDecoded(Context& ctx, Report& report, const Decoded& decoded, std::string_view marker) {
+void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view marker) {
   MainWindowState& s = ctx.state;
-  report.latitude = showPiece(s.latitude, decoded.latitude);
-  report.northsouth = showPiece(s.northsouth, decoded.northsouth);
-  report.longitude = showPiece(s.longitude, decoded.longitude);
-  report.eastwest = showPiece(s.eastwest, decoded.eastwest);
+  showPiece(s.latitude, decoded.latitude, report.latitude);
+  showPiece(s.northsouth, decoded.northsouth, report.northsouth);
+  showPiece(s.longitude, decoded.longitude, report.longitude);
+  showPiece(s.eastwest, decoded.eastwest, report.eastwest);
   report.latitudeDegrees = decoded.latitudeDegrees;
   report.longitudeDegrees = decoded.longitudeDegrees;
   if (decoded.isPosition()) {
