@@ -3,7 +3,8 @@
 // the decoders' contract after each run:
 //   - rawgpsdata is the input unchanged (accepted) or "ERROR " and the input (rejected);
 //   - an accepted report wrote no record, and its fields are what later steps rely on
-//     (hemisphere letters, the latitude in four-decimal form);
+//     (hemisphere letters, the latitude in four-decimal form); a value the decoder gives with a
+//     text is exactly what the text reads as, since the pipeline uses it instead of the text;
 //   - a rejected report left a record naming its decoder (with the note lines only after a
 //     type mismatch), or a status message that says why, or it was the quiet compressed beacon.
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -68,6 +70,14 @@ bool isFourDecimal(const std::string& t) {
 }
 
 bool isOneOf(const std::string& t, const char* a, const char* b) { return pinplot::iequals(t, a) || pinplot::iequals(t, b); }
+
+// A value given with a text is the strict reading of that text, bit for bit.
+bool readsAs(const std::optional<std::string>& text, std::optional<double> value) {
+  if (!value) return true;
+  if (!text) return false;
+  const pinplot::StrictReading reading = pinplot::readStrictChecked(*text);
+  return reading.error == 0 && std::memcmp(&reading.value, &*value, sizeof reading.value) == 0;
+}
 
 void checkAccepted(const Decoder& d, const MainWindowState& s, const std::string& errors) {
   if (!errors.empty()) broken(d, "accepted a report but wrote to the error file");
@@ -132,6 +142,9 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
   }
   if (!decoded.isPosition() && decoded.error == 0 && decoded.message.empty()) {
     broken(d, "a rejection with neither an error number nor a status line");
+  }
+  if (!readsAs(decoded.latitude, decoded.latitudeDegrees) || !readsAs(decoded.longitude, decoded.longitudeDegrees)) {
+    broken(d, "a position value that differs from what its text reads as");
   }
   pinplot::showDecoded(world.ctx, report, decoded, d.marker);
   if (report.failed == decoded.isPosition()) broken(d, "the report's failure differs from the decoder's word");

@@ -16,7 +16,7 @@ namespace pinplot {
 namespace {
 
 // A text on one line: line ends at its end dropped, those inside shown as " | ".
-void appendOnOneLine(std::string& line, const std::string& text) {
+void appendOnOneLine(std::string& line, std::string_view text) {
   const std::string_view shown = withoutLineEnd(text);
   const auto holds = [&shown](char c) { return std::memchr(shown.data(), c, shown.size()) != nullptr; };
   if (!holds('\r') && !holds('\n')) {
@@ -47,16 +47,30 @@ HeadlessLog::~HeadlessLog() {
   out_.flush();
 }
 
-void HeadlessLog::write(const std::string& what, const std::string& text) {
+void HeadlessLog::write(std::string_view what, std::string_view text) {
   // One line formed in a reused buffer and handed to the stream's buffer whole.
-  line_.assign(stampOf(ctx_.platform.clock().now().utcSeconds));
-  line_ += ' ';
-  line_ += what;
-  line_ += ": ";
+  startLine(ctx_.platform.clock().now().utcSeconds, what);
   appendOnOneLine(line_, text);
   line_ += '\n';
   out_.rdbuf()->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));
   flushSoon();
+}
+
+// The line cut back to its start, the stamp and what changed ("2026-12-15T07:30:05Z status: "):
+// the start stays in the buffer for the next line of the same second and kind, most lines of an
+// import.
+void HeadlessLog::startLine(std::int64_t utcSeconds, std::string_view what) {
+  if (startLength_ != 0 && startSeconds_ == utcSeconds && startWhat_ == what) {
+    line_.resize(startLength_);
+    return;
+  }
+  line_.assign(stampOf(utcSeconds));
+  line_ += ' ';
+  line_ += what;
+  line_ += ": ";
+  startSeconds_ = utcSeconds;
+  startWhat_.assign(what);
+  startLength_ = line_.size();
 }
 
 // An import writes many lines a second: the stamp is formed once for each second.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace pinplot {
 
@@ -31,7 +32,8 @@ class HeadlessLog {
   HeadlessLog& operator=(const HeadlessLog&) = delete;
 
  private:
-  void write(const std::string& what, const std::string& text);
+  void write(std::string_view what, std::string_view text);
+  void startLine(std::int64_t utcSeconds, std::string_view what);
   void flushSoon();
   const std::string& stampOf(std::int64_t utcSeconds);
 
@@ -39,6 +41,10 @@ class HeadlessLog {
   std::ostream& out_;
   int observer_ = 0;
   std::string line_;
+  // The start of the line in `line_`: its length (0 before the first line), second and kind.
+  std::size_t startLength_ = 0;
+  std::int64_t startSeconds_ = 0;
+  std::string startWhat_;
   std::optional<std::string> stamp_;
   std::int64_t stampSeconds_ = 0;
   // Set while a flush waits in the event loop; it outlives the log, so a flush that runs after

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,13 +73,13 @@ class ImportFileLines {
   ImportFileLines(const ImportFileLines&) = delete;
   ImportFileLines& operator=(const ImportFileLines&) = delete;
 
-  // The next line, without its line end; false at the end of the file.
+  // The next line, its line end made one LF as the intake takes it; false at the end of the file.
   bool next(std::string& line) {
     for (;;) {
       const std::size_t end = lineEndFrom(start_);
       // A CR at the end of what has been read may be the first half of a CR LF.
       if (end != std::string::npos && (end + 1 < buffer_.size() || buffer_[end] == '\n' || ended_)) {
-        line.assign(buffer_, start_, end - start_);
+        take(line, end - start_);
         start_ = end + 1 + (buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n');
         return true;
       }
@@ -91,11 +91,23 @@ class ImportFileLines {
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
 
-  // The first CR or LF at or after `from`, or npos (find_first_of looks each character up in the
-  // set with a call of its own).
+  // The first CR or LF at or after `from`, or npos: the first LF, then a CR before it, each found
+  // by memchr (find_first_of and find_if look at one character a step).
   std::size_t lineEndFrom(std::size_t from) const {
-    const auto found = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), isLineEnd);
-    return found == buffer_.end() ? std::string::npos : static_cast<std::size_t>(found - buffer_.begin());
+    const char* const begin = buffer_.data() + from;
+    const char* const end = buffer_.data() + buffer_.size();
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    const char* const cr = static_cast<const char*>(
+        std::memchr(begin, '\r', static_cast<std::size_t>((lf != nullptr ? lf : end) - begin)));
+    const char* const found = cr != nullptr ? cr : lf;
+    return found == nullptr ? std::string::npos : static_cast<std::size_t>(found - buffer_.data());
+  }
+
+  // The `length` characters at the start of the line, and the LF, in one allocation.
+  void take(std::string& line, std::size_t length) {
+    line.reserve(length + 1);
+    line.assign(buffer_, start_, length);
+    line += '\n';
   }
 
   void readMore() {
@@ -110,7 +122,7 @@ class ImportFileLines {
   }
   bool lastLine(std::string& line) {
     if (start_ >= buffer_.size()) return false;
-    line.assign(buffer_, start_);
+    take(line, buffer_.size() - start_);
     start_ = buffer_.size();
     return true;
   }
@@ -134,7 +146,6 @@ bool replayImportFile(Context& ctx) {
       ImportFileLines lines(ctx.dir);
       std::string line;
       while (lines.next(line)) {
-        line += '\n';
         waitForIntake(ctx);
         handOverLine(ctx, std::move(line), LineSource::Import);
         ctx.platform.pump().yield();

@@ -1,25 +1,70 @@
 #include "common/datetime.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace pinplot {
 
+namespace {
+
+// `value` in decimal with zeros in front up to `width` characters, as printf's "%0<width>d"
+// writes it (an error record carries two of these forms, and a feed can fail many lines a
+// second).
+void appendNumber(std::string& out, int value, int width = 1) {
+  if (value < 0) {
+    out += '-';
+    --width;
+  }
+  char digits[24];
+  char* const end = std::to_chars(digits, digits + sizeof digits, std::llabs(value)).ptr;
+  const auto length = static_cast<int>(end - digits);
+  if (length < width) out.append(static_cast<std::size_t>(width - length), '0');
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// "%d/%d/%04d": month, day, year.
+void appendShortDate(std::string& out, const LocalTime& t) {
+  appendNumber(out, t.month);
+  out += '/';
+  appendNumber(out, t.day);
+  out += '/';
+  appendNumber(out, t.year, 4);
+}
+
+// "%d:%02d:%02d %s": the hour on the twelve-hour clock, minutes, seconds, AM or PM.
+void appendLongTime(std::string& out, const LocalTime& t) {
+  appendNumber(out, t.hour % 12 == 0 ? 12 : t.hour % 12);
+  out += ':';
+  appendNumber(out, t.minute, 2);
+  out += ':';
+  appendNumber(out, t.second, 2);
+  out += t.hour < 12 ? " AM" : " PM";
+}
+
+}  // namespace
+
 std::string shortDate(const LocalTime& t) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d/%d/%04d", t.month, t.day, t.year);
-  return buffer;
+  std::string text;
+  appendShortDate(text, t);
+  return text;
 }
 
 std::string longTime(const LocalTime& t) {
-  const int hour12 = (t.hour % 12 == 0) ? 12 : t.hour % 12;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d %s", hour12, t.minute, t.second,
-                t.hour < 12 ? "AM" : "PM");
-  return buffer;
+  std::string text;
+  appendLongTime(text, t);
+  return text;
 }
 
-std::string generalDateTime(const LocalTime& t) { return shortDate(t) + " " + longTime(t); }
+std::string generalDateTime(const LocalTime& t) {
+  std::string text;
+  text.reserve(24);
+  appendShortDate(text, t);
+  text += ' ';
+  appendLongTime(text, t);
+  return text;
+}
 
 std::string utcStamp(std::int64_t utcSeconds) {
   const std::time_t t = static_cast<std::time_t>(utcSeconds);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -43,13 +44,24 @@ std::size_t numberPrefixLength(std::string_view s) {
   return end;
 }
 
+constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;  // whole numbers up to it are exact doubles
+
+// The number digits / 10^decimals, for digits within 2^53 and at most 22 decimals: both are exact
+// doubles, so their quotient is the correctly rounded value that strtod gives for the text of
+// those digits.
+double exactDecimal(bool negative, std::uint64_t digits, int decimals) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 // A plain decimal ("-45.5063", no exponent, at least one digit) whose digits, read as a whole
 // number, stay within 2^53 and that has at most 22 decimals, read exactly: its digits and the
 // power of ten are both exact doubles, so their quotient is the correctly rounded value that
 // strtod gives. Nothing when the text is not such a number. Every position and time the
 // program reads back passes here, so it is one pass over the text.
 std::optional<double> plainDecimal(std::string_view text) {
-  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
   const char* at = text.data();
   const char* const end = at + text.size();
   bool negative = false;
@@ -75,10 +87,7 @@ std::optional<double> plainDecimal(std::string_view text) {
     anyDigit = anyDigit || decimals > 0;
   }
   if (at != end || !anyDigit || decimals > 22) return std::nullopt;
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
-  return negative ? -value : value;
+  return exactDecimal(negative, digits, decimals);
 }
 
 // Reads a text that numberPrefixLength accepted whole and plainDecimal declined. from_chars
@@ -147,9 +156,14 @@ std::uint64_t scaledRounded(std::uint64_t mantissa, int shift, int power) {
 // The exact path for numbers from 10^-4 to 10^15, those "%.15G" writes in fixed notation (every
 // position and time the program forms); nothing for others.
 std::optional<SignificantDigits> exactFifteenDigits(double magnitude) {
-  int binaryExponent = 0;
-  const double fraction = std::frexp(magnitude, &binaryExponent);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  // The fields of the IEEE 754 double: magnitude = mantissa * 2^(binaryExponent - 53), the
+  // mantissa with its leading bit (as frexp and ldexp give them). A subnormal number lies far
+  // below this path's range.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biasedExponent = static_cast<int>(bits >> 52);
+  if (biasedExponent == 0) return std::nullopt;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = biasedExponent - 1022;
   const int shift = 53 - binaryExponent;
   // The power of ten of 2^(binaryExponent - 1), at or one below the number's: the digit count
   // decides.
@@ -181,10 +195,24 @@ SignificantDigits fifteenDigits(double value) {
   return d;
 }
 
+// The digits of `value`, two at a time, written backwards from `end` over `count` characters
+// (an even number): zeros in front when the value has fewer.
+void writeDigitPairs(std::uint64_t value, char* end, int count) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (int i = 0; i < count; i += 2, value /= 100) {
+    const char* pair = kPairs + 2 * (value % 100);
+    *--end = pair[1];
+    *--end = pair[0];
+  }
+}
+
 // All 15 digits, zeros for a zero, written at `text`.
 void writeDigits(const SignificantDigits& d, char* text) {
-  std::uint64_t rest = d.digits;
-  for (int i = 14; i >= 0; --i, rest /= 10) text[i] = static_cast<char>('0' + rest % 10);
+  text[0] = static_cast<char>('0' + d.digits / kFifteenDigitsFloor);
+  writeDigitPairs(d.digits % kFifteenDigitsFloor, text + 15, 14);
 }
 
 // "%.15G" in fixed notation: the digits with the point after exponent + 1 of them, trailing
@@ -209,6 +237,44 @@ std::string plainNumberText(bool negative, const SignificantDigits& d) {
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
   return std::string(text, end);
+}
+
+// "%.15G" in scientific notation, for numbers outside fixed notation's range: 15 significant
+// digits, trailing zeros of the mantissa dropped, "E" and a signed exponent of at least two
+// digits ("1.5E+20", "-2.5E-05").
+std::string scientificNumberText(double value) {
+  char buffer[40];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, written.ptr);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
+  const auto exponent = text.find('E');
+  std::string mantissa = text.substr(0, exponent);
+  if (mantissa.find('.') != std::string::npos) {
+    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  }
+  if (exponent == std::string::npos) return mantissa;
+  return mantissa + text.substr(exponent);
+}
+
+// The strict reading of a text this file wrote, when it reads as a number.
+std::optional<double> readBack(std::string_view text) {
+  const StrictReading reading = readStrictChecked(text);
+  if (reading.error != 0) return std::nullopt;
+  return reading.value;
+}
+
+// The value of a fixed-notation text written from `first`..`last` (its digits without the point,
+// `decimals` of them after it): exact from the digits while fifteen or fewer hold them, else
+// the strict reading of the text.
+std::optional<double> valueOfDigits(bool negative, const char* first, const char* last, int decimals,
+                                    std::string_view text) {
+  if (last - first > 15) return readBack(text);
+  std::uint64_t digits = 0;
+  for (; first != last; ++first) digits = digits * 10 + static_cast<std::uint64_t>(*first - '0');
+  return exactDecimal(negative, digits, decimals);
 }
 
 }  // namespace
@@ -244,32 +310,53 @@ double readLenient(std::string_view text) {
   return std::isfinite(value) ? value : 0.0;
 }
 
-std::string numberText(double value) {
-  if (value == 0.0 || !std::isfinite(value)) return "0";
+ShownNumber shownNumber(double value) {
+  if (value == 0.0 || !std::isfinite(value)) return {.text = "0", .value = 0.0};
   // The same text as printf's "%.15G": fixed notation for decimal exponents -4 to 14.
   const SignificantDigits d = fifteenDigits(value);
-  if (d.exponent >= -4 && d.exponent < 15) return plainNumberText(value < 0, d);
-  char buffer[40];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, written.ptr);
-  for (char& c : text) {
-    if (c == 'e') c = 'E';
+  if (d.exponent >= -4 && d.exponent < 15) {
+    // The text's digits are these 15 with the point 14 - exponent places from their end.
+    return {.text = plainNumberText(value < 0, d), .value = exactDecimal(value < 0, d.digits, 14 - d.exponent)};
   }
-  const auto exponent = text.find('E');
-  std::string mantissa = text.substr(0, exponent);
-  if (mantissa.find('.') != std::string::npos) {
-    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
-  }
-  if (exponent == std::string::npos) return mantissa;
-  return mantissa + text.substr(exponent);
+  std::string text = scientificNumberText(value);
+  return {.text = text, .value = readBack(text)};
 }
 
-std::string fixedDecimals(double value, int places) {
-  const int decimals = std::clamp(places, 0, 14);
-  if (!std::isfinite(value)) return decimals ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
-  // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
-  const SignificantDigits d = fifteenDigits(value);
+std::string numberText(double value) { return shownNumber(value).text; }
+
+namespace {
+
+// The number of the fifteen digits rounded to `decimals` places, as a whole number of units of
+// the last place kept: the first digit dropped decides (half away from zero on the digits, as
+// the text reads). Nothing when the units pass 64 bits (10^15 and more at four places).
+std::optional<std::uint64_t> unitsOfLastPlace(const SignificantDigits& d, int decimals) {
+  const int shift = d.exponent - 14 + decimals;  // units = digits * 10^shift
+  if (shift >= 0) return shift <= 4 ? std::optional(d.digits * kPowersOfTenInt[shift]) : std::nullopt;
+  if (shift < -15) return 0;
+  const std::uint64_t dropped = kPowersOfTenInt[-shift];
+  const std::uint64_t units = d.digits / dropped;
+  return d.digits % dropped >= dropped / 2 ? units + 1 : units;
+}
+
+// The fixed text of a number of `units` of the last of `decimals` places, with its value.
+ShownNumber unitsText(bool negative, std::uint64_t units, int decimals) {
+  char text[32];
+  char* end = text;
+  if (negative) *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, units / kPowersOfTenInt[decimals]).ptr;
+  if (decimals > 0) {
+    *end++ = '.';
+    std::uint64_t fraction = units % kPowersOfTenInt[decimals];
+    for (char* at = end + decimals; at != end; fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    end += decimals;
+  }
+  std::string shown(text, end);
+  if (units > kExactLimit) return {.text = shown, .value = readBack(shown)};
+  return {.text = std::move(shown), .value = exactDecimal(negative, units, decimals)};
+}
+
+// The same rounding on the digits as text, for numbers of any size.
+ShownNumber digitsText(double value, const SignificantDigits& d, int decimals) {
   char mantissa[15];
   writeDigits(d, mantissa);
   // The value is 0.mantissa * 10^pointAt; digit `i` of the mantissa (0 first) stands at place
@@ -292,17 +379,39 @@ std::string fixedDecimals(double value, int places) {
   int wholeStart = 0;
   while (wholeStart < wholeEnd - 1 && scaled[wholeStart] == '0') ++wholeStart;
   const bool isZero = std::all_of(scaled, scaled + length, [](char c) { return c == '0'; });
+  const bool negative = value < 0 && !isZero;
   char text[2 + sizeof scaled];
   char* end = text;
-  if (value < 0 && !isZero) *end++ = '-';
+  if (negative) *end++ = '-';
   end = std::copy(scaled + wholeStart, scaled + wholeEnd, end);
   if (decimals > 0) {
     *end++ = '.';
     end = std::copy(scaled + wholeEnd, scaled + length, end);
   }
-  return std::string(text, end);
+  std::string shown(text, end);
+  const std::optional<double> read = valueOfDigits(negative, scaled + wholeStart, scaled + length, decimals, shown);
+  return {.text = std::move(shown), .value = read};
 }
 
+}  // namespace
+
+ShownNumber shownFixedDecimals(double value, int places) {
+  const int decimals = std::clamp(places, 0, 14);
+  if (!std::isfinite(value)) {
+    return {.text = decimals ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0", .value = 0.0};
+  }
+  // Round on the 15-significant-digit decimal text, so 0.00005 rounds up as it reads.
+  const SignificantDigits d = fifteenDigits(value);
+  if (const std::optional<std::uint64_t> units = unitsOfLastPlace(d, decimals)) {
+    return unitsText(value < 0 && *units != 0, *units, decimals);
+  }
+  return digitsText(value, d, decimals);
+}
+
+std::string fixedDecimals(double value, int places) { return shownFixedDecimals(value, places).text; }
+
 std::string fourDecimal(double value) { return fixedDecimals(value, 4); }
+
+ShownNumber shownFourDecimal(double value) { return shownFixedDecimals(value, 4); }
 
 }  // namespace pinplot

@@ -1,6 +1,7 @@
 // Number reading and writing shared by every subsystem.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,17 @@ std::string numberText(double value);
 std::string fourDecimal(double value);
 // The same rounding with `places` digits after the point (0 to 14): "0.00000" for places 5.
 std::string fixedDecimals(double value, int places);
+
+// A number's text with the value that text reads as (exactly what the strict reading of `text`
+// gives), for code that shows a number and goes on computing with it: it need not read its own
+// text back. No value for a text that does not read back (the largest doubles, whose fifteen
+// digits round past the range of numbers).
+struct ShownNumber {
+  std::string text;
+  std::optional<double> value;
+};
+ShownNumber shownNumber(double value);       // numberText(value) and its value
+ShownNumber shownFourDecimal(double value);  // fourDecimal(value) and its value
+ShownNumber shownFixedDecimals(double value, int places);
 
 }  // namespace pinplot

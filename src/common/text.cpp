@@ -7,8 +7,6 @@
 
 namespace pinplot {
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 static char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string upper(std::string_view text) {
@@ -21,18 +19,6 @@ std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = lowerAscii(c);
   return out;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool istartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
 }
 
 bool iendsWith(std::string_view text, std::string_view suffix) {
@@ -69,7 +55,8 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
 std::size_t instrExact(std::string_view text, std::string_view what, std::size_t start) {
   if (start < 1 || start > text.size() + 1) return 0;
   if (what.empty()) return start <= text.size() ? start : 0;
-  const auto found = text.find(what, start - 1);
+  // One character (":", ">", "[") is found by memchr; the general search looks at each candidate.
+  const auto found = what.size() == 1 ? text.find(what[0], start - 1) : text.find(what, start - 1);
   return found == std::string_view::npos ? 0 : found + 1;
 }
 
@@ -85,6 +72,12 @@ std::string mid(std::string_view text, std::size_t start, std::size_t length) {
   if (start < 1) throw PinplotError(kInvalidCall);
   if (start > text.size()) return {};
   return std::string(text.substr(start - 1, length));
+}
+
+std::string_view midView(std::string_view text, std::size_t start, std::size_t length) {
+  if (start < 1) throw PinplotError(kInvalidCall);
+  if (start > text.size()) return {};
+  return text.substr(start - 1, length);
 }
 
 std::string left(std::string_view text, std::size_t length) {

@@ -33,12 +33,21 @@ void forEachLine(std::string_view text, Visit&& visit) {
   if (start < text.size()) visit(text.substr(start));
 }
 
-char upperAscii(char c);
+constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
 
-bool iequals(std::string_view a, std::string_view b);
-bool istartsWith(std::string_view text, std::string_view prefix);
+// Inline: every report compares its station with each slot's, most of them of another length.
+constexpr bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+constexpr bool istartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
+}
 bool iendsWith(std::string_view text, std::string_view suffix);
 
 // Position (from 1) of the first occurrence of `what` in `text` at or after `start`, letter case
@@ -54,6 +63,8 @@ std::string mid(std::string_view text, std::size_t start);
 std::string mid(std::string_view text, std::size_t start, std::size_t length);
 std::string left(std::string_view text, std::size_t length);
 std::string right(std::string_view text, std::size_t length);
+// mid as a view into `text`, for pieces read where they stand.
+std::string_view midView(std::string_view text, std::size_t start, std::size_t length = std::string_view::npos);
 
 // The character at position `pos` (from 1), or '\0' when outside the text.
 char charAt(std::string_view text, std::size_t pos);

@@ -54,20 +54,18 @@ constexpr Piece kEastWest{19, 1};
 // The beacon whose failure is not worth a record (compared without regard to case).
 constexpr std::string_view kQuietCompressedBeacon = "=b4\\'";
 
-std::string pieceAt(std::string_view report, Piece piece, std::size_t shift) {
-  return mid(report, piece.start + shift, piece.length);
+std::string_view pieceAt(std::string_view report, Piece piece, std::size_t shift) {
+  return midView(report, piece.start + shift, piece.length);
 }
 
 }  // namespace
 
 Decoded decodeAprsPosition(std::string_view report, std::size_t shift) {
   return decodeGuarded([&](Decoded& decoded) {
-    decoded = decodePosition(PositionPieces{pieceAt(report, kLatitudeDegrees, shift),
-                                            pieceAt(report, kLatitudeMinutes, shift),
-                                            pieceAt(report, kNorthSouth, shift),
-                                            pieceAt(report, kLongitudeDegrees, shift),
-                                            pieceAt(report, kLongitudeMinutes, shift),
-                                            pieceAt(report, kEastWest, shift)});
+    decodePosition(PositionPieces{pieceAt(report, kLatitudeDegrees, shift), pieceAt(report, kLatitudeMinutes, shift),
+                                  pieceAt(report, kNorthSouth, shift), pieceAt(report, kLongitudeDegrees, shift),
+                                  pieceAt(report, kLongitudeMinutes, shift), pieceAt(report, kEastWest, shift)},
+                   decoded);
   });
 }
 

@@ -7,13 +7,20 @@
 
 namespace pinplot {
 
-Decoded checkedOnEarth(Decoded decoded) {
-  if (!decoded.isPosition()) return decoded;
-  if (std::fabs(readLenient(decoded.latitude.value_or(""))) > 90 ||
-      std::fabs(readLenient(decoded.longitude.value_or(""))) > 180) {
-    return rejectedWith(kTypeMismatch, std::move(decoded));
+namespace {
+
+double magnitudeOf(const std::optional<std::string>& text, std::optional<double> value) {
+  return std::fabs(value ? *value : readLenient(text.value_or("")));
+}
+
+}  // namespace
+
+void checkOnEarth(Decoded& decoded) {
+  if (!decoded.isPosition()) return;
+  if (magnitudeOf(decoded.latitude, decoded.latitudeDegrees) > 90 ||
+      magnitudeOf(decoded.longitude, decoded.longitudeDegrees) > 180) {
+    rejectWith(decoded, kTypeMismatch);
   }
-  return decoded;
 }
 
 StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minutes) {
@@ -24,34 +31,44 @@ StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minut
   return {.value = m.value / 60 + d.value};
 }
 
-std::string finishedLatitude(const std::string& latitude) { return fourDecimal(readStrict(latitude)); }
+void setPosition(Decoded& decoded, double latitude, double longitude) {
+  ShownNumber shownLatitude = shownFourDecimal(latitude);
+  ShownNumber shownLongitude = shownNumber(longitude);
+  decoded.latitude = std::move(shownLatitude.text);
+  decoded.latitudeDegrees = shownLatitude.value;
+  decoded.longitude = std::move(shownLongitude.text);
+  decoded.longitudeDegrees = shownLongitude.value;
+}
 
 namespace {
 
 // The status line of a hemisphere letter that is neither of its two; "" when both are good.
-std::string_view hemisphereFault(const Decoded& d) {
-  if (!iequals(*d.northsouth, "N") && !iequals(*d.northsouth, "S")) return "BAD GPS DATA LINE (Lat)... skipping";
-  if (!iequals(*d.eastwest, "W") && !iequals(*d.eastwest, "E")) return "BAD GPS DATA LINE (Long.)... skipping";
+std::string_view hemisphereFault(const PositionPieces& p) {
+  if (!iequals(p.northsouth, "N") && !iequals(p.northsouth, "S")) return "BAD GPS DATA LINE (Lat)... skipping";
+  if (!iequals(p.eastwest, "W") && !iequals(p.eastwest, "E")) return "BAD GPS DATA LINE (Long.)... skipping";
   return "";
 }
 
 }  // namespace
 
-Decoded decodePosition(const PositionPieces& pieces) {
-  Decoded d;
+void decodePosition(const PositionPieces& pieces, Decoded& d) {
   const StrictReading latitude = degreesAndMinutes(pieces.latitudeDegrees, pieces.latitudeMinutes);
-  if (latitude.error != 0) return rejectedWith(latitude.error);
-  d.latitude = numberText(latitude.value);
-  d.northsouth = pieces.northsouth;
+  if (latitude.error != 0) return rejectWith(d, latitude.error);
+  d.northsouth = std::string(pieces.northsouth);
   const StrictReading longitude = degreesAndMinutes(pieces.longitudeDegrees, pieces.longitudeMinutes);
-  if (longitude.error != 0) return rejectedWith(longitude.error, std::move(d));
-  d.longitude = numberText(longitude.value);
-  d.eastwest = pieces.eastwest;
-  if (const std::string_view fault = hemisphereFault(d); !fault.empty()) {
-    return rejectedSaying(std::string(fault), std::move(d));
+  if (longitude.error != 0) {
+    d.latitude = numberText(latitude.value);
+    return rejectWith(d, longitude.error);
   }
-  d.latitude = finishedLatitude(*d.latitude);
-  return d;
+  d.eastwest = std::string(pieces.eastwest);
+  if (const std::string_view fault = hemisphereFault(pieces); !fault.empty()) {
+    d.latitude = numberText(latitude.value);
+    d.longitude = numberText(longitude.value);
+    d.outcome = Decoded::Outcome::Rejected;
+    d.message = fault;
+    return;
+  }
+  setPosition(d, latitude.value, longitude.value);
 }
 
 std::vector<std::string> sentenceFields(std::string_view line, std::string_view sentence) {

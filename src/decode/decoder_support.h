@@ -24,48 +24,53 @@
 namespace pinplot {
 
 // A position beyond 90 degrees of latitude or 180 of longitude is as unreadable as one with
-// letters among its digits: error 13. The lenient reading: a text that is no number at all is
-// the business of later steps.
-Decoded checkedOnEarth(Decoded decoded);
+// letters among its digits: error 13. Texts copied without their values are read leniently: a
+// text that is no number at all is the business of later steps.
+void checkOnEarth(Decoded& decoded);
 
 // Runs a decoder's steps on a fresh result: a step that throws rejects the report with the
 // thrown error number, keeping the pieces read before; a position that came through is checked
-// to lie on the earth.
+// to lie on the earth. The result is filled where it is returned (every return names it).
 template <class Steps>
 Decoded decodeGuarded(Steps&& steps) {
   Decoded decoded;
   try {
     std::forward<Steps>(steps)(decoded);
   } catch (const std::exception& e) {
-    return rejectedWith(asPinplotError(e).number(), std::move(decoded));
+    rejectWith(decoded, asPinplotError(e).number());
+    return decoded;
   } catch (...) {
-    return rejectedWith(kInvalidCall, std::move(decoded));
+    rejectWith(decoded, kInvalidCall);
+    return decoded;
   }
-  return checkedOnEarth(std::move(decoded));
+  checkOnEarth(decoded);
+  return decoded;
 }
 
 // minutes / 60 + degrees, each piece by the strict reading (the minutes first); the error of the
 // first piece that fails it, if one does.
 StrictReading degreesAndMinutes(std::string_view degrees, std::string_view minutes);
 
-// The six pieces of a position as a sentence or report carries them.
+// The six pieces of a position as a sentence or report carries them, as views into its text.
 struct PositionPieces {
-  std::string latitudeDegrees;
-  std::string latitudeMinutes;
-  std::string northsouth;
-  std::string longitudeDegrees;
-  std::string longitudeMinutes;
-  std::string eastwest;
+  std::string_view latitudeDegrees;
+  std::string_view latitudeMinutes;
+  std::string_view northsouth;
+  std::string_view longitudeDegrees;
+  std::string_view longitudeMinutes;
+  std::string_view eastwest;
 };
 
-// The position of the pieces: latitude and longitude as number text, the hemisphere letters as
-// written. A piece that fails the strict reading rejects with its error, keeping what was read
-// before it; a hemisphere letter other than N/S or E/W rejects with its status line (the
-// latitude left in number text); otherwise the latitude takes its four-decimal form.
-Decoded decodePosition(const PositionPieces& pieces);
+// The position of the pieces, into a fresh result: latitude and longitude as number text, the
+// hemisphere letters as written. A piece that fails the strict reading rejects with its error,
+// keeping what was read before it; a hemisphere letter other than N/S or E/W rejects with its
+// status line (the latitude left in number text); otherwise the latitude takes its four-decimal
+// form.
+void decodePosition(const PositionPieces& pieces, Decoded& d);
 
-// The latitude in four-decimal form.
-std::string finishedLatitude(const std::string& latitude);
+// A decoded position: the latitude in four-decimal form, the longitude as number text, each with
+// the value its text reads as.
+void setPosition(Decoded& decoded, double latitude, double longitude);
 
 // The NMEA fix sentences ($GPGGA, $GPRMC): pieces at the comma positions, the latitude field
 // following comma `latitudeComma`. In gpgga.cpp, beside the layout.

@@ -56,17 +56,16 @@ std::vector<std::size_t> commaPositions(std::string_view text, std::size_t count
 
 // A minutes piece: up to 7 characters, ending early at the next comma, so that receivers that
 // send two or three decimals (4807.038) are read as well as those that send four.
-std::string nmeaMinutes(std::string_view sentence, std::size_t start) {
-  std::string piece = mid(sentence, start, 7);
-  const auto comma = piece.find(',');
-  if (comma != std::string::npos) piece.resize(comma);
-  return piece;
+std::string_view nmeaMinutes(std::string_view sentence, std::size_t start) {
+  const std::string_view piece = midView(sentence, start, 7);
+  return piece.substr(0, piece.find(','));
 }
 
 // The pieces at the positions of the layout above, c[0]..c[3] being c2..c5 (c3..c6 in $GPRMC).
 PositionPieces nmeaPieces(std::string_view sentence, const std::size_t* c) {
-  return PositionPieces{mid(sentence, c[0] + 1, 2), nmeaMinutes(sentence, c[0] + 3), mid(sentence, c[1] + 1, 1),
-                        mid(sentence, c[2] + 1, 3), nmeaMinutes(sentence, c[2] + 4), mid(sentence, c[3] + 1, 1)};
+  return PositionPieces{midView(sentence, c[0] + 1, 2), nmeaMinutes(sentence, c[0] + 3),
+                        midView(sentence, c[1] + 1, 1), midView(sentence, c[2] + 1, 3),
+                        nmeaMinutes(sentence, c[2] + 4), midView(sentence, c[3] + 1, 1)};
 }
 
 bool latitudeFieldBlank(std::size_t before, std::size_t after) {
@@ -79,8 +78,11 @@ Decoded decodeNmeaFix(std::string_view sentence, std::size_t latitudeComma) {
   return decodeGuarded([&](Decoded& decoded) {
     const std::vector<std::size_t> commas = commaPositions(sentence, latitudeComma + 3);
     const std::size_t* fromLatitude = commas.data() + (latitudeComma - 1);
-    decoded = latitudeFieldBlank(fromLatitude[0], fromLatitude[1]) ? rejectedSaying("Blank GPS String")
-                                                                   : decodePosition(nmeaPieces(sentence, fromLatitude));
+    if (latitudeFieldBlank(fromLatitude[0], fromLatitude[1])) {
+      decoded = rejectedSaying("Blank GPS String");
+    } else {
+      decodePosition(nmeaPieces(sentence, fromLatitude), decoded);
+    }
   });
 }
 

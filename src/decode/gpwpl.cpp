@@ -35,7 +35,11 @@ namespace pinplot {
 Decoded gpwpl(std::string_view line) {
   return decodeGuarded([&](Decoded& decoded) {
     const std::vector<std::string> f = sentenceFields(line, "$GPWPL", 6);
-    decoded = decodePosition(PositionPieces{left(f[1], 2), mid(f[1], 3), f[2], left(f[3], 3), mid(f[3], 4), f[4]});
+    const std::string_view latitude = f[1];
+    const std::string_view longitude = f[3];
+    decodePosition(PositionPieces{latitude.substr(0, 2), midView(latitude, 3), f[2], longitude.substr(0, 3),
+                                  midView(longitude, 4), f[4]},
+                   decoded);
   });
 }
 

@@ -105,12 +105,13 @@ double longitudeOf(std::string_view info, bool offset) {
 Decoded micencoded(std::string_view line) {
   return decodeGuarded([&](Decoded& d) {
     const Destination destination = readDestination(line);
-    d.latitude = numberText(latitudeOf(destination.digits));
+    const double latitude = latitudeOf(destination.digits);
+    d.latitude = numberText(latitude);
     d.northsouth = northSouthOf(destination.codes[3]);
     const std::string info = informationField(line);
-    d.longitude = numberText(longitudeOf(info, destination.codes[4] >= 80));
+    const double longitude = longitudeOf(info, destination.codes[4] >= 80);
     d.eastwest = destination.codes[5] >= 80 ? "W" : "E";
-    d.latitude = finishedLatitude(*d.latitude);
+    setPosition(d, latitude, longitude);
   });
 }
 

@@ -4,9 +4,13 @@
 
 namespace pinplot {
 
-Decoded rejectedWith(int error, Decoded partial) {
+void rejectWith(Decoded& partial, int error) {
   partial.outcome = Decoded::Outcome::Rejected;
   partial.error = error;
+}
+
+Decoded rejectedWith(int error, Decoded partial) {
+  rejectWith(partial, error);
   return partial;
 }
 

@@ -34,6 +34,10 @@ struct Decoded {
   std::optional<std::string> northsouth;
   std::optional<std::string> longitude;
   std::optional<std::string> eastwest;
+  // The values the latitude and longitude texts read as (unsigned, as the texts), when the
+  // decoder formed the texts from numbers; none when it copied them, and the pipeline reads them.
+  std::optional<double> latitudeDegrees;
+  std::optional<double> longitudeDegrees;
   // Objects and items: the unit's name, which takes the place of the sending station.
   std::optional<std::string> unit;
   int error = 0;          // the error number of a rejection (13, 5, 62 ...), 0 when none
@@ -46,6 +50,8 @@ struct Decoded {
 // The decoder outcomes as values, for the decoders' own use.
 Decoded rejectedWith(int error, Decoded partial = {});
 Decoded rejectedSaying(std::string message, Decoded partial = {});
+// The rejection with an error number of a result being filled, kept in its place.
+void rejectWith(Decoded& partial, int error);
 
 // One report on its way through the pipeline.
 struct Report {
@@ -62,7 +68,8 @@ struct Report {
   std::string northsouth;
   std::string longitude;
   std::string eastwest;
-  // The signed position as numbers, once the texts read as numbers.
+  // The position as numbers, set exactly when the texts read as numbers: the decoder's unsigned
+  // values, then signed with the texts (showSignedPosition).
   std::optional<double> latitudeDegrees;
   std::optional<double> longitudeDegrees;
 

@@ -105,16 +105,18 @@ std::string maptechPointName(const RecordPieces& p) {
 OutputRecords makestrings(Context& ctx, const Report& report) {
   MainWindowState& s = ctx.state;
   OutputRecords records;
-  RecordPieces p = piecesOf(s, report);
   auto step = [&ctx](auto&& work) { return ctx.errors.step(kMakeStringsMarker, work); };
   if (report.slot == 0) {
     // Only a matched report is saved, so the records of this one are not built. Building them
     // fails only on a position that is not a number, in the SPOTFIRES record and in the Oregon
     // test: those two failures are still recorded (the second check fails exactly when the first
-    // did).
+    // did). A position the pipeline holds as numbers reads as numbers: nothing to check.
+    if (report.latitudeDegrees && report.longitudeDegrees) return records;
+    const RecordPieces p = piecesOf(s, report);
     if (!step([&] { checkPositionIsNumber(p); })) step([&] { checkPositionIsNumber(p); });
     return records;
   }
+  RecordPieces p = piecesOf(s, report);
   step([&] {
     formTimePieces(ctx.platform.clock().now().local, p);
     records.reporttime = p.reporttime;

@@ -1,6 +1,7 @@
 #include "pipeline/report_dispatch.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/procedure_markers.h"
 #include "common/text.h"
@@ -33,7 +34,7 @@ void showIndication(MainWindowState& s, const char* caption, Colour colour) {
 }
 
 // Runs the row's decoder on the report; returns whether it ran.
-bool decodeByRow(Context& ctx, const ReportType& type, Report& report, const std::string& payload) {
+bool decodeByRow(Context& ctx, const ReportType& type, Report& report, std::string_view payload) {
   MainWindowState& s = ctx.state;
   if (!detectionOn(s, type.gateBeforeIndication)) return false;
   ctx.errors.step(kInspectDataLineMarker, [&] { showIndication(s, type.caption, type.colour); });
@@ -50,7 +51,7 @@ bool decodeByRow(Context& ctx, const ReportType& type, Report& report, const std
 }  // namespace
 
 void dispatchReport(Context& ctx, Report& report) {
-  const std::string payload = mid(report.line, payloadStart(report.line));
+  const std::string_view payload = midView(report.line, payloadStart(report.line));
   const ReportType* type = reportTypeOf(payload, report.line);
   if (type == nullptr) {
     ctx.errors.step(kInspectDataLineMarker,

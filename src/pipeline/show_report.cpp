@@ -16,10 +16,15 @@ namespace pinplot {
 
 namespace {
 
-// The piece shown in `field`: the decoded one when the decoder read it, else what was there.
-std::string showPiece(Field& field, const std::optional<std::string>& piece) {
+// Shows a piece the decoder read in `field`; `shown` takes what the field then shows (the
+// decoded piece itself, moved, when the field shows it whole).
+void showPiece(Field& field, std::optional<std::string>& piece, std::string& shown) {
   if (piece) field.setText(*piece);
-  return field.text();
+  if (piece && field.text() == *piece) {
+    shown = std::move(*piece);
+  } else {
+    shown = field.text();
+  }
 }
 
 // The two lines that follow the record of a type mismatch: the note with the date and time, and
@@ -56,19 +61,21 @@ void showUnit(Context& ctx, Report& report, const std::string& unit) {
   report.track = unit;
 }
 
-// The signed value of a position text; none when it is not a number. Only the sign change of a
-// southern or western text reads it strictly, so only that leaves a record for a text that is no
-// number (the records and files then carry the text as it is).
-std::optional<double> signedValue(Context& ctx, std::string& text, const std::string& hemisphere,
-                                  const char* negative) {
+// The signed value of a position text whose unsigned value is `decoded` (none: the decoder gave
+// none, and the text is read here); none when the text is not a number. Only the sign change of
+// a southern or western text reads it strictly, so only that leaves a record for a text that is
+// no number (the records and files then carry the text as it is).
+std::optional<double> signedValue(Context& ctx, std::string& text, std::optional<double> decoded,
+                                  const std::string& hemisphere, const char* negative) {
   if (iequals(hemisphere, negative)) {
     std::optional<double> value;
     ctx.errors.step(kInspectDataLineMarker, [&] {
-      value = readStrict(text) * -1;
+      value = (decoded ? *decoded : readStrict(text)) * -1;
       text = numberText(*value);
     });
     return value;
   }
+  if (decoded) return decoded;
   const StrictReading reading = readStrictChecked(text);
   if (reading.error != 0) return std::nullopt;
   return reading.value;
@@ -76,12 +83,14 @@ std::optional<double> signedValue(Context& ctx, std::string& text, const std::st
 
 }  // namespace
 
-void showDecoded(Context& ctx, Report& report, const Decoded& decoded, std::string_view marker) {
+void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view marker) {
   MainWindowState& s = ctx.state;
-  report.latitude = showPiece(s.latitude, decoded.latitude);
-  report.northsouth = showPiece(s.northsouth, decoded.northsouth);
-  report.longitude = showPiece(s.longitude, decoded.longitude);
-  report.eastwest = showPiece(s.eastwest, decoded.eastwest);
+  showPiece(s.latitude, decoded.latitude, report.latitude);
+  showPiece(s.northsouth, decoded.northsouth, report.northsouth);
+  showPiece(s.longitude, decoded.longitude, report.longitude);
+  showPiece(s.eastwest, decoded.eastwest, report.eastwest);
+  report.latitudeDegrees = decoded.latitudeDegrees;
+  report.longitudeDegrees = decoded.longitudeDegrees;
   if (decoded.isPosition()) {
     if (decoded.unit) showUnit(ctx, report, *decoded.unit);
     return;
@@ -93,9 +102,9 @@ void showDecoded(Context& ctx, Report& report, const Decoded& decoded, std::stri
 
 void showSignedPosition(Context& ctx, Report& report) {
   MainWindowState& s = ctx.state;
-  report.latitudeDegrees = signedValue(ctx, report.latitude, report.northsouth, "S");
+  report.latitudeDegrees = signedValue(ctx, report.latitude, report.latitudeDegrees, report.northsouth, "S");
   s.latitude.setText(report.latitude);
-  report.longitudeDegrees = signedValue(ctx, report.longitude, report.eastwest, "W");
+  report.longitudeDegrees = signedValue(ctx, report.longitude, report.longitudeDegrees, report.eastwest, "W");
   s.longitude.setText(report.longitude);
 }
 

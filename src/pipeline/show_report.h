@@ -19,7 +19,7 @@ inline constexpr std::string_view kTypeMismatchNote = "Non-Critical Pinplot erro
 // Shows the decoder's result and takes it into the report: the pieces it read (a piece it did
 // not read keeps what the field showed), and for a rejection its status line, its error records
 // under `marker` and the failure mark.
-void showDecoded(Context& ctx, Report& report, const Decoded& decoded, std::string_view marker);
+void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view marker);
 
 // The signed position shown: a southern latitude or western longitude becomes negative ("45.5"
 // and "S" give "-45.5"). A text that is not a number stays as it is and leaves its record.

@@ -107,7 +107,10 @@ void onUnitPlaced(Context& ctx, UnitPlacedListener listener) {
 }
 
 std::string locationText(std::string_view latitude, std::string_view longitude) {
-  return left(latitude, 7) + ", " + left(longitude, 9);
+  std::string text;
+  text.reserve(18);
+  text.append(latitude.substr(0, 7)).append(", ").append(longitude.substr(0, 9));
+  return text;
 }
 
 void checkmovement(const std::string& locationVAR, std::optional<double> latitude, std::optional<double> longitude,
@@ -121,7 +124,6 @@ void checkmovement(const std::string& locationVAR, std::optional<double> latitud
 
 void assigncoords(Context& ctx, const Report& report) {
   MainWindowState& state = ctx.state;
-  std::string location;
   std::string old;
   std::string moving;
   auto step = [&](auto&& work) { ctx.errors.step(kAssigncoordsMarker, work); };
@@ -129,10 +131,10 @@ void assigncoords(Context& ctx, const Report& report) {
     state.PGMmessage.setText("AssigningCoordinates");
     ctx.platform.pump().yield();
   });
-  step([&] { location = locationText(report.latitude, report.longitude); });
   int n = 0;
   step([&] { n = state.slots.find(report.station); });
-  if (n != 0) updateSlotPosition(ctx, report, n, location, old, moving);
+  // The location text is the slot's alone: formed for a station that holds one.
+  if (n != 0) updateSlotPosition(ctx, report, n, locationText(report.latitude, report.longitude), old, moving);
   step([&] {
     if (old.empty() || state.CheckTrackOnlyMoving.value() != 1) return;
     checkmovement(old, report.latitudeDegrees, report.longitudeDegrees, moving);

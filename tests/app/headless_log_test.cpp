@@ -39,6 +39,10 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
     noteSent(ctx, "telnet", "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/1/2/3\n");
     noteSent(ctx, "serial", "PINPLOT is ONLINE\r");
     state.PGMmessage.setText("two\r\nlines");
+    state.PGMmessage.setText("AssigningCALLID");  // the same second and kind, a longer text
+    state.PGMmessage.setText("short");
+    world.clock.advanceSeconds(1, 60);
+    state.PGMmessage.setText("the next second");
   }
   state.PGMmessage.setText("after the log ended");
   EXPECT_EQ(out.str(),
@@ -47,7 +51,10 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
             "2026-12-15T07:30:05Z port: IN com port 1\n"
             "2026-12-15T07:30:05Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/1/2/3\n"
             "2026-12-15T07:30:05Z sent serial: PINPLOT is ONLINE\n"
-            "2026-12-15T07:30:05Z status: two | lines\n");
+            "2026-12-15T07:30:05Z status: two | lines\n"
+            "2026-12-15T07:30:05Z status: AssigningCALLID\n"
+            "2026-12-15T07:30:05Z status: short\n"
+            "2026-12-15T07:30:06Z status: the next second\n");
 }
 
 // A stream that counts its flushes.

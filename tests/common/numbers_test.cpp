@@ -157,5 +157,37 @@ TEST(FixedDecimals, RoundsToTheGivenPlaces) {
   for (const auto& c : cases) EXPECT_EQ(fixedDecimals(c.value, c.places), c.text) << c.value;
 }
 
+// A shown number's value stands in for reading its text back: it must be the strict reading of
+// the text bit for bit, for positions, ties, both ends of fixed notation, scientific texts, a
+// negative zero and fixed texts too long for the exact digits.
+TEST(ShownNumber, ValueIsTheStrictReadingOfItsText) {
+  std::vector<double> values = {0.0, -0.0, 0.5, 45.50633333333333, -122.67658333333334, 9.99996, 0.00005, 1e-5,
+                                1.5e-5, 0.0001, 99999999999999.95, 999999999999999.6, 1e15, 1e20, 1e-300,
+                                1.7976931348623157e308, 123456789.123456789};
+  for (int k = 32768; k < 32768 + 500; ++k) values.push_back(k / 32768.0);
+  std::uint64_t seed = 4242;
+  for (int n = 0; n < 5000; ++n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = static_cast<double>(seed >> 11) / 9007199254740992.0;
+    values.push_back((unit * 360.0 - 180.0) * std::pow(10.0, static_cast<int>(seed % 9) - 4));
+  }
+  const auto expectReadsAs = [](const ShownNumber& shown, double from) {
+    const StrictReading read = readStrictChecked(shown.text);
+    ASSERT_EQ(shown.value.has_value(), read.error == 0) << shown.text << " from " << from;
+    if (shown.value) {
+      EXPECT_EQ(std::memcmp(&*shown.value, &read.value, sizeof read.value), 0) << shown.text;
+    }
+  };
+  for (const double v : values) {
+    for (const double value : {v, -v}) {
+      EXPECT_EQ(shownNumber(value).text, numberText(value)) << value;
+      expectReadsAs(shownNumber(value), value);
+      EXPECT_EQ(shownFourDecimal(value).text, fourDecimal(value)) << value;
+      expectReadsAs(shownFourDecimal(value), value);
+      expectReadsAs(shownFixedDecimals(value, 14), value);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pinplot

@@ -59,6 +59,10 @@ TEST(Lines, SplitAtEveryKindOfLineEnd) {
 TEST(Dates, GeneralDateTimeInUsEnglish) {
   EXPECT_EQ(generalDateTime({2026, 12, 15, 0, 5, 9}), "12/15/2026 12:05:09 AM");
   EXPECT_EQ(generalDateTime({2026, 1, 2, 13, 0, 0}), "1/2/2026 1:00:00 PM");
+  EXPECT_EQ(generalDateTime({999, 7, 4, 12, 0, 59}), "7/4/0999 12:00:59 PM") << "a year padded to four digits, noon";
+  EXPECT_EQ(generalDateTime({2026, 10, 31, 23, 59, 0}), "10/31/2026 11:59:00 PM");
+  EXPECT_EQ(shortDate({-5, 1, 1, 0, 0, 0}), "1/1/-005") << "a sign counts in the width, as printf's";
+  EXPECT_EQ(longTime({2026, 1, 1, 11, 7, 3}), "11:07:03 AM");
   EXPECT_EQ(minutesSinceEpoch(-1), -1);
 }
 
