@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "intake/kiss_tcp_client.h"
 #include "intake/telnet_client.h"
 #include "window/context.h"
 
@@ -47,6 +48,16 @@ std::function<void(Context&, const std::string&)> timing(int TelnetTiming::*memb
   };
 }
 
+std::function<void(Context&, const std::string&)> kissTiming(int KissTiming::*member) {
+  return [member](Context& ctx, const std::string& value) {
+    const std::optional<int> ms = wholeNumber(value);
+    if (!ms || *ms < 1) return;
+    KissTiming changed = currentKissTiming(ctx);
+    changed.*member = *ms;
+    setKissTiming(ctx, changed);
+  };
+}
+
 void setTimedPostInterval(Context& ctx, const std::string& value) {
   const std::optional<int> ms = wholeNumber(value);
   if (ms && *ms > 0) ctx.state.Timer1.setInterval(*ms);
@@ -67,6 +78,8 @@ const Variable kVariables[] = {
     {"PINPLOT_TELNET_SILENCE_LIMIT_MS", timing(&TelnetTiming::silenceLimitMs)},
     {"PINPLOT_TELNET_RETRY_MS", timing(&TelnetTiming::firstRetryMs)},
     {"PINPLOT_TELNET_RETRY_LIMIT_MS", timing(&TelnetTiming::lastRetryMs)},
+    {"PINPLOT_KISS_RETRY_MS", kissTiming(&KissTiming::firstRetryMs)},
+    {"PINPLOT_KISS_RETRY_LIMIT_MS", kissTiming(&KissTiming::lastRetryMs)},
     {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
 };
 

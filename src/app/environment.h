@@ -12,6 +12,9 @@
 //   PINPLOT_TELNET_SILENCE_LIMIT_MS=60000    silence that ends a live connection
 //   PINPLOT_TELNET_RETRY_MS=5000             first pause before an automatic attempt
 //   PINPLOT_TELNET_RETRY_LIMIT_MS=300000     longest pause
+//   PINPLOT_KISS_RETRY_MS=5000               first pause before an automatic attempt to reach
+//                                            the KISS TNC over TCP
+//   PINPLOT_KISS_RETRY_LIMIT_MS=300000       its longest pause
 //   PINPLOT_TIMED_POST_MS=60000              interval of the timed post (Timer1)
 #pragma once
 

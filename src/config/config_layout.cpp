@@ -179,6 +179,11 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"CREATEMAPFILEGPXKML", F::Flag,
                      [](Context& c, int) { return flag(c.state.menucreatemapfilegpxkml.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.menucreatemapfilegpxkml.setChecked(itemFlag(v)); }});
+  // A KISS TNC over TCP as "host:port", "" for none; and whether the TNC on the com port speaks KISS.
+  records.push_back({"KISSTCPADDRESS", F::Text, [](Context& c, int) { return text(c.state.kisstcpaddress); },
+                     [](R& r, const I& v, int) { r.ctx.state.kisstcpaddress = itemText(v); }});
+  records.push_back({"COMPORTKISS", F::Flag, [](Context& c, int) { return flag(c.state.comportkiss.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.comportkiss.setChecked(itemFlag(v)); }});
   return records;
 }
 
