@@ -63,6 +63,13 @@ void setTimedPostInterval(Context& ctx, const std::string& value) {
   if (ms && *ms > 0) ctx.state.Timer1.setInterval(*ms);
 }
 
+// The debug log from the start, as the Help menu's switch turns it on (without its notice).
+void setDebugLog(Context& ctx, const std::string& value) {
+  if (value != "1") return;
+  ctx.state.debuglog.setVisible(true);
+  ctx.state.toggledebuglog.setChecked(true);
+}
+
 struct Variable {
   const char* name;
   std::function<void(Context&, const std::string&)> apply;
@@ -81,6 +88,7 @@ const Variable kVariables[] = {
     {"PINPLOT_KISS_RETRY_MS", kissTiming(&KissTiming::firstRetryMs)},
     {"PINPLOT_KISS_RETRY_LIMIT_MS", kissTiming(&KissTiming::lastRetryMs)},
     {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
+    {"PINPLOT_DEBUG_LOG", setDebugLog},
 };
 
 }  // namespace

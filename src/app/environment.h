@@ -16,6 +16,7 @@
 //                                            the KISS TNC over TCP
 //   PINPLOT_KISS_RETRY_LIMIT_MS=300000       its longest pause
 //   PINPLOT_TIMED_POST_MS=60000              interval of the timed post (Timer1)
+//   PINPLOT_DEBUG_LOG=1                      the debug log (pinplot.log) on from the start
 #pragma once
 
 #include <functional>

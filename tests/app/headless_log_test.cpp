@@ -98,6 +98,7 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
       {"PINPLOT_KISS_RETRY_MS", "200"},
       {"PINPLOT_KISS_RETRY_LIMIT_MS", "900"},
       {"PINPLOT_TIMED_POST_MS", "1500"},
+      {"PINPLOT_DEBUG_LOG", "1"},
   };
   applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 2);
@@ -115,6 +116,8 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
   EXPECT_EQ(state.Timer1.interval(), 1500);
   EXPECT_EQ(currentKissTiming(ctx).firstRetryMs, 200);
   EXPECT_EQ(currentKissTiming(ctx).lastRetryMs, 900);
+  EXPECT_TRUE(state.debuglog.visible());
+  EXPECT_TRUE(state.toggledebuglog.checked());
 }
 
 TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
@@ -125,6 +128,7 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
       {"PINPLOT_TELNET_RETRY_MS", "soon"},
       {"PINPLOT_KISS_RETRY_MS", "-5"},
       {"PINPLOT_TIMED_POST_MS", "0"},
+      {"PINPLOT_DEBUG_LOG", "yes"},
   };
   applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 0);
@@ -134,6 +138,7 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
   EXPECT_EQ(currentTelnetTiming(ctx).firstRetryMs, 5000);
   EXPECT_EQ(currentKissTiming(ctx).firstRetryMs, 5000);
   EXPECT_EQ(state.Timer1.interval(), 60000);
+  EXPECT_FALSE(state.debuglog.visible());
 }
 
 }  // namespace
