@@ -14,10 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/error.h"
 #include "common/error_log.h"
+#include "common/numbers.h"
 #include "common/text.h"
+#include "decode/aprs_compressed.h"
+#include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 #include "decode/report.h"
 #include "pipeline/show_report.h"
@@ -122,8 +128,11 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
   s.rawgpsdata.setText(input);
   pinplot::Report report;
   const pinplot::Decoded decoded = d.run(input);
-  if (decoded.isPosition() != (decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
-    broken(d, "a position without its pieces, or a rejection without its outcome");
+  if (decoded.isPosition() && !(decoded.latitude && decoded.longitude && decoded.eastwest && decoded.error == 0)) {
+    broken(d, "a position without its pieces, or with an error number");
+  }
+  if (!decoded.isPosition() && decoded.error == 0 && decoded.message.empty()) {
+    broken(d, "a rejection with neither an error number nor a status line");
   }
   pinplot::showDecoded(world.ctx, report, decoded, d.marker);
   if (report.failed == decoded.isPosition()) broken(d, "the report's failure differs from the decoder's word");
@@ -139,10 +148,82 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
 
 }  // namespace
 
+// The pure decoders of compressed positions, objects and items, on the same input: as a
+// compressed block, as the position of a "!" "=" "@" "/" report, and as an object's or an
+// item's information field. Their contract:
+//   - a position has all four texts: the latitude in four-decimal form, the hemisphere letters,
+//     and no more than 90 and 180 degrees; an object or item position names its unit;
+//   - a rejection says why: an error number or a status message;
+//   - a compressed block is never "no position", and is a position only when it is one.
+namespace pure {
+
+using pinplot::Decoded;
+
+[[noreturn]] void broken(const char* decoder, const char* what) {
+  std::fprintf(stderr, "%s broke its contract: %s\n", decoder, what);
+  std::abort();
+}
+
+bool withinDegrees(const std::optional<std::string>& text, double limit) {
+  const pinplot::StrictReading r = pinplot::readStrictChecked(*text);
+  return r.error == 0 && r.value >= 0 && r.value <= limit;
+}
+
+void checkPosition(const char* decoder, const Decoded& d) {
+  if (!d.latitude || !d.northsouth || !d.longitude || !d.eastwest) broken(decoder, "a position without all four texts");
+  if (!isFourDecimal(*d.latitude)) broken(decoder, "latitude not in four-decimal form");
+  if (!isOneOf(*d.northsouth, "N", "S") || !isOneOf(*d.eastwest, "E", "W")) broken(decoder, "bad hemisphere letter");
+  if (!withinDegrees(d.latitude, 90) || !withinDegrees(d.longitude, 180)) broken(decoder, "a position off the earth");
+  if (d.error != 0) broken(decoder, "a position with an error number");
+}
+
+void check(const char* decoder, const Decoded& d) {
+  if (d.outcome == Decoded::Outcome::Position) checkPosition(decoder, d);
+  if (d.outcome == Decoded::Outcome::Rejected && d.error == 0 && d.message.empty()) {
+    broken(decoder, "a rejection that says nothing");
+  }
+}
+
+void checkCompressed(std::string_view position) {
+  const Decoded d = pinplot::decodeCompressedPosition(position);
+  check("decodeCompressedPosition", d);
+  if (d.outcome == Decoded::Outcome::NotPosition) broken("decodeCompressedPosition", "a block that is no position");
+  if (d.isPosition() && !pinplot::isCompressedPosition(position)) {
+    broken("decodeCompressedPosition", "a position from a block without a symbol table");
+  }
+  if (d.outcome == Decoded::Outcome::Rejected && d.error != pinplot::kTypeMismatch) {
+    broken("decodeCompressedPosition", "a rejection other than a type mismatch");
+  }
+}
+
+bool isPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
+
+void checkNamed(const char* decoder, const Decoded& d) {
+  check(decoder, d);
+  if (d.isPosition() && (!d.unit || d.unit->empty())) broken(decoder, "a position without its unit");
+  if (!d.unit) return;
+  if (d.unit->size() > 9) broken(decoder, "a unit name longer than nine characters");
+  if (!d.unit->empty() && d.unit->back() == ' ') broken(decoder, "a unit name with trailing blanks");
+  for (const char c : *d.unit) {
+    if (!isPrintableAscii(c)) broken(decoder, "a unit name beyond printable ASCII");
+  }
+}
+
+void fuzzCompressedObjectsItems(std::string_view input) {
+  checkNamed("decodeObject", pinplot::decodeObject(input));
+  checkNamed("decodeItem", pinplot::decodeItem(input));
+  checkCompressed(input);
+  if (!input.empty() && (input[0] == '!' || input[0] == '=')) checkCompressed(input.substr(1));
+  if (input.size() >= 8 && (input[0] == '@' || input[0] == '/')) checkCompressed(input.substr(8));
+}
+
+}  // namespace pure
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static pinplot::testing::TestWorld world;
   static ErrorFile errorFile(world.root / pinplot::kErrorFileName);
   const std::string input(reinterpret_cast<const char*>(data), size);
   for (const Decoder& d : kDecoders) runOne(world, errorFile, d, input);
+  pure::fuzzCompressedObjectsItems(input);
   return 0;
 }

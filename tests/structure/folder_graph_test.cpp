@@ -88,7 +88,9 @@ TEST(FolderGraph, SourceFoldersHaveNoCycle) {
 TEST(FolderGraph, StateAndSharedFoldersKnowNoSubsystem) {
   const Graph graph = folderGraph();
   const std::map<std::string, std::set<std::string>> allowed{
-      {"common", {}}, {"platform", {"common"}}, {"window", {"common", "platform"}}};
+      {"common", {}}, {"platform", {"common"}}, {"window", {"common", "platform"}},
+      // A decoder is a function of its text: decode knows neither the window nor any subsystem.
+      {"decode", {"common"}}};
   for (const auto& [folder, reach] : allowed) {
     for (const std::string& to : graph.at(folder)) {
       EXPECT_TRUE(reach.count(to)) << folder << " includes from " << to;
