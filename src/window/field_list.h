@@ -51,7 +51,7 @@
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
     .left = 1680, .top = 120, .width = 10095, .height = 285,                                                 \
-    .toolTip = "The last line received. Light blue: from the serial port; pink: from the APRS-IS server.")   \
+    .toolTip = "The last line received. Light blue: from a TNC (serial or KISS); pink: from APRS-IS.")       \
   X(LabelTelnetData, PP_LB, .text = "Telnet Data", .back = 0xFF80FF, .enabled = false, .left = 11880,        \
     .top = 0, .width = 975, .height = 240,                                                                   \
     .toolTip = "The colour of a line received from the APRS-IS server.")                                     \
