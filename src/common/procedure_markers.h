@@ -10,6 +10,8 @@ namespace pinplot {
 // Data intake.
 inline constexpr std::string_view kMSComm1OnCommMarker = " in SUB MSCOMM1ONCOMM ";
 inline constexpr std::string_view kWinsock1DataArrivalMarker = " in SUB WINSOCK1DATAARRIVAL ";
+// A spoilt frame from a KISS TNC (on the com port or over TCP).
+inline constexpr std::string_view kKissReceiveMarker = " in SUB KISSRECEIVE ";
 
 // Report decoding.
 inline constexpr std::string_view kInspectDataLineMarker = " in SUB INSPECTDATALINE ";

@@ -193,6 +193,12 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"DETECTOBJECTS", F::Flag, [](Context& c, int) { return flag(c.state.detectobjects.value() != 0); },
                      [](R& r, const I& v, int) { putCheckBox(r.ctx.state.detectobjects, itemFlag(v) ? 1 : 0); },
                      windowField<&S::detectobjects>});
+  // A KISS TNC over TCP as "host:port", "" for none; and whether the TNC on the com port speaks KISS.
+  records.push_back({"KISSTCPADDRESS", F::Text, [](Context& c, int) { return text(c.state.kisstcpaddress); },
+                     [](R& r, const I& v, int) { r.ctx.state.kisstcpaddress = itemText(v); }});
+  records.push_back({"COMPORTKISS", F::Flag, [](Context& c, int) { return flag(c.state.comportkiss.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.comportkiss.setChecked(itemFlag(v)); },
+                     windowField<&S::comportkiss>});
   return records;
 }
 

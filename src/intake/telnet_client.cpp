@@ -123,7 +123,7 @@ StartupRequest TelnetActivate_Click(Context& ctx) {
   }
   TelnetSession& session = telnetSession(ctx);
   ctx.state.TelnetRetryTimer.setEnabled(false);
-  session.nextRetryMs = 0;
+  session.retryPause.startAfresh();
   ctx.state.startmode = "t";
   attemptConnection(ctx, false);
   return StartupRequest::StartAgain;

@@ -105,6 +105,8 @@ struct WindowVariables {
   // information page.
   std::string telnetexamplehost = "rotate.aprs2.net";
   std::string telnetinfohost = "www.aprs2.net";
+  // The KISS TNC served over TCP, as "host:port" (saved as KISSTCPADDRESS); "" for none.
+  std::string kisstcpaddress;
 
   // Map data files: the program's command-line argument ("import" for a batch import of
   // pinplot.imp, "t", or empty), which the data file writer reads.

@@ -268,7 +268,7 @@ TEST_F(SerialPortTest, ReceivedLinesReachTheIntakeThroughTheDeviceEvents) {
   world.pump.runPending();
   world.serial.deliver("o\r\n");
   world.pump.runPending();
-  EXPECT_EQ(world.file("pinplot.log"), "N0CALL>APRS:>one\r\r\nN0CALL>APRS:>two\r\r\n");
+  EXPECT_EQ(world.file("pinplot.log"), "[serial] N0CALL>APRS:>one\r\r\n[serial] N0CALL>APRS:>two\r\r\n");
 }
 
 TEST_F(SerialPortTest, ADeviceThatGoesAwayClosesThePortAndSaysSo) {
