@@ -289,6 +289,12 @@ StrictReading readStrictChecked(std::string_view text) {
   return {.value = value};
 }
 
+std::optional<double> strictNumber(std::string_view text) {
+  const StrictReading reading = readStrictChecked(text);
+  if (reading.error != 0) return std::nullopt;
+  return reading.value;
+}
+
 double readStrict(std::string_view text) {
   const StrictReading reading = readStrictChecked(text);
   if (reading.error != 0) throw PinplotError(reading.error);

@@ -18,6 +18,8 @@ struct StrictReading {
   int error = 0;
 };
 StrictReading readStrictChecked(std::string_view text);
+// The strict reading's value, or none when the text is no number.
+std::optional<double> strictNumber(std::string_view text);
 
 // Lenient number reading: blanks anywhere are ignored, the longest leading part that forms a
 // number is read and the rest ignored; no leading number reads as 0. Never fails.

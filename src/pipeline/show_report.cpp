@@ -76,9 +76,7 @@ std::optional<double> signedValue(Context& ctx, std::string& text, std::optional
     return value;
   }
   if (decoded) return decoded;
-  const StrictReading reading = readStrictChecked(text);
-  if (reading.error != 0) return std::nullopt;
-  return reading.value;
+  return strictNumber(text);
 }
 
 }  // namespace

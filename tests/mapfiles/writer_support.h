@@ -44,8 +44,8 @@ struct Writer {
     current = Report{.station = station, .track = station};
     current.latitude = lat;
     current.longitude = lon;
-    current.latitudeDegrees = numberOf(lat);
-    current.longitudeDegrees = numberOf(lon);
+    current.latitudeDegrees = strictNumber(lat);
+    current.longitudeDegrees = strictNumber(lon);
     current.slot = slot;
     records = makestrings(world.ctx, current);
   }
@@ -55,10 +55,6 @@ struct Writer {
     savefiles(world.ctx, current, records);
   }
 
-  static std::optional<double> numberOf(const std::string& text) {
-    const StrictReading reading = readStrictChecked(text);
-    return reading.error != 0 ? std::nullopt : std::optional<double>(reading.value);
-  }
 
   Report current;
   OutputRecords records;

@@ -36,8 +36,8 @@ class TrackingTest : public WorldTest {
     report.northsouth = "N";
     report.longitude = longitude;
     report.eastwest = "E";
-    report.latitudeDegrees = numberOf(latitude);
-    report.longitudeDegrees = numberOf(longitude);
+    report.latitudeDegrees = strictNumber(latitude);
+    report.longitudeDegrees = strictNumber(longitude);
     return report;
   }
 
@@ -51,10 +51,6 @@ class TrackingTest : public WorldTest {
     return report;
   }
 
-  static std::optional<double> numberOf(const std::string& text) {
-    const StrictReading reading = readStrictChecked(text);
-    return reading.error != 0 ? std::nullopt : std::optional<double>(reading.value);
-  }
 
   StationSlot& slot(int n) { return state.slots[n]; }
   Colour lastHeardColour(int n) { return state.slots[n].CallIDLastHeard.backColor(); }
