@@ -161,6 +161,7 @@ void Field::alsoOn(Event event, std::function<void()> reaction) {
 
 void Field::raise(Event event) {
   const int index = static_cast<int>(event);
+  if (!handlers_[index] && reactions_[index].empty()) return;  // most fields: no call to prepare
   if (handlers_[index]) handlers_[index]();
   // By position: a reaction may add another while it runs.
   for (std::size_t i = 0; i < reactions_[index].size(); ++i) reactions_[index][i]();
