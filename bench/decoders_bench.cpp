@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "decode/aprs_compressed.h"
+#include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 
 namespace {
@@ -110,6 +112,90 @@ BENCHMARK(BM_gpgga);
 BENCHMARK(BM_gprmc);
 BENCHMARK(BM_gpwpl);
 BENCHMARK(BM_gpwgt);
+
+}  // namespace
+
+// Compressed positions, objects and items: the pure decoders, each handed what the dispatch hands
+// it (a compressed block from its symbol table character on; an object's or an item's whole
+// information field). Real APRS-IS lines, February 2014, and documented ones where the sample
+// has none (compressed objects, killed ones).
+namespace {
+
+// The position text of a "!" "=" report, or of an "@" "/" one after its time stamp.
+std::string compressedPosition(const std::string& line) {
+  const std::string info = line.substr(line.find(':') + 1);
+  return info.substr(info[0] == '@' || info[0] == '/' ? 8 : 1);
+}
+
+const std::vector<std::string> kCompressedLines = {
+    "KE5KFD>APU25N,TCPIP*,qAC,T2MCI:=\\?RVR5Z^_&  BKE5KFD I-Gate San Antonio, TX {UIV32N}",
+    "VE7RXD-9>APRG14,TCPIP*,qAC,T2VAN:!R4o0p0'@k& sT",
+    "ZS6SS-4>APWW10,TCPIP*,qAC,T2ENGLAND:=/[bo(URDO& sT 30m iGate",
+    "KK5MR-4>WIDE2-1,qAR,AE5PL-10:=/=e^,636--{5C  146.78- PL114.8 Greenville,Tx ",
+    "CU3CO>APU25N,TCPIP*,qAC,PORTUGAL:@051340z/:wgjGXfn_??bg028t063r000p000P000h72b09886B",
+    "KB8RCO>APWW10,CHLSEA*,WIDE2-1,qAR,FENTON:@133845h/91jZ9>:y- sTAPRSIS32 Under Mint ",
+    "AE5PL-10>APJI40,TCPIP*,qAC,AE5PL-IG:!I=^`v6)e,&DaS pete@ae5pl.net",
+    "LU2EC-2>APU25N,TCPIP*,qAC,T2NUERNBG:=I`ECa?:=$&  BIgate Activo-25 de Mayo [B] Arg. {UIV32N}",
+};
+
+std::vector<std::string> compressedPositions() {
+  std::vector<std::string> out;
+  for (const auto& line : kCompressedLines) out.push_back(compressedPosition(line));
+  return out;
+}
+
+// Runs a pure decoder over `inputs` in turn; a rejected report fails the benchmark (a killed
+// object is no position, and no failure).
+void decodePure(benchmark::State& state, const std::vector<std::string>& inputs,
+                pinplot::Decoded (*decode)(std::string_view)) {
+  std::size_t next = 0;
+  bool rejected = false;
+  for (auto _ : state) {
+    const pinplot::Decoded d = decode(inputs[next]);
+    next = next + 1 == inputs.size() ? 0 : next + 1;
+    rejected |= d.outcome == pinplot::Decoded::Outcome::Rejected;
+    benchmark::DoNotOptimize(d.latitude);
+  }
+  if (rejected) state.SkipWithError("a benchmark report was rejected");
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The information field after the header's first ":".
+std::vector<std::string> informationFields(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) out.push_back(line.substr(line.find(':') + 1));
+  return out;
+}
+
+const std::vector<std::string> kObjectLines = {
+    "SP8EBC-3>APU25N,TCPIP*,qAC,T2POLAND:;NETRES   *121226z5002.35N/02200.72EINasz sponsor -- http://www.netres.com.pl",
+    "SM5RVH>APAGW,WIDE2-1,qAR,SM5NRK-2:;SM5RVH-1 *160024z5842.46N/01658.23EIIGATE for 144,8 and 145,825 and 10,146 MHz",
+    "IK8WEP>APU25N,TCPIP*,qAC,T2ITALYS:;NETACTIVE*051341z4027.22N/01501.39EIIK0QKN IK3ITI-2 IR3UDX ER-TK1ZAR S53",
+    "N3VSI-15>APUN10,TCPIP*,qAC,T2LGA:;IRLP-8277*051343z3925.43NI07616.57W&445.350MHz PL127.3: IDLE",
+    "W5LMM-11>APAGW,TCPIP*,qAC,T2SOCAL:;LMMHSMM1 *221603z3507.32N/10634.70WIW5LMM-HSMM-1 Broadband-Hamnet Node",
+    "OH2KKU-1>APRS,TCPIP*,qAC,FIRST:;SRAL HQ  *100927zS0%E/Th4_a  AKaupinmaenpolku9,open M-Th12-17,F12-14 lcl",
+    "N0CALL>APRS,TCPIP*:;LEADER   _092345z4903.50N/07201.75W>088/036",
+};
+
+const std::vector<std::string> kItemLines = {
+    "CX2SA-OG>APJIO4,TCPIP*,qAC,iURUGUAY:)iURUGUAY!3123.31SI05757.75W&_ (( iURUGUAY )) iAPRS server www.iaprs.net",
+    "HG1PNY-1>APDI23,WIDE1-1,WIDE2-2,qAR,HG1PSO-2:)T2GYOR!4741.17N/01738.20EIT2 Gyor http://gyor.aprs2.net:14501",
+    "HG1PNY-1>APDI23,WIDE1-1,WIDE2-2,qAR,HG1PSO-2:)T2HUN!4728.00N/01902.77EIT2 Hungary http://hun.aprs2.net:14501",
+    "N0CALL>APRS,TCPIP*:)TEST!/0%E/Th4_/  A",
+    "N0CALL>APRS,TCPIP*:)AID #2_4903.50N/07201.75WA",
+};
+
+void BM_decodeObject(benchmark::State& state) { decodePure(state, informationFields(kObjectLines), pinplot::decodeObject); }
+
+void BM_decodeItem(benchmark::State& state) { decodePure(state, informationFields(kItemLines), pinplot::decodeItem); }
+
+void BM_decodeCompressedPosition(benchmark::State& state) {
+  decodePure(state, compressedPositions(), pinplot::decodeCompressedPosition);
+}
+
+BENCHMARK(BM_decodeCompressedPosition);
+BENCHMARK(BM_decodeObject);
+BENCHMARK(BM_decodeItem);
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 // decoding), over a mix of what a channel carries: Mic-E, plain and compressed positions,
 // digipeated paths with and without the repeated bit, a third-party packet, a status, and now and
 // then a frame that is skipped. Read as a TCP connection delivers them (blocks of 4 KB) and as a
-// serial port does (a frame a read); and each half alone.
+// serial port does (a frame a read); and each half alone. Then the whole intake, from the bytes
+// to the classified, decoded and tracked line (the intake, the classifier and the steps after it
+// on the fake platform), beside the same lines from a text TNC on the serial port: the cost of a
+// report from a KISS TNC against that of the same report as text.
 //   build/bin/pinplot_kiss_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 
@@ -11,8 +14,11 @@
 #include <vector>
 
 #include "intake/ax25_monitor.h"
+#include "intake/kiss_intake.h"
 #include "intake/kiss_line_reader.h"
+#include "intake/line_intake.h"
 #include "support/ax25_frames.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -142,6 +148,58 @@ void ax25FramesToLines(benchmark::State& state) {
   reportFrames(state, frames.size());
 }
 BENCHMARK(ax25FramesToLines);
+
+// The mix's lines as a text TNC prints them, in the same order, with the skipped frames left out.
+std::string textStream(std::size_t& lines) {
+  std::string stream;
+  lines = 0;
+  for (int round = 0; round < 125; ++round) {
+    for (const std::string& line : kMix) {
+      stream += line + "\r\n";
+      ++lines;
+    }
+  }
+  return stream;
+}
+
+// A world whose slots take the mix's stations, so each report goes through tracking and the data
+// file writer as it would in the field.
+void classifyInBlocks(benchmark::State& state, const std::string& stream, bool kiss) {
+  pinplot::testing::TestWorld world;
+  pinplot::installIntakeHandlers(world.ctx);
+  world.state.soundon.setValue(0);
+  world.serial.open(1, "9600,n,8,1");
+  if (kiss) world.state.comportkiss.setChecked(true);
+  constexpr std::size_t kBlock = 4096;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < stream.size(); at += kBlock) {
+      world.serial.feed(stream.substr(at, kBlock));
+      pinplot::MSComm1_OnComm(world.ctx, pinplot::kComEvReceive);
+      world.pump.runPending();
+    }
+  }
+  // Both streams carry the same reports: 125 rounds of the mix.
+  const auto reports = static_cast<double>(state.iterations() * 125 * kMix.size());
+  state.counters["reports/s"] = benchmark::Counter(reports, benchmark::Counter::kIsRate);
+}
+
+// From KISS bytes on the com port to classified lines.
+void kissBytesToClassifiedLines(benchmark::State& state) {
+  std::size_t frames = 0;
+  const std::string stream = kissStream(frames);
+  classifyInBlocks(state, stream, true);
+  reportFrames(state, frames);
+}
+BENCHMARK(kissBytesToClassifiedLines)->Unit(benchmark::kMillisecond);
+
+// The same reports from a text TNC: the reference a KISS report is held to.
+void textBytesToClassifiedLines(benchmark::State& state) {
+  std::size_t lines = 0;
+  const std::string stream = textStream(lines);
+  classifyInBlocks(state, stream, false);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines));
+}
+BENCHMARK(textBytesToClassifiedLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

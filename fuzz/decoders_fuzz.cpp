@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/error.h"
 #include "common/error_log.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -26,6 +28,7 @@
 #include "decode/report.h"
 #include "pipeline/show_report.h"
 #include "support/test_world.h"
+#include "compressed_objects_items_checks.h"
 
 namespace {
 
@@ -157,10 +160,12 @@ void runOne(pinplot::testing::TestWorld& world, ErrorFile& errorFile, const Deco
 
 }  // namespace
 
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static pinplot::testing::TestWorld world;
   static ErrorFile errorFile(world.root / pinplot::kErrorFileName);
   const std::string input(reinterpret_cast<const char*>(data), size);
   for (const Decoder& d : kDecoders) runOne(world, errorFile, d, input);
+  pure::fuzzCompressedObjectsItems(input);
   return 0;
 }

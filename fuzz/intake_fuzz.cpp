@@ -1,6 +1,7 @@
 // Any bytes from the radio or the server: fed in chunks through the serial and the telnet
-// paths, every complete line classified and decoded, and what decodes carried through the
-// pipeline into the data files. Nothing may crash, hang or read outside its text.
+// paths and as a KISS TNC's stream, every complete line (and every UI frame's monitor line)
+// classified and decoded, and what decodes carried through the pipeline into the data files.
+// Nothing may crash, hang or read outside its text.
 //
 // Each input starts as the program starts: the window state as built, no memos, idle devices
 // and an empty working directory, so a finding depends on its own input only. The fuzzer runs
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
 #include "support/test_world.h"
 
@@ -41,6 +43,7 @@ void idleDevices(pinplot::testing::TestWorld& world) {
   world.serial.received.clear();
   world.telnet.received.clear();
   world.telnet.givenBack.clear();
+  world.kiss.received.clear();
   world.dialogs.shown.clear();
   world.serial.written.clear();
   world.telnet.sent.clear();
@@ -109,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pinplot::MSComm1_OnComm(ctx, pinplot::kComEvReceive);
     world.telnet.feed(bytes);
     pinplot::Winsock1_DataArrival(ctx);
+    world.kiss.deliver(bytes, false);
+    pinplot::kissPass(ctx, pinplot::KissLink::Tcp);
     world.pump.runPending();
   }
   // Back to the start for the next input. The state goes back before the memos are dropped, as

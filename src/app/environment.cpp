@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "intake/kiss_tcp_client.h"
 #include "intake/telnet_client.h"
 #include "window/context.h"
 
@@ -47,9 +48,26 @@ std::function<void(Context&, const std::string&)> timing(int TelnetTiming::*memb
   };
 }
 
+std::function<void(Context&, const std::string&)> kissTiming(int KissTiming::*member) {
+  return [member](Context& ctx, const std::string& value) {
+    const std::optional<int> ms = wholeNumber(value);
+    if (!ms || *ms < 1) return;
+    KissTiming changed = currentKissTiming(ctx);
+    changed.*member = *ms;
+    setKissTiming(ctx, changed);
+  };
+}
+
 void setTimedPostInterval(Context& ctx, const std::string& value) {
   const std::optional<int> ms = wholeNumber(value);
   if (ms && *ms > 0) ctx.state.Timer1.setInterval(*ms);
+}
+
+// The debug log from the start, as the Help menu's switch turns it on (without its notice).
+void setDebugLog(Context& ctx, const std::string& value) {
+  if (value != "1") return;
+  ctx.state.debuglog.setVisible(true);
+  ctx.state.toggledebuglog.setChecked(true);
 }
 
 struct Variable {
@@ -67,7 +85,10 @@ const Variable kVariables[] = {
     {"PINPLOT_TELNET_SILENCE_LIMIT_MS", timing(&TelnetTiming::silenceLimitMs)},
     {"PINPLOT_TELNET_RETRY_MS", timing(&TelnetTiming::firstRetryMs)},
     {"PINPLOT_TELNET_RETRY_LIMIT_MS", timing(&TelnetTiming::lastRetryMs)},
+    {"PINPLOT_KISS_RETRY_MS", kissTiming(&KissTiming::firstRetryMs)},
+    {"PINPLOT_KISS_RETRY_LIMIT_MS", kissTiming(&KissTiming::lastRetryMs)},
     {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
+    {"PINPLOT_DEBUG_LOG", setDebugLog},
 };
 
 }  // namespace

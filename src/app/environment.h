@@ -12,7 +12,11 @@
 //   PINPLOT_TELNET_SILENCE_LIMIT_MS=60000    silence that ends a live connection
 //   PINPLOT_TELNET_RETRY_MS=5000             first pause before an automatic attempt
 //   PINPLOT_TELNET_RETRY_LIMIT_MS=300000     longest pause
+//   PINPLOT_KISS_RETRY_MS=5000               first pause before an automatic attempt to reach
+//                                            the KISS TNC over TCP
+//   PINPLOT_KISS_RETRY_LIMIT_MS=300000       its longest pause
 //   PINPLOT_TIMED_POST_MS=60000              interval of the timed post (Timer1)
+//   PINPLOT_DEBUG_LOG=1                      the debug log (pinplot.log) on from the start
 #pragma once
 
 #include <functional>

@@ -35,8 +35,9 @@ HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out)
         if (&field == &s.PGMmessage) write("status", field.text());
         if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
         if (&field == &s.INcomport) write("port", field.caption());
+        if (&field == &s.KissActiveLabel) write("kiss", field.caption());
       },
-      {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.TelnetActiveLabel, &s.INcomport}});
+      {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.TelnetActiveLabel, &s.INcomport, &s.KissActiveLabel}});
   watchSentText(ctx, [this](const std::string& device, const std::string& text) { write("sent " + device, text); });
 }
 

@@ -1,12 +1,13 @@
 // What a run without a window tells its standard error stream, so a service's journal shows
-// what the program did: every change of the status line, of the telnet state and of the port
-// label, and what was sent to the TNC and the server (a login's password masked), each as one
-// line with the UTC time:
+// what the program did: every change of the status line, of the telnet state, of the port label
+// and of the KISS TNC connection's state, and what was sent to the TNC and the server (a login's
+// password masked), each as one line with the UTC time:
 //
 //   2026-12-15T07:30:05Z status: TelnetConnect
 //   2026-12-15T07:30:05Z telnet: Attempting Telnet connection.....
 //   2026-12-15T07:30:06Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/45.5/-122.6/50
 //   2026-12-15T07:30:06Z port: IN com port 1
+//   2026-12-15T07:30:06Z kiss: KISS ON @ localhost:8001
 //
 // A long import changes the status line several times for every line it reads, so the lines
 // are not flushed one by one: the first line after a flush posts one to the event loop, which

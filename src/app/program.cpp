@@ -2,12 +2,14 @@
 
 #include "app/startup.h"
 #include "config/settings.h"
+#include "intake/kiss_tcp_client.h"
 #include "intake/line_intake.h"
 #include "intake/reply_message.h"
 #include "intake/serial_port_control.h"
 #include "intake/telnet_client.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
+#include "platform/kiss_socket.h"
 #include "posting/posting.h"
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
@@ -25,6 +27,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installIntakeHandlers(ctx);
   installSerialPortHandlers(ctx);
   installTelnetHandlers(ctx);
+  installKissTcpHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
   installUnitPlotRecorder(ctx);
@@ -34,6 +37,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installWindowHandlers(ctx);
   platform.serial().setListener(&devices_);
   platform.telnet().setListener(&devices_);
+  platform.kiss().setListener(&devices_);
   installDataFileManagementHandlers(ctx);
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
@@ -42,12 +46,14 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
 Program::~Program() {
   ctx.platform.serial().setListener(nullptr);
   ctx.platform.telnet().setListener(nullptr);
+  ctx.platform.kiss().setListener(nullptr);
 }
 
 bool Program::start(const std::string& commandLine) { return Form_Load(ctx, commandLine); }
 
 void Program::stop() {
   ctx.platform.telnet().close();
+  ctx.platform.kiss().close();
   ctx.platform.serial().close();
 }
 

@@ -22,7 +22,7 @@ class Program {
   // Runs the start-up sequence with the command-line word ("", "t" or "import"); false when an
   // import was asked for and its file could not be read.
   bool start(const std::string& commandLine);
-  // The program's end: the serial port and the telnet connection are closed.
+  // The program's end: the serial port and the two connections are closed.
   void stop();
 
   MainWindowState state;

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_telnet_socket.h"
@@ -29,6 +30,7 @@ class QtPlatform {
   QtEventPump pump_;
   QtSerialPort serial_;
   QtTelnetSocket telnet_;
+  QtKissSocket kiss_;
   SodiumSecretProtector secrets_;
   DlOziApi ozi_;
   XdoWindowAutomation windows_;

@@ -12,6 +12,7 @@
 #include "common/procedure_markers.h"
 #include "common/text.h"
 #include "config/settings.h"
+#include "intake/kiss_tcp_client.h"
 #include "intake/line_intake.h"
 #include "intake/serial_port_control.h"
 #include "intake/telnet_client.h"
@@ -194,7 +195,9 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   step([&] { nameDefaultImportFiles(ctx); });
+  step([&] { takeSettingsAsSaved(ctx); });
   step([&] { openConfiguredPort(ctx); });
+  step([&] { startKissTncAtLaunch(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
   const bool imported = !iequals(commandLine, "import") || replayImportFile(ctx);

@@ -10,6 +10,8 @@ namespace pinplot {
 // Data intake.
 inline constexpr std::string_view kMSComm1OnCommMarker = " in SUB MSCOMM1ONCOMM ";
 inline constexpr std::string_view kWinsock1DataArrivalMarker = " in SUB WINSOCK1DATAARRIVAL ";
+// A spoilt frame from a KISS TNC (on the com port or over TCP).
+inline constexpr std::string_view kKissReceiveMarker = " in SUB KISSRECEIVE ";
 
 // Report decoding.
 inline constexpr std::string_view kInspectDataLineMarker = " in SUB INSPECTDATALINE ";
@@ -20,6 +22,8 @@ inline constexpr std::string_view kAprsMovingMarker = " in SUB APRSmoving";  // 
 inline constexpr std::string_view kMicEMarker = " in SUB MICENCODED ";
 inline constexpr std::string_view kGpwplMarker = " in SUB GPWPL ";
 inline constexpr std::string_view kGpwgtMarker = " in SUB GPWGT ";
+inline constexpr std::string_view kAprsObjectMarker = " in SUB APRSOBJECT ";
+inline constexpr std::string_view kAprsItemMarker = " in SUB APRSITEM ";
 
 // Station tracking.
 inline constexpr std::string_view kAutoassignMarker = " in SUB AUTOASSIGN ";

@@ -1,6 +1,5 @@
 #include "config/config_layout.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -8,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "config/password.h"
+#include "posting/map_programs.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -20,30 +20,29 @@ Value text(std::string_view value) { return ConfigValue(std::string(value)); }
 Value number(std::int64_t value) { return ConfigValue(value); }
 Value flag(bool value) { return ConfigValue(value); }
 
-// The five display formats, in the order the first selected one is taken.
-constexpr std::array<const char*, 5> kDisplayFormats = {
-    "OptionMapPostbyTRACK", "OptionMapPostbyTRACKwLines", "OptionMapPostOnlyCurrent",
-    "OptionMapPostOnlyCurrentWithCallsigns", "OptionMapPostOTHER"};
+using Fields = std::vector<const Field*>;
 
-// MAPTYPE values and the map program option each selects; the second name is an older one that
-// files may still hold. "NONE", "OziLive" (restored by LIVEPOSTOZI) and the rest select nothing.
-struct MapTypeName {
-  const char* name;
-  const char* olderName;
-  const char* option;
-};
-constexpr std::array<MapTypeName, 6> kMapTypeNames = {{
-    {"streetatlas50", "ImportSA", "Option1ImportSA"},
-    {"maptechSTD", "ImportMapTech", "Option2ImportMapTech"},
-    {"maptechPRO", "ImportMapTechPRO", "Option3ImportMapTechPRO"},
-    {"DelormeTOPOusa", nullptr, "Option5ImportDelormeTOPO"},
-    {"NatGeoTOPO", nullptr, "Option6ImportNatGeoTOPO"},
-    {"OtherMaps", "ImporttoOtherMaps", "Option4ImporttoOtherMaps"},
-}};
+// The field a line or record writes: one of the window's, or one of the slot's.
+template <Field MainWindowState::*member>
+Fields windowField(MainWindowState& s, int) {
+  return {&(s.*member)};
+}
 
+template <Field StationSlot::*member>
+Fields slotField(MainWindowState& s, int n) {
+  return {&(s.slots[n].*member)};
+}
+
+Fields displayFormatFields(MainWindowState& s, int) {
+  Fields fields;
+  for (const DisplayFormat& format : displayFormats()) fields.push_back(&(s.*format.option));
+  return fields;
+}
+
+// MAPDATAFORMAT: the first display format selected, under its saved name.
 Value selectedDisplayFormat(Context& ctx, int) {
-  for (const char* name : kDisplayFormats) {
-    if (ctx.state.field(name).value() != 0) return text(name);
+  for (const DisplayFormat& format : displayFormats()) {
+    if ((ctx.state.*format.option).value() != 0) return text(format.savedAs);
   }
   return std::nullopt;
 }
@@ -65,21 +64,18 @@ int inRange(std::int64_t value, std::int64_t low, std::int64_t high) {
   return static_cast<int>(value);
 }
 
+// A MAPTYPE value selects the map program saved under that name or an older one; "NONE",
+// "OziLive" (put back by LIVEPOSTOZI) and any other name select none.
 void applyMapType(SettingsReading& r, const ConfigItem& value, int) {
   MainWindowState& s = r.ctx.state;
   s.maptype = itemText(value);
-  for (const MapTypeName& entry : kMapTypeNames) {
-    if (iequals(s.maptype, entry.name) || (entry.olderName && iequals(s.maptype, entry.olderName))) {
-      s.field(entry.option).setValue(1);
-      return;
-    }
-  }
+  if (const MapProgram* program = mapProgramSavedAs(s.maptype)) (s.*program->option).setValue(1);
 }
 
 void applyDisplayFormat(SettingsReading& r, const ConfigItem& value, int) {
   const std::string name = itemText(value);
-  for (const char* format : kDisplayFormats) {
-    if (iequals(name, format)) r.ctx.state.field(format).setValue(1);
+  for (const DisplayFormat& format : displayFormats()) {
+    if (iequals(name, format.savedAs)) (r.ctx.state.*format.option).setValue(1);
   }
 }
 
@@ -96,12 +92,13 @@ std::vector<ConfigRecord> buildRecords() {
   using F = ValueForm;
   using R = SettingsReading;
   using I = ConfigItem;
+  using S = MainWindowState;
   std::vector<ConfigRecord> records = {
       {"PPVERSION", F::Number, [](Context&, int) { return number(versionNumber(PINPLOT_VERSION)); },
        [](R&, const I&, int) {}},
       {"MAPTYPE", F::Text, [](Context& c, int) { return text(c.state.maptype); }, applyMapType},
       {"SOUND", F::Number, [](Context& c, int) { return number(c.state.soundon.value()); },
-       [](R& r, const I& v, int) { r.sound = v; }},
+       [](R& r, const I& v, int) { r.sound = v; }, windowField<&S::soundon>},
       {"COMPORT", F::Number, [](Context& c, int) { return number(c.state.commport); },
        [](R& r, const I& v, int) { r.ctx.state.commport = inRange(itemInteger(v), 1, INT32_MAX); }},
       {"COMPORTSPEED", F::Text, [](Context& c, int) { return text(c.state.commsettings); },
@@ -125,49 +122,61 @@ std::vector<ConfigRecord> buildRecords() {
       {"DESIGNATEDNGTOPOMAP", F::TextOrNone, designatedTopoMap,
        [](R& r, const I& v, int) { r.ctx.state.designatedngtopomap = itemText(v); }},
       {"ODFSPOTFIRESCREATEFILE", F::Number, [](Context& c, int) { return number(c.state.ODFcheckbox.value()); },
-       [](R& r, const I& v, int) { putCheckBox(r.ctx.state.ODFcheckbox, itemInteger(v)); }},
+       [](R& r, const I& v, int) { putCheckBox(r.ctx.state.ODFcheckbox, itemInteger(v)); },
+       windowField<&S::ODFcheckbox>},
       {"CREATEMAPFILENATGEOTOPONOW", F::Flag,
        [](Context& c, int) { return flag(c.state.menucreatenatgeotopoNowCallfile.checked()); },
-       [](R& r, const I& v, int) { r.ctx.state.menucreatenatgeotopoNowCallfile.setChecked(itemFlag(v)); }},
+       [](R& r, const I& v, int) { r.ctx.state.menucreatenatgeotopoNowCallfile.setChecked(itemFlag(v)); },
+       windowField<&S::menucreatenatgeotopoNowCallfile>},
       {"CREATEMAPFILESTREETATLAS", F::Flag,
        [](Context& c, int) { return flag(c.state.menucreatestreetatlasfiles.checked()); },
-       [](R& r, const I& v, int) { r.ctx.state.menucreatestreetatlasfiles.setChecked(itemFlag(v)); }},
+       [](R& r, const I& v, int) { r.ctx.state.menucreatestreetatlasfiles.setChecked(itemFlag(v)); },
+       windowField<&S::menucreatestreetatlasfiles>},
       {"CREATEMAPFILEMAPTECH", F::Flag, [](Context& c, int) { return flag(c.state.menucreatemaptechfiles.checked()); },
-       [](R& r, const I& v, int) { r.ctx.state.menucreatemaptechfiles.setChecked(itemFlag(v)); }},
+       [](R& r, const I& v, int) { r.ctx.state.menucreatemaptechfiles.setChecked(itemFlag(v)); },
+       windowField<&S::menucreatemaptechfiles>},
       {"CREATEMAPFILENATGEOTOPO", F::Flag,
        [](Context& c, int) { return flag(c.state.menucreatenatgeotopofiles.checked()); },
-       [](R& r, const I& v, int) { r.ctx.state.menucreatenatgeotopofiles.setChecked(itemFlag(v)); }},
+       [](R& r, const I& v, int) { r.ctx.state.menucreatenatgeotopofiles.setChecked(itemFlag(v)); },
+       windowField<&S::menucreatenatgeotopofiles>},
       {"CREATEMAPFILEOZI", F::Flag, [](Context& c, int) { return flag(c.state.menucreateozifiles.checked()); },
-       [](R& r, const I& v, int) { r.ctx.state.menucreateozifiles.setChecked(itemFlag(v)); }},
-      {"MAPDATAFORMAT", F::Text, selectedDisplayFormat, applyDisplayFormat},
+       [](R& r, const I& v, int) { r.ctx.state.menucreateozifiles.setChecked(itemFlag(v)); },
+       windowField<&S::menucreateozifiles>},
+      {"MAPDATAFORMAT", F::Text, selectedDisplayFormat, applyDisplayFormat, displayFormatFields},
   };
   for (int n = 5; n <= 8; ++n) {
     records.push_back({"CALLID" + std::to_string(n), F::Text,
                        [](Context& c, int s) { return text(upper(c.state.slots[s].CallsignID.text())); },
-                       [](R& r, const I& v, int s) { r.ctx.state.slots[s].CallsignID.setText(itemText(v)); }, n});
+                       [](R& r, const I& v, int s) { r.ctx.state.slots[s].CallsignID.setText(itemText(v)); },
+                       slotField<&StationSlot::CallsignID>, n});
   }
   for (int n = 5; n <= 8; ++n) {
     records.push_back({"TRACKCALLID" + std::to_string(n), F::Number,
                        [](Context& c, int s) { return number(c.state.slots[s].callsigntrack.value()); },
                        [](R& r, const I& v, int s) { putCheckBox(r.ctx.state.slots[s].callsigntrack, itemInteger(v)); },
-                       n});
+                       slotField<&StationSlot::callsigntrack>, n});
   }
   records.push_back({"TRACKMOVING", F::Number,
                      [](Context& c, int) { return number(c.state.CheckTrackOnlyMoving.value()); },
-                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckTrackOnlyMoving, itemInteger(v)); }});
+                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckTrackOnlyMoving, itemInteger(v)); },
+                     windowField<&S::CheckTrackOnlyMoving>});
   for (int n = 1; n <= 8; ++n) {
     records.push_back({"TACTICALTEAM" + std::to_string(n), F::Text,
                        [](Context& c, int s) { return text(c.state.slots[s].Teamname.text()); },
-                       [](R& r, const I& v, int s) { r.ctx.state.slots[s].Teamname.setText(itemText(v)); }, n});
+                       [](R& r, const I& v, int s) { r.ctx.state.slots[s].Teamname.setText(itemText(v)); },
+                       slotField<&StationSlot::Teamname>, n});
   }
   records.push_back({"MAPBYTACTICAL", F::Number,
                      [](Context& c, int) { return number(c.state.CheckMapTacticalNames.value()); },
-                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckMapTacticalNames, itemInteger(v)); }});
+                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.CheckMapTacticalNames, itemInteger(v)); },
+                     windowField<&S::CheckMapTacticalNames>});
   records.push_back({"LIVEPOSTOZI", F::Flag,
-                     [](Context& c, int) { return flag(c.state.Option7LivePostOzi.value() != 0); }, applyLivePostOzi});
+                     [](Context& c, int) { return flag(c.state.Option7LivePostOzi.value() != 0); }, applyLivePostOzi,
+                     windowField<&S::Option7LivePostOzi>});
   // Added after the records above; a file from before it lacks the record.
   records.push_back({"TELNETRECONNECT", F::Flag, [](Context& c, int) { return flag(c.state.telnetreconnect.checked()); },
-                     [](R& r, const I& v, int) { r.ctx.state.telnetreconnect.setChecked(itemFlag(v)); }});
+                     [](R& r, const I& v, int) { r.ctx.state.telnetreconnect.setChecked(itemFlag(v)); },
+                     windowField<&S::telnetreconnect>});
   // The operator's text editor for the data files; "" stands for the desktop's default.
   records.push_back({"EDITOR", F::Text, [](Context& c, int) { return text(c.state.texteditor); },
                      [](R& r, const I& v, int) { r.ctx.state.texteditor = itemText(v); }});
@@ -178,7 +187,18 @@ std::vector<ConfigRecord> buildRecords() {
   // Added later still: a file without it keeps the GPX and KML files on.
   records.push_back({"CREATEMAPFILEGPXKML", F::Flag,
                      [](Context& c, int) { return flag(c.state.menucreatemapfilegpxkml.checked()); },
-                     [](R& r, const I& v, int) { r.ctx.state.menucreatemapfilegpxkml.setChecked(itemFlag(v)); }});
+                     [](R& r, const I& v, int) { r.ctx.state.menucreatemapfilegpxkml.setChecked(itemFlag(v)); },
+                     windowField<&S::menucreatemapfilegpxkml>});
+  // Added with the decoding of objects and items: a file without it keeps them detected.
+  records.push_back({"DETECTOBJECTS", F::Flag, [](Context& c, int) { return flag(c.state.detectobjects.value() != 0); },
+                     [](R& r, const I& v, int) { putCheckBox(r.ctx.state.detectobjects, itemFlag(v) ? 1 : 0); },
+                     windowField<&S::detectobjects>});
+  // A KISS TNC over TCP as "host:port", "" for none; and whether the TNC on the com port speaks KISS.
+  records.push_back({"KISSTCPADDRESS", F::Text, [](Context& c, int) { return text(c.state.kisstcpaddress); },
+                     [](R& r, const I& v, int) { r.ctx.state.kisstcpaddress = itemText(v); }});
+  records.push_back({"COMPORTKISS", F::Flag, [](Context& c, int) { return flag(c.state.comportkiss.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.comportkiss.setChecked(itemFlag(v)); },
+                     windowField<&S::comportkiss>});
   return records;
 }
 
@@ -219,18 +239,27 @@ std::vector<PositionalLine> buildPositionalLines() {
       {3, "serial port number", [](Context& c) { return std::to_string(c.state.comportnumber); }, applyPortNumber},
       {4, "MapTech import file", [](Context& c) { return c.state.importpathmaptech; },
        [](R& r, const L& line) { applyMapTechPath(r, line); }},
-      {5, "callsign A", [](Context& c) { return slotCallsign(c, 1); }, applyCallsign<1>},
-      {6, "callsign B", [](Context& c) { return slotCallsign(c, 2); }, applyCallsign<2>},
-      {7, "callsign C", [](Context& c) { return slotCallsign(c, 3); }, applyCallsign<3>},
-      {8, "callsign D", [](Context& c) { return slotCallsign(c, 4); }, applyCallsign<4>},
-      {9, "tracking A", [](Context& c) { return slotTracking(c, 1); }, applyTracking<1>},
-      {10, "tracking B", [](Context& c) { return slotTracking(c, 2); }, applyTracking<2>},
-      {11, "tracking C", [](Context& c) { return slotTracking(c, 3); }, applyTracking<3>},
-      {12, "tracking D", [](Context& c) { return slotTracking(c, 4); }, applyTracking<4>},
+      {5, "callsign A", [](Context& c) { return slotCallsign(c, 1); }, applyCallsign<1>,
+       slotField<&StationSlot::CallsignID>, 1},
+      {6, "callsign B", [](Context& c) { return slotCallsign(c, 2); }, applyCallsign<2>,
+       slotField<&StationSlot::CallsignID>, 2},
+      {7, "callsign C", [](Context& c) { return slotCallsign(c, 3); }, applyCallsign<3>,
+       slotField<&StationSlot::CallsignID>, 3},
+      {8, "callsign D", [](Context& c) { return slotCallsign(c, 4); }, applyCallsign<4>,
+       slotField<&StationSlot::CallsignID>, 4},
+      {9, "tracking A", [](Context& c) { return slotTracking(c, 1); }, applyTracking<1>,
+       slotField<&StationSlot::callsigntrack>, 1},
+      {10, "tracking B", [](Context& c) { return slotTracking(c, 2); }, applyTracking<2>,
+       slotField<&StationSlot::callsigntrack>, 2},
+      {11, "tracking C", [](Context& c) { return slotTracking(c, 3); }, applyTracking<3>,
+       slotField<&StationSlot::callsigntrack>, 3},
+      {12, "tracking D", [](Context& c) { return slotTracking(c, 4); }, applyTracking<4>,
+       slotField<&StationSlot::callsigntrack>, 4},
       {13, "auto-assign", [](Context& c) { return checkBoxText(c.state.autoassigncheckbox.value()); },
-       [](R& r, const L& line) { putCheckBox(r.ctx.state.autoassigncheckbox, lineInteger(line)); }},
+       [](R& r, const L& line) { putCheckBox(r.ctx.state.autoassigncheckbox, lineInteger(line)); },
+       windowField<&MainWindowState::autoassigncheckbox>},
       {14, "overdue minutes", [](Context& c) { return c.state.overdue.text(); },
-       [](R& r, const L& line) { r.ctx.state.overdue.setText(line); }},
+       [](R& r, const L& line) { r.ctx.state.overdue.setText(line); }, windowField<&MainWindowState::overdue>},
       {15, "MapTech import style", [](Context& c) { return c.state.importstyle; },
        [](R& r, const L& line) { r.ctx.state.importstyle = line; }},
   };

@@ -34,6 +34,8 @@
 namespace pinplot {
 
 struct Context;
+class Field;
+class MainWindowState;
 
 inline constexpr const char* kConfigHeaderLine =
     "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!";
@@ -56,6 +58,10 @@ struct SettingsReading {
   std::optional<ConfigItem> sound;
 };
 
+// The fields of the window that a line or record writes, for the saver to follow; none for a
+// value held outside the fields (a map program name, a path, a telnet setting).
+using WrittenFields = std::vector<const Field*> (*)(MainWindowState& state, int slot);
+
 // One line of the positional section: what it holds, how it is written from the state and
 // how it is put back (nothing for the lines the reading does not apply).
 struct PositionalLine {
@@ -63,6 +69,8 @@ struct PositionalLine {
   const char* what;
   std::string (*text)(Context& ctx);
   void (*apply)(SettingsReading& reading, const std::string& line) = nullptr;
+  WrittenFields fields = nullptr;
+  int slot = 0;  // slot number for the per-slot lines, 0 otherwise
 };
 
 // One record of the key/value section. `value` gives nothing when the record is left out;
@@ -72,6 +80,7 @@ struct ConfigRecord {
   ValueForm form;
   std::optional<ConfigValue> (*value)(Context& ctx, int slot);
   void (*apply)(SettingsReading& reading, const ConfigItem& value, int slot);
+  WrittenFields fields = nullptr;
   int slot = 0;  // slot number for the per-slot records, 0 otherwise
 };
 

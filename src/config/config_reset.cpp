@@ -25,9 +25,7 @@ void configreset_Click(Context& ctx) {
 
 void installConfigHandlers(Context& ctx) {
   ctx.state.configreset.on(Event::Click, [&ctx] { configreset_Click(ctx); });
-  // The operator's sound switch and overdue limit are kept at every change.
-  ctx.state.soundon.on(Event::Click, [&ctx] { savesettings(ctx); });
-  ctx.state.overdue.on(Event::Change, [&ctx] { savesettings(ctx); });
+  installSettingsSaver(ctx);
 }
 
 }  // namespace pinplot

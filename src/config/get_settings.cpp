@@ -1,12 +1,15 @@
 // Reading pinplot.cfg (layout in config_layout.h) at start-up, in two passes over the file:
 // first its lines 1 to 15 by position, then, from the marker line on, its key/value records
-// item by item. Each value goes in through its field, so the handlers run as for the operator's
-// own change, in the order of the file: the map program that MAPTYPE selects sets its own
-// defaults, and the later records put the stored values back over them.
+// item by item. Each value is put back by its line or record of the layout, in the order of the
+// file. A value shown in a field goes in through the field, so its handlers run as for the
+// operator's own change: the map program that MAPTYPE selects sets its own defaults, and the
+// later records put the stored values back over them. No handler saves anything; the saver
+// follows the changes of settings, not the fields' events.
 //
-// While the file is read, the state says settings are loading: handlers show no notices
-// and savesettings writes nothing. From the opening of the file on, a step that fails (a line
-// that cannot be read, a value that does not convert) is passed over without a word.
+// While the file is read, the state says settings are loading: handlers show no notices and
+// the saver writes nothing; the reading writes the whole file once at its end. From the opening
+// of the file on, a step that fails (a line that cannot be read, a value that does not convert)
+// is passed over without a word.
 #include <optional>
 #include <string>
 
@@ -145,6 +148,7 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   applySound(reading);
   mark.clear();
   links.selectmapdatadisplaytype(ctx);
+  savesettings(ctx);
   return SettingsOutcome::Read;
 }
 

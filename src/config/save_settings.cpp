@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "config/config_layout.h"
+#include "config/settings_file.h"
 #include "platform/event_pump.h"
 #include "window/context.h"
 
@@ -110,9 +111,6 @@ class SettingsSave {
 
 }  // namespace
 
-void savesettings(Context& ctx) {
-  if (ctx.state.settingsLoading()) return;
-  SettingsSave(ctx).run();
-}
+void writeSettingsFile(Context& ctx) { SettingsSave(ctx).run(); }
 
 }  // namespace pinplot

@@ -1,5 +1,6 @@
 // The configuration file pinplot.cfg: written whole at every change of a saved setting, read
-// once at start-up, deleted on request.
+// once at start-up, deleted on request. One saver writes it (settings_saver.cpp): no other
+// subsystem asks for a save.
 #pragma once
 
 namespace pinplot {
@@ -11,27 +12,36 @@ inline constexpr const char* kConfigFileName = "pinplot.cfg";
 // Where the format test keeps the content of a file it has to delete.
 inline constexpr const char* kOldConfigFileName = "pinplot.cfg.old";
 
-// Rewrites pinplot.cfg from the window state (suppressed while settings are being loaded).
+// Rewrites pinplot.cfg from the window state now, whether or not a setting changed (nothing
+// while settings are being loaded).
 void savesettings(Context& ctx);
+
+// Installs the saver: from then on pinplot.cfg is rewritten whenever a saved setting changes,
+// except while settings load. A field that a line or record of the file writes is followed
+// change by change; a value held outside the fields is compared at the end of each operator act.
+void installSettingsSaver(Context& ctx);
+// The settings as they are now count as saved, without a write: what the start-up fills in by
+// default is no change of the operator's.
+void takeSettingsAsSaved(Context& ctx);
 
 // What the reading calls in other subsystems, handed in by the program's assembly.
 struct SettingsLinks {
   void (*checkimportfilename)(Context& ctx);       // after the MapTech import file is put back
-  void (*selectmapdatadisplaytype)(Context& ctx);  // at the end, which also saves the file again
+  void (*selectmapdatadisplaytype)(Context& ctx);  // at the end, before the file is written again
 };
 
 // How a reading ended: the whole file read, or the format test's answer took over: OK deleted
 // the file, so the start-up is to run again from its start; Cancel ends the program.
 enum class SettingsOutcome { Read, StartAgain, ProgramEnds };
 
-// Reads pinplot.cfg into the window state; every value goes in through its field, so the
-// handlers run as for the operator's own change, in the order of the file.
+// Reads pinplot.cfg into the window state, each value put back by its line or record of the
+// layout, in the order of the file; then writes the file again, whole, in the current form.
 SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links);
 
 // Menu command "Reset All settings": deletes pinplot.cfg after confirmation.
 void configreset_Click(Context& ctx);
 
-// The configuration menu's reset entry.
+// The configuration menu's reset entry, and the saver.
 void installConfigHandlers(Context& ctx);
 
 }  // namespace pinplot

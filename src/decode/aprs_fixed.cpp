@@ -32,6 +32,7 @@
 
 #include "common/text.h"
 #include "decode/decoder_support.h"
+#include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 
 namespace pinplot {
@@ -69,8 +70,8 @@ Decoded decodeAprsPosition(std::string_view report, std::size_t shift) {
 }
 
 Decoded APRSfixed(std::string_view report) {
-  Decoded decoded = decodeAprsPosition(report, 0);
-  if (istartsWith(report, kQuietCompressedBeacon)) decoded.recorded = false;
+  Decoded decoded = decodePositionAt(report, 1);
+  if (!decoded.isPosition() && istartsWith(report, kQuietCompressedBeacon)) decoded.recorded = false;
   return decoded;
 }
 

@@ -27,6 +27,7 @@
 //                                     time            lon
 //   -> 41.9658 N, 87.8445 W
 #include "decode/decoder_support.h"
+#include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 
 namespace pinplot {
@@ -37,6 +38,6 @@ constexpr std::size_t kTimeStampShift = 7;  // the seven-character time stamp af
 
 }  // namespace
 
-Decoded APRSmoving(std::string_view report) { return decodeAprsPosition(report, kTimeStampShift); }
+Decoded APRSmoving(std::string_view report) { return decodePositionAt(report, 1 + kTimeStampShift); }
 
 }  // namespace pinplot

@@ -2,6 +2,7 @@
 
 #include "common/procedure_markers.h"
 #include "common/text.h"
+#include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 
 namespace pinplot {
@@ -15,6 +16,8 @@ bool startsWithFixed(std::string_view p, std::string_view) { return !p.empty() &
 bool startsWithGprmc(std::string_view p, std::string_view) { return istartsWith(p, "$GPRMC"); }
 bool holdsGpwgt(std::string_view, std::string_view line) { return icontains(line, "$GPWGT"); }
 bool holdsGpwpl(std::string_view, std::string_view line) { return icontains(line, "$GPWPL"); }
+bool startsWithObject(std::string_view p, std::string_view) { return !p.empty() && p[0] == ';'; }
+bool startsWithItem(std::string_view p, std::string_view) { return !p.empty() && p[0] == ')'; }
 
 constexpr std::uint32_t kYellow = 0xFFFF00, kOrange = 0xFF8000, kGreen = 0x00FF00;
 using D = Detection;
@@ -32,6 +35,10 @@ const ReportType kReportTypes[] = {
      false},
     {"$GPWGT", holdsGpwgt, D::MicE, "$GPWGT Detected", kOrange, true, true, D::MicE, gpwgt, kGpwgtMarker, false},
     {"$GPWPL", holdsGpwpl, D::MicE, "$GPWPL Detected", kOrange, true, true, D::Nmea, gpwpl, kGpwplMarker, false},
+    {"object", startsWithObject, D::Always, ";Object Detected", kGreen, false, false, D::Objects, decodeObject,
+     kAprsObjectMarker, false},
+    {"item", startsWithItem, D::Always, ")Item Detected", kGreen, false, false, D::Objects, decodeItem,
+     kAprsItemMarker, false},
 };
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace pinplot {
 
 // The detection switches of the window, by what they let through.
-enum class Detection { Always, MicE, Moving, Fixed, Nmea };
+enum class Detection { Always, MicE, Moving, Fixed, Nmea, Objects };
 
 struct ReportType {
   const char* kind;

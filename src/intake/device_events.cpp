@@ -1,5 +1,6 @@
 #include "intake/device_events.h"
 
+#include "intake/kiss_tcp_client.h"
 #include "intake/line_intake.h"
 #include "intake/serial_port_control.h"
 #include "intake/telnet_client.h"
@@ -42,6 +43,22 @@ void DeviceEvents::telnetClosedByPeer() {
 
 void DeviceEvents::telnetFailed(const DeviceFailure& failure) {
   handle([&] { telnetConnectionLost(ctx_, failure); });
+}
+
+void DeviceEvents::kissConnected() {
+  handle([&] { kissTcpConnected(ctx_); });
+}
+
+void DeviceEvents::kissDataArrived() {
+  handle([&] { kissTcpDataArrived(ctx_); });
+}
+
+void DeviceEvents::kissClosedByPeer() {
+  handle([&] { kissTcpConnectionLost(ctx_, {kTelnetConnectionReset, "The remote host closed the connection"}); });
+}
+
+void DeviceEvents::kissFailed(const DeviceFailure& failure) {
+  handle([&] { kissTcpConnectionLost(ctx_, failure); });
 }
 
 }  // namespace pinplot

@@ -1,4 +1,4 @@
-// The program's side of the devices: every event the serial port and the telnet socket report
+// The program's side of the devices: every event the serial port and the two sockets report
 // runs the procedure that handles it. No exception leaves an event.
 #pragma once
 
@@ -18,6 +18,10 @@ class DeviceEvents : public DeviceListener {
   void telnetDataArrived() override;
   void telnetClosedByPeer() override;
   void telnetFailed(const DeviceFailure& failure) override;
+  void kissConnected() override;
+  void kissDataArrived() override;
+  void kissClosedByPeer() override;
+  void kissFailed(const DeviceFailure& failure) override;
 
  private:
   Context& ctx_;

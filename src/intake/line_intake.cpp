@@ -10,6 +10,7 @@
 #include "common/procedure_markers.h"
 #include "common/text.h"
 #include "pipeline/inspect_data_line.h"
+#include "intake/kiss_intake.h"
 #include "intake/sent_text.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
@@ -147,9 +148,14 @@ void readSerialCharacters(Context& ctx) {
   s.PGMmessage.setText("COM DATA SEEN " + longTime(ctx.platform.clock().now().local));
 }
 
-void appendToDebugLog(Context& ctx, const std::string& line) {
+void appendToDebugLog(Context& ctx, LineSource source, std::string_view text) {
   try {
-    ctx.dir.appendText(kDebugLogName, maskLoginPassword(line) + "\r\n");
+    std::string entry = "[";
+    entry += lineSourceWord(source);
+    entry += "] ";
+    entry += maskLoginPassword(text);
+    entry += "\r\n";
+    ctx.dir.appendText(kDebugLogName, entry);
   } catch (...) {
     // A debug copy that cannot be written must not cost the line itself.
   }
@@ -165,7 +171,7 @@ void completeLine(Context& ctx, std::string& line, LineSource source) {
   if (line.empty() || !isLineEnd(line.back())) return;
   const Colour plain = s.rawgpsdata.backColor();
   for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
-  if (s.debuglog.visible()) appendToDebugLog(ctx, line);
+  if (s.debuglog.visible()) appendToDebugLog(ctx, source, line);
   const Report report = inspectdataline(ctx, std::exchange(line, std::string()), source);
   for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
 }
@@ -176,6 +182,21 @@ Colour lineColourOf(LineSource source) {
 }
 
 }  // namespace
+
+std::string_view lineSourceWord(LineSource source) {
+  switch (source) {
+    case LineSource::Serial: return "serial";
+    case LineSource::Kiss: return "kiss";
+    case LineSource::Telnet: return "telnet";
+    case LineSource::Import: return "import";
+    case LineSource::Shown: return "shown";
+  }
+  return "?";
+}
+
+void noteInDebugLog(Context& ctx, LineSource source, std::string_view text) {
+  if (ctx.state.debuglog.visible()) appendToDebugLog(ctx, source, text);
+}
 
 bool intakeSuspended(const Context& ctx) {
   return ctx.state.lineInProgress || ctx.state.intakePaused();
@@ -191,6 +212,11 @@ void whenIntakeFree(Context& ctx, std::function<void()> work) {
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {
   MainWindowState& s = ctx.state;
+  // A KISS TNC's bytes are frames, not lines: they have a reader of their own.
+  if (comPortSpeaksKiss(s)) {
+    if (eventCode == kComEvReceive) kissPass(ctx, KissLink::Serial);
+    return;
+  }
   if (intakeSuspended(ctx)) return;  // characters wait in the port for the next pass
   LineInProgress guard(ctx);
   try {
@@ -240,6 +266,7 @@ void Winsock1_DataArrival(Context& ctx) {
 const std::string& partialSerialLine(Context& ctx) { return ctx.memos.of<SerialAssembly>().line; }
 const std::string& partialTelnetLine(Context& ctx) { return ctx.memos.of<TelnetAssembly>().line; }
 std::string takePartialTelnetLine(Context& ctx) { return std::exchange(ctx.memos.of<TelnetAssembly>().line, {}); }
+void dropPartialSerialLine(Context& ctx) { ctx.memos.of<SerialAssembly>() = SerialAssembly{}; }
 
 void onLineHandled(Context& ctx, LineHandledListener listener) {
   ctx.memos.of<LineHandledListeners>().listeners.push_back(std::move(listener));

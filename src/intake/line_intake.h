@@ -13,6 +13,13 @@
 //   telnet bytes  "N0CALL>APRS,qAR,W6YX:=3344.95N...\r\n" -> line "N0CALL>...\r"
 //   telnet bytes  "N0CALL>APRS,qAR,W6YX:=3344.95N...\n"   -> line "N0CALL>...\r"
 //
+// The debug log (pinplot.log) holds each complete line as it was handed over, after a mark of its
+// source and before CR LF, so a capture of mixed sources can be told apart:
+//
+//   [serial] N0CALL>APRS:!4916.45N/12311.12W>\r\r\n
+//   [kiss] N2PYI>T2RY4Q,WIDE1-1:`h3\l &/"7Q}\r\r\n
+//   [kiss] frame skipped on channel 0: not a UI frame (1 skipped)\r\n      a note, not a line
+//
 // A partial line (serial or telnet) is kept to kMaxLineLength characters; what a line holds
 // beyond that is dropped with one error record for the line, and the next line is handled as
 // usual. No report comes near that length, and the buffers stay small however the peer behaves.
@@ -20,6 +27,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "decode/report.h"
 
@@ -40,12 +48,19 @@ void incomingdata_DblClick(Context& ctx);
 // Hands a complete line from `source` to the classifier, as every source does once it has one:
 // shown, logged, classified. Does nothing while intake is suspended (the caller waits for it).
 void handOverLine(Context& ctx, std::string line, LineSource source);
+// Writes `text` to the debug log, marked as `source`'s, when the log is on; a note of the intake's
+// own (a skipped frame) rather than a line.
+void noteInDebugLog(Context& ctx, LineSource source, std::string_view text);
+// The word that marks a line's source in the debug log ("serial", "kiss" ...).
+std::string_view lineSourceWord(LineSource source);
 // The serial line being assembled, and the telnet characters not yet forming a line.
 const std::string& partialSerialLine(Context& ctx);
 const std::string& partialTelnetLine(Context& ctx);
 // Takes the telnet characters not yet forming a line out of the intake (a closing connection
 // puts back what it can still hand over).
 std::string takePartialTelnetLine(Context& ctx);
+// Forgets the serial line being assembled (the TNC switched between text and KISS).
+void dropPartialSerialLine(Context& ctx);
 // True while intake is paused (the pause mark) or a line is being handled.
 bool intakeSuspended(const Context& ctx);
 // Runs `work` once the intake is free, at once when it is: a notice that waits for the operator

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "common/datetime.h"
+#include "intake/kiss_intake.h"
 #include "intake/sent_text.h"
+#include "intake/serial_port_control.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "window/context.h"
@@ -48,6 +50,11 @@ std::string nmeaChecksum(std::string_view sentence) {
 
 void CommandMsgSEND_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
+  // A sentence would be noise in a KISS TNC's frames.
+  if (comPortSpeaksKiss(s)) {
+    s.Form5_LabelReplySentString.setCaption(std::string("Reply NOT SENT: ") + kTncSpeaksKiss);
+    return;
+  }
   LocalTime when;
   std::string sentence, checksum;
   ignoringErrors([&] { when = ctx.platform.clock().now().local; });

@@ -10,6 +10,8 @@
 //          `- TextMsgFrom (at most 10 characters)
 //   checksum: exclusive-or of every character after "$" up to the first "*", two capital hex
 //   digits.
+//
+// A TNC in KISS mode is sent no reply; the window says why instead.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "config/settings.h"
+#include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "platform/device_listener.h"
@@ -99,6 +100,36 @@ void openPortDevice(Context& ctx) {
     tellOpenFailure(ctx, e);
     throw;
   }
+  restartKissStream(ctx, KissLink::Serial);
+}
+
+// A KISS TNC's port that is not there (unplugged, its pseudo-terminal not yet made) is looked
+// for until it is back; a text TNC's waits for the operator.
+void watchForKissPort(Context& ctx) {
+  if (comPortSpeaksKiss(ctx.state) && ctx.state.comportnumber > 0) ctx.state.ComPortReopenTimer.setEnabled(true);
+}
+
+// The port is open: the buttons, the label and the status line say so.
+void showPortOpen(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.closeportcmd.setEnabled(true);
+  s.openportcmd.setEnabled(false);
+  showPortLabel(ctx);
+  s.PGMmessage.setBackColor(kNoticeColour);
+  s.PGMmessage.setText(waitingText(s));
+}
+
+// The terminal of a TNC in KISS mode sends nothing, and says why in its own field.
+void showTerminalState(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const bool kiss = comPortSpeaksKiss(s);
+  const std::string notice = std::string("Not sent: ") + kTncSpeaksKiss;
+  s.Sendkey.setEnabled(!kiss);
+  if (kiss) {
+    s.sendtext.setText(notice);
+  } else if (s.sendtext.text() == notice) {
+    s.sendtext.setText("");
+  }
 }
 
 void sendToPort(Context& ctx, const std::string& text) {
@@ -118,7 +149,6 @@ bool askPortNumberIfNone(Context& ctx) {
   }
   s.comportnumber = static_cast<int>(readLenient(answer));
   s.commport = s.comportnumber;
-  savesettings(ctx);
   return true;
 }
 
@@ -172,9 +202,11 @@ void openport(Context& ctx) {
   bool carryOn = true;
   step([&] { carryOn = askPortNumberIfNone(ctx); });
   if (!carryOn) return;
-  step([&] { openPortDevice(ctx); });
+  if (!ctx.errors.step(kOpenPortMarker, [&] { openPortDevice(ctx); })) watchForKissPort(ctx);
   step([&] { showPortLabel(ctx); });
-  step([&] { sendToPort(ctx, kPortGreeting); });
+  step([&] {
+    if (!comPortSpeaksKiss(s)) sendToPort(ctx, kPortGreeting);
+  });
   step([&] { s.PGMmessage.setText(waitingText(s)); });
 }
 
@@ -188,12 +220,10 @@ void openportcmd_Click(Context& ctx) {
     tellOpenFailure(ctx, e);
     return;
   }
-  s.closeportcmd.setEnabled(true);
-  s.openportcmd.setEnabled(false);
-  showPortLabel(ctx);
+  s.ComPortReopenTimer.setEnabled(false);
+  restartKissStream(ctx, KissLink::Serial);
   s.incomingdata.setText("");
-  s.PGMmessage.setBackColor(kNoticeColour);
-  s.PGMmessage.setText(waitingText(s));
+  showPortOpen(ctx);
   if (s.comportnumber != 0) return;
   closeportcmd_Click(ctx);
   showMessage(ctx,
@@ -203,6 +233,7 @@ void openportcmd_Click(Context& ctx) {
 void closeportcmd_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("ClosingComPort");
+  s.ComPortReopenTimer.setEnabled(false);
   if (ctx.platform.serial().isOpen()) ctx.platform.serial().close();
   ctx.platform.pump().yield();
   s.closeportcmd.setEnabled(false);
@@ -232,7 +263,6 @@ void comportmenu_Click(Context& ctx) {
     s.commport = s.comportnumber;
     chooseSpeed(ctx);
   }
-  savesettings(ctx);
   if (s.comportnumber > 0) {
     setPortButtonsVisible(s, true);
     openportcmd_Click(ctx);
@@ -260,6 +290,7 @@ void DisplaySend_Click(Context& ctx) {
   s.sendtext.setVisible(true);
   s.DisplaySend.setVisible(false);
   s.hidesend.setVisible(true);
+  showTerminalState(ctx);
 }
 
 void hidesend_Click(Context& ctx) {
@@ -274,15 +305,55 @@ void sendtext_GotFocus(Context& ctx) { ctx.state.sendtext.setText(""); }
 
 void Sendkey_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
+  if (comPortSpeaksKiss(s)) {
+    s.PGMmessage.setText(std::string("Not sent: ") + kTncSpeaksKiss);
+    return;
+  }
   sendToPort(ctx, s.sendtext.text() + "\r\n");
   s.sendtext.setText("");
   s.sendtext.setFocus();
 }
 
+// A KISS TNC's port is looked for until it is back, so no message waits for the operator; a text
+// TNC's is left to the operator.
 void serialPortFailed(Context& ctx, const DeviceFailure& failure) {
   closeportcmd_Click(ctx);
+  if (comPortSpeaksKiss(ctx.state)) {
+    ctx.state.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!! " + failure.description +
+                                 ". It opens again when the KISS TNC is back.");
+    watchForKissPort(ctx);
+    return;
+  }
   ctx.state.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!! " + failure.description);
   whenIntakeFree(ctx, [&ctx] { tellPortDoesNotExist(ctx); });
+}
+
+void ComPortReopenTimer_Timer(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  SerialPort& port = ctx.platform.serial();
+  if (!comPortSpeaksKiss(s) || s.comportnumber < 1 || port.isOpen()) {
+    s.ComPortReopenTimer.setEnabled(false);
+    return;
+  }
+  try {
+    port.open(s.commport, s.commsettings);
+  } catch (const PinplotError&) {
+    return;  // not back yet
+  }
+  s.ComPortReopenTimer.setEnabled(false);
+  restartKissStream(ctx, KissLink::Serial);
+  showPortOpen(ctx);
+}
+
+// Switching between text and KISS starts the port's reading afresh in the new form.
+void comportkiss_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.comportkiss.setChecked(!s.comportkiss.checked());
+  dropPartialSerialLine(ctx);
+  restartKissStream(ctx, KissLink::Serial);
+  if (!comPortSpeaksKiss(s)) s.ComPortReopenTimer.setEnabled(false);
+  showTerminalState(ctx);
+  savesettings(ctx);
 }
 
 void installSerialPortHandlers(Context& ctx) {
@@ -295,6 +366,8 @@ void installSerialPortHandlers(Context& ctx) {
   onClick(ctx, s.DisplaySend, DisplaySend_Click);
   onClick(ctx, s.hidesend, hidesend_Click);
   onClick(ctx, s.Sendkey, Sendkey_Click);
+  onClick(ctx, s.comportkiss, comportkiss_Click);
+  s.ComPortReopenTimer.on(Event::Timer, [&ctx] { ComPortReopenTimer_Timer(ctx); });
   s.sendtext.on(Event::GotFocus, [&ctx] { sendtext_GotFocus(ctx); });
 }
 

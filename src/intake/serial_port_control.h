@@ -4,6 +4,11 @@
 //
 //   to the TNC on opening:   "PINPLOT is ONLINE" CR
 //   a terminal line "MYCALL" "MYCALL" CR LF
+//
+// A TNC in KISS mode (Ports menu: "The TNC on the com port speaks KISS") is sent nothing: text
+// would be noise in its frames, so the greeting is left out and the terminal and the reply window
+// say why they send nothing. Its port, when it goes away (a USB TNC unplugged, a pseudo-terminal
+// closed), is opened again by itself once the device is back.
 #pragma once
 
 #include <string>
@@ -17,6 +22,8 @@ struct Context;
 struct DeviceFailure;
 
 inline constexpr const char* kPortGreeting = "PINPLOT is ONLINE\r";
+// Why the terminal and the reply window send nothing to a TNC in KISS mode.
+inline constexpr const char* kTncSpeaksKiss = "the TNC on the com port speaks KISS (Ports menu)";
 
 // The devices the port numbers name, as the port prompt and the port label's tooltip show
 // them, one a line: "COM 1 = /dev/ttyUSB0 (FT232R USB UART)", or "No serial device found.".
@@ -33,6 +40,9 @@ void DisplaySend_Click(Context& ctx);
 void hidesend_Click(Context& ctx);
 void sendtext_GotFocus(Context& ctx);
 void Sendkey_Click(Context& ctx);
+void comportkiss_Click(Context& ctx);
+// Looks for the KISS TNC's port that went away, and opens it once it is back.
+void ComPortReopenTimer_Timer(Context& ctx);
 
 // The open port failed: it is closed, and the operator is told as of a port that has failed.
 void serialPortFailed(Context& ctx, const DeviceFailure& failure);

@@ -7,7 +7,6 @@
 #include "common/procedure_markers.h"
 #include "common/error.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "intake/telnet_session.h"
@@ -124,7 +123,7 @@ StartupRequest TelnetActivate_Click(Context& ctx) {
   }
   TelnetSession& session = telnetSession(ctx);
   ctx.state.TelnetRetryTimer.setEnabled(false);
-  session.nextRetryMs = 0;
+  session.retryPause.startAfresh();
   ctx.state.startmode = "t";
   attemptConnection(ctx, false);
   return StartupRequest::StartAgain;
@@ -173,7 +172,6 @@ void telnetreconnect_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.telnetreconnect.setChecked(!s.telnetreconnect.checked());
   if (!s.telnetreconnect.checked()) s.TelnetRetryTimer.setEnabled(false);
-  savesettings(ctx);
 }
 
 void installTelnetHandlers(Context& ctx) {

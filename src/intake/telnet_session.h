@@ -1,6 +1,7 @@
 // What the telnet client keeps between events (its memo), shared by its files.
 #pragma once
 
+#include "intake/reconnect.h"
 #include "intake/telnet_client.h"
 
 namespace pinplot {
@@ -11,7 +12,7 @@ struct TelnetSession {
   // The attempt under way was started by the client itself after a failure.
   bool automaticAttempt = false;
   TelnetTiming timing;
-  int nextRetryMs = 0;       // 0: the first pause
+  ReconnectPause retryPause;
   double connectedAt = 0;    // steady seconds
   double lastHeard = 0;
 };

@@ -5,7 +5,6 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "intake/telnet_client.h"
 #include "platform/dialogs.h"
 #include "platform/telnet_socket.h"
@@ -65,7 +64,6 @@ void telnetsetup_Click(Context& ctx) {
   if (!a.host.empty()) s.telnetremotehost = a.host;
   if (!a.port.empty()) s.telnetremoteport = portFromAnswer(a.port, s.telnetremoteport);
   if (!a.name.empty()) s.telnetlogin = a.name;
-  savesettings(ctx);
 }
 
 }  // namespace pinplot

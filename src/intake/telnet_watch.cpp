@@ -45,15 +45,9 @@ void tellFailure(Context& ctx, const DeviceFailure& failure) {
 bool reconnectsAutomatically(const MainWindowState& s) { return s.telnetreconnect.checked(); }
 
 void scheduleRetry(Context& ctx, const DeviceFailure& failure) {
-  MainWindowState& s = ctx.state;
   TelnetSession& session = telnetSession(ctx);
-  const int pause = session.nextRetryMs > 0 ? session.nextRetryMs : session.timing.firstRetryMs;
-  session.nextRetryMs = std::min(pause * 2, session.timing.lastRetryMs);
-  s.TelnetRetryTimer.setEnabled(false);
-  s.TelnetRetryTimer.setInterval(pause);
-  s.TelnetRetryTimer.setEnabled(true);
-  s.PGMmessage.setText("Telnet FAILED: " + failure.description + " " + std::to_string(failure.number) +
-                       ". Next attempt in " + numberText(pause / 1000.0) + " s");
+  session.retryPause.schedule(ctx, ctx.state.TelnetRetryTimer, "Telnet", session.timing.firstRetryMs,
+                              session.timing.lastRetryMs, failure);
 }
 
 void telnetDataArrived(Context& ctx) {
@@ -68,7 +62,7 @@ void telnetConnectionLost(Context& ctx, const DeviceFailure& failure) {
   if (session.phase == TelnetSession::Phase::Idle || iequals(s.TelnetActiveLabel.caption(), kClosedCaption)) return;
   const bool livedLong = session.phase == TelnetSession::Phase::Connected &&
                          now(ctx) - session.connectedAt >= session.timing.silenceLimitMs / 1000.0;
-  if (livedLong) session.nextRetryMs = 0;
+  if (livedLong) session.retryPause.startAfresh();
   endConnection(ctx);
   s.Timer3.setEnabled(false);
   s.TelnetSilenceTimer.setEnabled(false);

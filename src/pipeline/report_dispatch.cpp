@@ -22,6 +22,7 @@ bool detectionOn(const MainWindowState& s, Detection detection) {
     case Detection::Moving: return s.detectmoving.value() == 1;
     case Detection::Fixed: return s.detectfixed.value() == 1;
     case Detection::Nmea: return s.detectnmea.value() == 1;
+    case Detection::Objects: return s.detectobjects.value() == 1;
   }
   return false;
 }

@@ -1,4 +1,4 @@
-// What the serial port and the telnet socket tell the program as it happens. The program's core
+// What the serial port, the telnet socket and the KISS socket tell the program as it happens. The program's core
 // implements it; the adapters (and the tests' fakes) call it on the event thread. A device has
 // at most one listener; without one, its events go nowhere and its data wait in it.
 #pragma once
@@ -30,6 +30,12 @@ class DeviceListener {
   virtual void telnetClosedByPeer() = 0;
   // The attempt or the connection failed; the socket is no longer connected.
   virtual void telnetFailed(const DeviceFailure& failure) = 0;
+
+  // The same four for the connection to a KISS TNC over TCP.
+  virtual void kissConnected() = 0;
+  virtual void kissDataArrived() = 0;
+  virtual void kissClosedByPeer() = 0;
+  virtual void kissFailed(const DeviceFailure& failure) = 0;
 };
 
 }  // namespace pinplot

@@ -14,6 +14,7 @@ class Sound;
 class EventPump;
 class SerialPort;
 class TelnetSocket;
+class KissSocket;
 class SecretProtector;
 class OziApi;
 class WindowAutomation;
@@ -28,6 +29,7 @@ class Platform {
   EventPump& pump() const { return need(pump_, "event pump"); }
   SerialPort& serial() const { return need(serial_, "serial port"); }
   TelnetSocket& telnet() const { return need(telnet_, "telnet socket"); }
+  KissSocket& kiss() const { return need(kiss_, "KISS socket"); }
   SecretProtector& secrets() const { return need(secrets_, "secret protector"); }
   OziApi& ozi() const { return need(ozi_, "OziExplorer library"); }
   WindowAutomation& windows() const { return need(windows_, "window automation"); }
@@ -40,6 +42,7 @@ class Platform {
   Platform& use(EventPump& port) { return set(pump_, port); }
   Platform& use(SerialPort& port) { return set(serial_, port); }
   Platform& use(TelnetSocket& port) { return set(telnet_, port); }
+  Platform& use(KissSocket& port) { return set(kiss_, port); }
   Platform& use(SecretProtector& port) { return set(secrets_, port); }
   Platform& use(OziApi& port) { return set(ozi_, port); }
   Platform& use(WindowAutomation& port) { return set(windows_, port); }
@@ -48,8 +51,8 @@ class Platform {
 
   // Whether every port has been given.
   bool complete() const {
-    return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && secrets_ && ozi_ && windows_ &&
-           launcher_ && signatures_;
+    return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
+           windows_ && launcher_ && signatures_;
   }
 
  private:
@@ -71,6 +74,7 @@ class Platform {
   EventPump* pump_ = nullptr;
   SerialPort* serial_ = nullptr;
   TelnetSocket* telnet_ = nullptr;
+  KissSocket* kiss_ = nullptr;
   SecretProtector* secrets_ = nullptr;
   OziApi* ozi_ = nullptr;
   WindowAutomation* windows_ = nullptr;

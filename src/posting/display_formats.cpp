@@ -5,7 +5,6 @@
 // those paths to files of the working directory; "Specify Other data files." keeps the paths
 // the operator chose (import file selection). The fixed formats open the frame to the height
 // that covers the alternate-import-file buttons below it.
-#include "config/settings.h"
 #include "posting/map_programs.h"
 #include "posting/posting.h"
 #include "posting/posting_internal.h"
@@ -40,13 +39,11 @@ void enableFormatsOf(Context& ctx, const MapProgram& program) {
 
 }  // namespace
 
-// Enabling never changes which format is selected. During loading only the save is run (and
-// does nothing): the formats are enabled once the whole file has been read.
+// Enabling never changes which format is selected. During loading nothing is enabled: the
+// formats are enabled once the whole file has been read.
 void selectmapdatadisplaytype(Context& ctx) {
-  if (!ctx.state.settingsLoading()) {
-    if (const MapProgram* program = mapProgramOf(ctx.state.maptype)) enableFormatsOf(ctx, *program);
-  }
-  savesettings(ctx);
+  if (ctx.state.settingsLoading()) return;
+  if (const MapProgram* program = mapProgramOf(ctx.state.maptype)) enableFormatsOf(ctx, *program);
 }
 
 void installDisplayFormatHandlers(Context& ctx) {

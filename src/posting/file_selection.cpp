@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/file_lists.h"
-#include "config/settings.h"
 #include "platform/dialogs.h"
 #include "posting/map_programs.h"
 #include "posting/posting.h"
@@ -53,7 +52,6 @@ void autoimportbrowse_Click(Context& ctx) {
   if (s.autoimportbrowse.tag().empty()) s.File1.setPattern(kAllFiles);
   refreshLists(ctx);
   s.FrameFileSelection.setVisible(true);
-  savesettings(ctx);
 }
 
 void alternateFileButton_Click(Context& ctx) {

@@ -1,7 +1,6 @@
 // The switches that shape what the file writer creates and posts: the file-creation marks
 // of the File menu, the duplicate guard of the Stations menu, and the check boxes "Track Only
 // MOVING or NEW stations", "Map with Tactical Names" and "ODF SPOTFIRES file".
-#include "config/settings.h"
 #include "platform/dialogs.h"
 #include "posting/map_programs.h"
 #include "posting/posting_internal.h"
@@ -15,17 +14,12 @@ constexpr const char* kNoticeGiven = "Nameformatnotice given";
 
 void setAllFileCreationMarks(Context& ctx, bool on) {
   for (FieldMember mark : fileCreationMarks()) (ctx.state.*mark).setChecked(on);
-  savesettings(ctx);
 }
 
-void toggleMark(Context& ctx, Field& mark) {
-  mark.setChecked(!mark.checked());
-  savesettings(ctx);
-}
+void toggleMark(Field& mark) { mark.setChecked(!mark.checked()); }
 
 void CheckTrackOnlyMoving_Click(Context& ctx) {
   ctx.state.LabelTrackMovingON.setVisible(ctx.state.CheckTrackOnlyMoving.value() != 0);
-  savesettings(ctx);
 }
 
 // The tactical name notice is given once a run, when the operator ticks the box.
@@ -44,7 +38,6 @@ void CheckMapTacticalNames_Click(Context& ctx) {
                      .title = "TACTICAL NAME NOTICE"});
     box.setTag(kNoticeGiven);
   }
-  savesettings(ctx);
 }
 
 }  // namespace
@@ -55,13 +48,12 @@ void installMapFileSwitchHandlers(Context& ctx) {
   s.menuspeedup.on(Event::Click, [&ctx] { setAllFileCreationMarks(ctx, false); });
   for (FieldMember member : fileCreationMarks()) {
     Field& mark = s.*member;
-    mark.on(Event::Click, [&ctx, &mark] { toggleMark(ctx, mark); });
+    mark.on(Event::Click, [&mark] { toggleMark(mark); });
   }
   // Not a saved setting: every run starts with the guard on.
   s.preventdupes.on(Event::Click, [&s] { s.preventdupes.setChecked(!s.preventdupes.checked()); });
   s.CheckTrackOnlyMoving.on(Event::Click, [&ctx] { CheckTrackOnlyMoving_Click(ctx); });
   s.CheckMapTacticalNames.on(Event::Click, [&ctx] { CheckMapTacticalNames_Click(ctx); });
-  s.ODFcheckbox.on(Event::Click, [&ctx] { savesettings(ctx); });
 }
 
 }  // namespace pinplot

@@ -3,7 +3,6 @@
 // and the notice shown again on every choice.
 #include <string>
 
-#include "config/settings.h"
 #include "platform/dialogs.h"
 #include "posting/map_programs.h"
 #include "posting/posting.h"
@@ -68,7 +67,6 @@ void chooseMapProgram(Context& ctx, const MapProgram& p) {
   if (p.notice) showNotice(ctx, {.prompt = p.notice(ctx), .buttons = MessageButtons::Ok, .title = kNoticeTitle});
   setFileCreationMarks(ctx, p);
   s.maptype = p.maptype;
-  savesettings(ctx);
 }
 
 }  // namespace

@@ -127,14 +127,16 @@ std::vector<MapProgram> buildMapPrograms() {
 
 const std::array<DisplayFormat, kDisplayFormatCount>& displayFormats() {
   static const std::array<DisplayFormat, kDisplayFormatCount> formats = {{
-      {&S::OptionMapPostbyTRACK, true,
+      {&S::OptionMapPostbyTRACK, "OptionMapPostbyTRACK", true,
        {{&S::importpathnatgeotopo, "pinplotNGTOPO.txt"}, {&S::importpathmaptech, "pinplot.mxf"}}, true},
-      {&S::OptionMapPostbyTRACKwLines, true, {{&S::importpathmaptech, "pinplot.rxf"}}, true},
-      {&S::OptionMapPostOnlyCurrent, true, {{&S::importpathnatgeotopo, "pinplotNGTOPOnow.txt"}}, true},
-      {&S::OptionMapPostOnlyCurrentWithCallsigns, false,
+      {&S::OptionMapPostbyTRACKwLines, "OptionMapPostbyTRACKwLines", true, {{&S::importpathmaptech, "pinplot.rxf"}},
+       true},
+      {&S::OptionMapPostOnlyCurrent, "OptionMapPostOnlyCurrent", true,
+       {{&S::importpathnatgeotopo, "pinplotNGTOPOnow.txt"}}, true},
+      {&S::OptionMapPostOnlyCurrentWithCallsigns, "OptionMapPostOnlyCurrentWithCallsigns", false,
        {{&S::importpathstreetatlas, "pinplotSA5now.txt"}, {&S::importpathnatgeotopo, "pinplotNGTOPOnowCall.txt"}},
        true},
-      {&S::OptionMapPostOTHER, true, {}, false},
+      {&S::OptionMapPostOTHER, "OptionMapPostOTHER", true, {}, false},
   }};
   return formats;
 }

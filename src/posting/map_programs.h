@@ -37,12 +37,13 @@ inline constexpr std::size_t kDisplayFormatCount = 5;
 // paths the operator chose.
 struct DisplayFormat {
   FieldMember option;
+  const char* savedAs;  // as saved in MAPDATAFORMAT and compared (letter case ignored)
   bool tacticalEnabled;
   std::vector<std::pair<TextMember, const char*>> paths;
   bool opensFrame;  // the fixed formats open the frame over the alternate-import-file buttons
 };
 
-// The five formats, in the order their option buttons stand and pinplot.cfg's reading takes
+// The five formats, in the order their option buttons stand and pinplot.cfg's writing takes
 // the first one selected.
 const std::array<DisplayFormat, kDisplayFormatCount>& displayFormats();
 

@@ -1,6 +1,5 @@
 #include "posting/posting.h"
 
-#include "config/settings.h"
 #include "platform/dialogs.h"
 #include "posting/posting_internal.h"
 #include "window/context.h"

@@ -9,7 +9,7 @@ namespace pinplot {
 
 struct Context;
 
-// Enables the display formats that suit the selected map program, then saves the settings.
+// Enables the display formats that suit the selected map program (nothing while settings load).
 void selectmapdatadisplaytype(Context& ctx);
 // Derives the MapTech import command (`importcommand`) from the import file and import style.
 void checkimportfilename(Context& ctx);

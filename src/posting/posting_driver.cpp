@@ -6,7 +6,6 @@
 
 #include "common/procedure_markers.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "mapfiles/archives.h"
 #include "platform/dialogs.h"
 #include "posting/map_programs.h"
@@ -93,7 +92,6 @@ void timedautoimport_Click(Context& ctx) {
   } else {
     s.Timer1.setEnabled(false);
   }
-  savesettings(ctx);
 }
 
 }  // namespace

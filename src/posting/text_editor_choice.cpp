@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/text.h"
-#include "config/settings.h"
 #include "mapfiles/archives.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
@@ -31,7 +30,6 @@ void texteditorsetup_Click(Context& ctx) {
     return;
   }
   s.texteditor = answer;
-  savesettings(ctx);
 }
 
 }  // namespace

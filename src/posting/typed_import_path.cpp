@@ -1,6 +1,5 @@
 // "Manually Set MapTech Auto-Import File Path": the MapTech import file typed in full, for a
 // file the selection frame cannot reach.
-#include "config/settings.h"
 #include "platform/dialogs.h"
 #include "posting/posting.h"
 #include "posting/posting_internal.h"
@@ -26,7 +25,6 @@ void autoimportpath_Click(Context& ctx) {
   }
   s.importpathmaptech = answer;
   checkimportfilename(ctx);
-  savesettings(ctx);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void captureallOFF_Click(Context& ctx) {
 void captureallcallsigns(Context& ctx) {
   MainWindowState& state = ctx.state;
   ctx.errors.step(kCaptureAllCallsignsMarker, [&] {
-    // Each box that changes saves the settings through its click handling.
+    // Each box that changes is a changed setting, and pinplot.cfg is written for it.
     for (int n = 1; n <= kSlotCount; ++n) state.slots[n].callsigntrack.setValue(1);
   });
   ctx.errors.step(kCaptureAllCallsignsMarker, [&] { ctx.platform.pump().yield(); });

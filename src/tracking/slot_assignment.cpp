@@ -46,7 +46,8 @@ void autoassign(Context& ctx, const Report& report) {
   step([&] {
     for (int n = 1; n <= kSlotCount; ++n) {
       if (!state.slots[n].isFree()) continue;
-      // The change handling of the box resets the slot and saves the settings.
+      // The change handling of the box resets the slot; the new callsign is a changed setting,
+      // written to pinplot.cfg unless the capture of all stations runs.
       state.slots[n].CallsignID.setText(state.trackname.text());
       return;
     }

@@ -1,7 +1,6 @@
 // The slot controls: callsign and tactical name boxes, tracking switches, the letter labels and
 // the Stations menu's clear commands. The same handlers run for a person's edit and for a
 // change made by the logic (automatic assignment, capture-all rotation, settings loading).
-#include "config/settings.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
 #include "window/context.h"
@@ -17,7 +16,6 @@ void CallsignID_Change(Context& ctx, int n) {
   state.slots[n].CallIDLastHeard.setCaption("0");
   state.slots[n].callsignlocation.setText(kNoLocation);
   if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
-  if (!state.captureallON.checked()) savesettings(ctx);
 }
 
 void clearTacticalName(Context& ctx, int n) { ctx.state.slots[n].Teamname.setText(""); }
@@ -35,9 +33,7 @@ void installSlotHandlers(Context& ctx, int n) {
   StationSlot& slot = ctx.state.slots[n];
   slot.CallsignID.on(Event::Change, [&ctx, n] { CallsignID_Change(ctx, n); });
   slot.CallsignID.on(Event::DblClick, [&ctx, n] { clearSlot(ctx, n); });
-  slot.Teamname.on(Event::Change, [&ctx] { savesettings(ctx); });
   slot.Teamname.on(Event::DblClick, [&ctx, n] { clearTacticalName(ctx, n); });
-  slot.callsigntrack.on(Event::Click, [&ctx] { savesettings(ctx); });
   slot.LabelCallidLetter.on(Event::DblClick, [&ctx, n] { LabelCallidLetter_DblClick(ctx, n); });
 }
 
@@ -56,7 +52,6 @@ void installSlotEditingHandlers(Context& ctx) {
   state.callsign.on(Event::DblClick, [&ctx] { clearAllCallsigns(ctx); });
   state.clearstationsmenu.on(Event::Click, [&ctx] { clearAllCallsigns(ctx); });
   state.cleartacticalsmenu.on(Event::Click, [&ctx] { clearAllTacticalNames(ctx); });
-  state.autoassigncheckbox.on(Event::Click, [&ctx] { savesettings(ctx); });
 }
 
 void installTrackingHandlers(Context& ctx) {

@@ -45,13 +45,17 @@ Field::Field(MainWindowState& owner, std::string name, const FieldInit& init)
       toolTip_(init.toolTip ? init.toolTip : ""),
       windowState_(init.windowState) {}
 
-void Field::changed(Attr attr) { owner_.notify(*this, attr); }
+void Field::changed(Attr attr) {
+  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
+  owner_.notify(*this, attr);
+}
 
 void Field::setText(std::string_view text) {
   if (kind_ == FieldKind::TextField && maxLength_ > 0 && text.size() > static_cast<std::size_t>(maxLength_)) {
     text = text.substr(0, static_cast<std::size_t>(maxLength_));
   }
   if (text == text_) return;
+  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
   text_.assign(text);
   changed(Attr::Text);
   if (kind_ == FieldKind::TextField) raise(Event::Change);
@@ -64,6 +68,8 @@ void Field::setCaption(std::string_view text) {
 }
 
 void Field::setValue(int value) {
+  if (value == value_ && kind_ != FieldKind::OptionButton) return;
+  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
   if (kind_ == FieldKind::OptionButton) {
     if (value == 0) {
       if (value_ == 0) return;
@@ -126,6 +132,7 @@ PINPLOT_TEXT_SETTER(setPattern, pattern_, Attr::Pattern)
 
 void Field::setPath(std::string_view path) {
   if (path_ == path) return;
+  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
   path_.assign(path);
   changed(Attr::Path);
   if (kind_ == FieldKind::DirList) raise(Event::Change);
@@ -168,12 +175,29 @@ void Field::raise(Event event) {
 }
 
 void Field::setFocus() {
+  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
   ++focusRequests_;
   changed(Attr::Focus);
   raise(Event::GotFocus);
 }
 
+void Field::userEdit(std::string_view text) {
+  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  setText(text);
+}
+
+void Field::userDblClick() {
+  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  raise(Event::DblClick);
+}
+
+void Field::userFocus() {
+  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  raise(Event::GotFocus);
+}
+
 void Field::userClick() {
+  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
   switch (kind_) {
     case FieldKind::CheckBox: setValue(value_ ? 0 : 1); break;
     case FieldKind::OptionButton: setValue(1); break;

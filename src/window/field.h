@@ -164,11 +164,12 @@ class Field {
   void alsoOn(Event event, std::function<void()> reaction);
   void raise(Event event);
 
-  // A person's acts, as the view reports them. They run exactly what the logic's setters run.
-  void userEdit(std::string_view text) { setText(text); }
+  // A person's acts, as the view reports them. They run exactly what the logic's setters run,
+  // each as one act of the operator (MainWindowState's ActivityListener).
+  void userEdit(std::string_view text);
   void userClick();
-  void userDblClick() { raise(Event::DblClick); }
-  void userFocus() { raise(Event::GotFocus); }
+  void userDblClick();
+  void userFocus();
   // A timer's tick.
   void tick() { raise(Event::Timer); }
 

@@ -42,11 +42,16 @@
   /* the telnet connection's watch: silence on a live line, and the next automatic attempt */                \
   X(TelnetSilenceTimer, PP_TM, .enabled = false, .interval = 5000)                                           \
   X(TelnetRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                             \
+  /* the KISS TNC connection over TCP: the time limit of an attempt, and the next automatic attempt */        \
+  X(KissConnectTimer, PP_TM, .enabled = false, .interval = 30000)                                            \
+  X(KissRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                               \
+  /* a KISS TNC on the com port that went away is looked for at this pace until it is back */               \
+  X(ComPortReopenTimer, PP_TM, .enabled = false, .interval = 2000)                                           \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
     .left = 1680, .top = 120, .width = 10095, .height = 285,                                                 \
-    .toolTip = "The last line received. Light blue: from the serial port; pink: from the APRS-IS server.")   \
+    .toolTip = "The last line received. Light blue: from a TNC (serial or KISS); pink: from APRS-IS.")       \
   X(LabelTelnetData, PP_LB, .text = "Telnet Data", .back = 0xFF80FF, .enabled = false, .left = 11880,        \
     .top = 0, .width = 975, .height = 240,                                                                   \
     .toolTip = "The colour of a line received from the APRS-IS server.")                                     \
@@ -81,6 +86,9 @@
   X(TelnetActiveLabel, PP_LB, .text = "TELNET Info", .back = 0xFF80FF, .visible = false, .left = 5160,       \
     .top = 960, .width = 1575, .height = 240, .tag = "0",                                                    \
     .toolTip = "The APRS-IS connection. Double-click to stop it.")                                           \
+  X(KissActiveLabel, PP_LB, .text = "KISS Info", .back = 0x80FFFF, .visible = false, .left = 6840,           \
+    .top = 960, .width = 2415, .height = 240,                                                                \
+    .toolTip = "The KISS TNC connection over TCP. Double-click to stop it.")                                 \
   X(debuglog, PP_LB, .text = "DEBUG LOG IS \"ON\"   see pinplot.log file", .back = 0xFF0000,                 \
     .visible = false, .left = 5520, .top = 1200, .width = 4455, .height = 240, .fontSize = 9.6, .bold = true) \
   X(CaptureAllLabel, PP_LB, .text = "Tracking ALL incoming stations", .back = 0xFFFF00, .visible = false,    \
@@ -172,13 +180,16 @@
     .toolTip = "Checked: posts to the map program once a minute.")                                           \
   X(detectmice, PP_CB, .text = "Detect Mic-Encoded", .value = 1, .left = 10080, .top = 6360, .width = 2175,  \
     .height = 255, .toolTip = "Decode Mic-E reports.")                                                       \
-  X(detectnmea, PP_CB, .text = "Detect GPGGA/RMC/WPL", .value = 1, .left = 10080, .top = 6720,               \
+  X(detectnmea, PP_CB, .text = "Detect GPGGA/RMC/WPL", .value = 1, .left = 10080, .top = 6660,               \
     .width = 2175, .height = 255, .toolTip = "Decode NMEA $GPGGA, $GPRMC and $GPWPL sentences.")             \
-  X(detectmoving, PP_CB, .text = "Detect aprs @ ", .value = 1, .left = 10080, .top = 7080, .width = 2175,    \
+  X(detectmoving, PP_CB, .text = "Detect aprs @ ", .value = 1, .left = 10080, .top = 6960, .width = 2175,    \
     .height = 255, .toolTip = "Decode APRS position reports with a time (@).")                               \
-  X(detectfixed, PP_CB, .text = "Detect aprs  =  and  ! ", .value = 1, .left = 10080, .top = 7440,           \
+  X(detectfixed, PP_CB, .text = "Detect aprs  =  and  ! ", .value = 1, .left = 10080, .top = 7260,           \
     .width = 2175, .height = 255, .toolTip = "Decode APRS position reports without a time (= and !).")       \
-  X(detectGPWGTmic, PP_CB, .text = "Detect gps Mic $GPWGT", .value = 1, .left = 10080, .top = 7800,          \
+  X(detectobjects, PP_CB, .text = "Detect objects and items", .value = 1, .left = 10080, .top = 7560,        \
+    .width = 2175, .height = 255,                                                                            \
+    .toolTip = "Decode APRS objects and items: units placed by name by another station.")                   \
+  X(detectGPWGTmic, PP_CB, .text = "Detect gps Mic $GPWGT", .value = 1, .left = 10080, .top = 7860,          \
     .width = 2175, .height = 255, .toolTip = "Decode $GPWGT sentences.")                                     \
   X(detect3rdparty, PP_CB, .text = "Detect 3rd party } traffic", .enabled = false, .value = 1,               \
     .left = 10080, .top = 8160, .width = 2175, .height = 240)                                                \
@@ -334,11 +345,15 @@
   X(DisplaySend, PP_MN, .text = "&Display the \"Send to Com Port\" box.", .parent = &portsmenu)              \
   X(hidesend, PP_MN, .text = "&Hide the \"Send to Com Port\" box", .visible = false, .parent = &portsmenu)   \
   X(comportmenu, PP_MN, .text = "Change Com &Port settings", .parent = &portsmenu)                           \
+  X(comportkiss, PP_MN, .text = "The TNC on the com port speaks K&ISS", .parent = &portsmenu)                \
   X(TelnetActivate, PP_MN, .text = "Connect to &TELNET Server", .parent = &portsmenu, .shortcut = "Ctrl+T",  \
     .separatorBefore = true)                                                                                 \
   X(stoptelnetconnection, PP_MN, .text = "&Stop current telnet connection", .parent = &portsmenu,            \
     .shortcut = "Ctrl+S")                                                                                    \
   X(telnetreconnect, PP_MN, .text = "Reconnect telnet &automatically", .value = 1, .parent = &portsmenu)     \
+  X(kisstcpconnect, PP_MN, .text = "Connect to a &KISS TNC over TCP", .parent = &portsmenu,                  \
+    .separatorBefore = true)                                                                                 \
+  X(kisstcpstop, PP_MN, .text = "Stop the KISS TNC connection", .parent = &portsmenu)                        \
   X(configurationmenu, PP_MN, .text = "&Configuration")                                                      \
   /* opens Form4Config, a window with nothing in it yet: offered once there is something to set */           \
   X(setconfiguraiton, PP_MN, .text = "&Set General Configuration Options (NOT YET WORKING)",                 \

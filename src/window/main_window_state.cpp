@@ -92,6 +92,32 @@ void MainWindowState::tellObservers(const std::vector<Route>& routes, const Fiel
   }
 }
 
+void MainWindowState::listen(ActivityListener& listener) { listeners_.push_back(&listener); }
+
+void MainWindowState::unlisten(ActivityListener& listener) { std::erase(listeners_, &listener); }
+
+void MainWindowState::begin(Extent extent) {
+  if (extent == Extent::Change) {
+    ++changeDepth_;
+    return;
+  }
+  if (actDepth_++ > 0) return;
+  // By position: a listener may come or go while they are told.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->actBegins();
+}
+
+void MainWindowState::end(Extent extent, bool tell) {
+  int& depth = extent == Extent::Act ? actDepth_ : changeDepth_;
+  if (--depth > 0 || !tell) return;
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    if (extent == Extent::Act) {
+      listeners_[i]->actEnds();
+    } else {
+      listeners_[i]->changeSettles();
+    }
+  }
+}
+
 void MainWindowState::clearOptionGroup(int group, const Field* keep) {
   for (Field* f : order_) {
     if (f != keep && f->kind() == FieldKind::OptionButton && f->group() == group && f->value() != 0) {

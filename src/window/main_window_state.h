@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -51,6 +52,20 @@ struct Interest {
   std::vector<const Field*> fields;  // empty: every field
 };
 
+// Told when work on the state comes to rest, for whoever acts on a whole change rather than on
+// each attribute (the settings file is written once a change is complete, not halfway through).
+// An operator's act (a click, an edit, a double click, a focus) begins and ends; an act begun
+// while one runs (a queued click served while a dialog waits) is part of it. A change of a field settles once it
+// has been told and the event it raised has run; a change made meanwhile (by that event's
+// handlers) is part of it.
+class ActivityListener {
+ public:
+  virtual ~ActivityListener() = default;
+  virtual void actBegins() {}
+  virtual void actEnds() {}
+  virtual void changeSettles() {}
+};
+
 // The window's variables that are no fields: plain values, so the whole set is copied at once
 // (a test or fuzz target puts the state back into its first form that way). What belongs to one
 // report travels with the report (decode/report.h), never here.
@@ -90,6 +105,8 @@ struct WindowVariables {
   // information page.
   std::string telnetexamplehost = "rotate.aprs2.net";
   std::string telnetinfohost = "www.aprs2.net";
+  // The KISS TNC served over TCP, as "host:port" (saved as KISSTCPADDRESS); "" for none.
+  std::string kisstcpaddress;
 
   // Map data files: the program's command-line argument ("import" for a batch import of
   // pinplot.imp, "t", or empty), which the data file writer reads.
@@ -126,6 +143,8 @@ class MainWindowState : public WindowVariables {
   int observe(Observer observer, Interest interest = {});
   void unobserve(int id);
   void notify(const Field& field, Attr attr);
+  void listen(ActivityListener& listener);
+  void unlisten(ActivityListener& listener);
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
   void clearOptionGroup(int group, const Field* keep);
 
@@ -140,6 +159,32 @@ class MainWindowState : public WindowVariables {
   bool movingMarked() const;
 
  private:
+  friend class Field;
+  // The extent of an operator's act and of a field's change, as the fields mark them.
+  enum class Extent { Act, Change };
+  void begin(Extent extent);
+  void end(Extent extent, bool tell);
+  // Marks one extent for as long as it lives. An exception passing through ends the extent
+  // without a word: work left halfway has not come to rest.
+  class Extending {
+   public:
+    Extending(MainWindowState& state, Extent extent)
+        : state_(state), extent_(extent), exceptions_(std::uncaught_exceptions()) {
+      state_.begin(extent_);
+    }
+    ~Extending() { state_.end(extent_, std::uncaught_exceptions() == exceptions_); }
+    Extending(const Extending&) = delete;
+    Extending& operator=(const Extending&) = delete;
+
+   private:
+    MainWindowState& state_;
+    Extent extent_;
+    int exceptions_;
+  };
+  int actDepth_ = 0;
+  int changeDepth_ = 0;
+  std::vector<ActivityListener*> listeners_;
+
   struct ObserverEntry {
     int id;
     Observer observer;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/environment.h"
+#include "intake/kiss_tcp_client.h"
 #include "intake/sent_text.h"
 #include "intake/telnet_client.h"
 #include "support/test_world.h"
@@ -25,7 +26,7 @@ std::function<const char*(const char*)> lookupIn(const std::map<std::string, std
   };
 }
 
-TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
+TEST_F(WorldTest, HeadlessLogTellsStatusTelnetPortAndKissChangesWithTheUtcTime) {
   world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5}, 60);  // the wall clock one hour ahead
   std::ostringstream out;
   {
@@ -35,6 +36,7 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
     state.PGMmessage.setBackColor(0xFFFF00);    // not its text
     state.TelnetActiveLabel.setCaption("Attempting Telnet connection.....");
     state.INcomport.setCaption("IN com port 1");
+    state.KissActiveLabel.setCaption("KISS ON @ localhost:8001");
     state.incomingdata.setText("N0CALL>APRS:>x\r");  // other fields are not told
     noteSent(ctx, "telnet", "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/1/2/3\n");
     noteSent(ctx, "serial", "PINPLOT is ONLINE\r");
@@ -49,6 +51,7 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetAndPortChangesWithTheUtcTime) {
             "2026-12-15T07:30:05Z status: TelnetConnect\n"
             "2026-12-15T07:30:05Z telnet: Attempting Telnet connection.....\n"
             "2026-12-15T07:30:05Z port: IN com port 1\n"
+            "2026-12-15T07:30:05Z kiss: KISS ON @ localhost:8001\n"
             "2026-12-15T07:30:05Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/1/2/3\n"
             "2026-12-15T07:30:05Z sent serial: PINPLOT is ONLINE\n"
             "2026-12-15T07:30:05Z status: two | lines\n"
@@ -99,7 +102,10 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
       {"PINPLOT_TELNET_SILENCE_LIMIT_MS", "2400"},
       {"PINPLOT_TELNET_RETRY_MS", "100"},
       {"PINPLOT_TELNET_RETRY_LIMIT_MS", "800"},
+      {"PINPLOT_KISS_RETRY_MS", "200"},
+      {"PINPLOT_KISS_RETRY_LIMIT_MS", "900"},
       {"PINPLOT_TIMED_POST_MS", "1500"},
+      {"PINPLOT_DEBUG_LOG", "1"},
   };
   applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 2);
@@ -115,6 +121,10 @@ TEST_F(WorldTest, EnvironmentPointsTheProgramAtItsDevicesAndShortensItsWaits) {
   EXPECT_EQ(timing.lastRetryMs, 800);
   EXPECT_EQ(state.Timer3.interval(), 1500);
   EXPECT_EQ(state.Timer1.interval(), 1500);
+  EXPECT_EQ(currentKissTiming(ctx).firstRetryMs, 200);
+  EXPECT_EQ(currentKissTiming(ctx).lastRetryMs, 900);
+  EXPECT_TRUE(state.debuglog.visible());
+  EXPECT_TRUE(state.toggledebuglog.checked());
 }
 
 TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
@@ -123,7 +133,9 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
       {"PINPLOT_TELNET_SERVER", "127.0.0.1"},
       {"PINPLOT_TELNET_CONNECT_LIMIT_MS", "0"},
       {"PINPLOT_TELNET_RETRY_MS", "soon"},
+      {"PINPLOT_KISS_RETRY_MS", "-5"},
       {"PINPLOT_TIMED_POST_MS", "0"},
+      {"PINPLOT_DEBUG_LOG", "yes"},
   };
   applyEnvironment(ctx, lookupIn(set));
   EXPECT_EQ(state.comportnumber, 0);
@@ -131,7 +143,9 @@ TEST_F(WorldTest, EnvironmentValuesThatAreNotUnderstoodChangeNothing) {
   EXPECT_EQ(state.telnetremoteport, 14580);
   EXPECT_EQ(currentTelnetTiming(ctx).connectLimitMs, 30000);
   EXPECT_EQ(currentTelnetTiming(ctx).firstRetryMs, 5000);
+  EXPECT_EQ(currentKissTiming(ctx).firstRetryMs, 5000);
   EXPECT_EQ(state.Timer1.interval(), 60000);
+  EXPECT_FALSE(state.debuglog.visible());
 }
 
 }  // namespace

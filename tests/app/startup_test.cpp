@@ -100,7 +100,8 @@ TEST_F(WorldTest, ImportReplaysEveryLineAsTelnetLinesThenSaysSoOnce) {
   state.debuglog.setVisible(true);  // shows exactly what reached the classifier
   world.writeFile("pinplot.imp", "N0CALL>APRS:>one\r\nKB7XYZ>APRS:>two\nlast-without-line-end");
   EXPECT_TRUE(Form_Load(ctx, "import"));
-  EXPECT_EQ(world.file("pinplot.log"), "N0CALL>APRS:>one\n\r\nKB7XYZ>APRS:>two\n\r\nlast-without-line-end\n\r\n");
+  EXPECT_EQ(world.file("pinplot.log"),
+            "[import] N0CALL>APRS:>one\n\r\n[import] KB7XYZ>APRS:>two\n\r\n[import] last-without-line-end\n\r\n");
   EXPECT_EQ(state.callsign.text(), "KB7XYZ");
   EXPECT_EQ(state.incomingdata.backColor(), 0xFF80FFu);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
@@ -116,9 +117,9 @@ TEST_F(WorldTest, ImportFileLineEndsAreFoundAcrossTheReadPieces) {
     std::string logged;
     const char* fault;
   } cases[] = {
-      {first + "\r\nA>B:>next\r\n", first + "\n\r\nA>B:>next\n\r\n", "CR LF split between pieces is one line end"},
-      {first + "\rA>B:>next", first + "\n\r\nA>B:>next\n\r\n", "a lone CR at the piece's end ends its line"},
-      {first + "\r", first + "\n\r\n", "a CR as the file's last byte"},
+      {first + "\r\nA>B:>next\r\n", "[import] " + first + "\n\r\n[import] A>B:>next\n\r\n", "CR LF split between pieces is one line end"},
+      {first + "\rA>B:>next", "[import] " + first + "\n\r\n[import] A>B:>next\n\r\n", "a lone CR at the piece's end ends its line"},
+      {first + "\r", "[import] " + first + "\n\r\n", "a CR as the file's last byte"},
   };
   installIntakeHandlers(ctx);
   state.debuglog.setVisible(true);
@@ -141,7 +142,7 @@ TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
     if (pausedYields == 0 && !world.file("pinplot.log").empty()) state.MSComm1.setTag("STOP COMM");
   };
   Form_Load(ctx, "import");
-  EXPECT_EQ(world.file("pinplot.log"), "A>B:>one\n\r\nA>B:>two\n\r\n");
+  EXPECT_EQ(world.file("pinplot.log"), "[import] A>B:>one\n\r\n[import] A>B:>two\n\r\n");
 }
 
 TEST_F(WorldTest, EmptyImportFileReplaysNothingAndSaysItIsComplete) {

@@ -93,7 +93,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 60u);
+  ASSERT_EQ(lines.size(), 63u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 60u);
+  EXPECT_EQ(lineCount(written), 63u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -273,6 +273,7 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
            .record("ODFSPOTFIRESCREATEFILE", "1")
            .record("CREATEMAPFILEOZI", "#FALSE#")
            .record("CREATEMAPFILEGPXKML", "#FALSE#")
+           .record("DETECTOBJECTS", "#FALSE#")
            .record("CALLID7", "\"N7XYZ-7\"")
            .record("TRACKCALLID7", "1")
            .record("TRACKMOVING", "1")
@@ -288,6 +289,7 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
   EXPECT_EQ(state.ODFcheckbox.value(), 1);
   EXPECT_FALSE(state.menucreateozifiles.checked());
   EXPECT_FALSE(state.menucreatemapfilegpxkml.checked());
+  EXPECT_EQ(state.detectobjects.value(), 0);
   EXPECT_EQ(state.slots[7].CallsignID.text(), "N7XYZ-7");
   EXPECT_EQ(state.slots[7].callsigntrack.value(), 1);
   EXPECT_EQ(state.CheckTrackOnlyMoving.value(), 1);

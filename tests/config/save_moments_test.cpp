@@ -55,10 +55,19 @@ TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
        "\"IMPORTPATHMAPTECH\",\"/maps/route.rxf\""},
       {"the typed import path called off",
        [](auto& w) {
+         w.state.importpathmaptech = "/maps/route.rxf";  // as the start-up or an earlier choice left it
+         takeSettingsAsSaved(w.ctx);
          w.dialogs.inputAnswers = {""};
          w.state.autoimportpath.userClick();
        },
        nullptr},
+      // With no MapTech import file yet, the prompt puts the default file in and keeps it on Cancel.
+      {"the typed import path called off before any was set",
+       [](auto& w) {
+         w.dialogs.inputAnswers = {""};
+         w.state.autoimportpath.userClick();
+       },
+       "/pinplot.mxf\"\r\n"},
       {"a text editor chosen",
        [](auto& w) {
          w.launcher.programsOnPath = {"mousepad"};
@@ -104,6 +113,58 @@ TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
       EXPECT_EQ(w.file(kConfigFileName), content) << moment.action;
     }
   }
+}
+
+// The writer shows "SavingChanges" and lets events run once per write.
+int writesDuring(testing::TestWorld& w, const std::function<void()>& act) {
+  int writes = 0;
+  w.pump.onYield = [&] {
+    if (w.state.PGMmessage.text() == "SavingChanges") ++writes;
+  };
+  act();
+  w.pump.onYield = nullptr;
+  return writes;
+}
+
+// A change is written once it is whole: a map program's choice with all it chose, not each step of
+// it; an act that changes no saved setting writes nothing.
+TEST(SaveMomentsTest, AnActWritesOnceForEachWholeChangeOfASavedSetting) {
+  const struct {
+    const char* action;
+    std::function<void(testing::TestWorld&)> act;
+    int writes;
+  } cases[] = {
+      {"a map program chosen", [](auto& w) { w.state.Option6ImportNatGeoTOPO.userClick(); }, 1},
+      {"the same map program chosen again",
+       [](auto& w) {
+         w.state.Option6ImportNatGeoTOPO.userClick();
+         w.state.PGMmessage.setText("");
+         w.state.Option6ImportNatGeoTOPO.userClick();
+       },
+       1},
+      {"a display format chosen", [](auto& w) { w.state.OptionMapPostbyTRACKwLines.userClick(); }, 1},
+      {"the file selection opened", [](auto& w) { w.state.autoimportbrowse.userClick(); }, 0},
+      {"timed posting switched on: no saved setting", [](auto& w) { w.state.timedautoimport.userClick(); }, 0},
+      {"a tactical name typed again as it is", [](auto& w) { w.state.slots[3].Teamname.userEdit("Tac3"); }, 0},
+      {"a callsign typed in other letter case: the file holds it in capitals",
+       [](auto& w) { w.state.slots[1].CallsignID.userEdit("call id-1"); }, 0},
+  };
+  for (const auto& c : cases) {
+    testing::TestWorld w;
+    testing::installSettingsHandlers(w.ctx);
+    savesettings(w.ctx);
+    EXPECT_EQ(writesDuring(w, [&] { c.act(w); }), c.writes) << c.action;
+  }
+}
+
+// What the start-up fills in by default (the import files) is no change of the operator's.
+TEST_F(SettingsTest, AFirstRunWritesNoFileUntilASettingChanges) {
+  Form_Load(ctx, "");
+  state.DisplaySend.userClick();
+  EXPECT_FALSE(world.hasFile(kConfigFileName));
+  state.soundon.userClick();
+  EXPECT_NE(world.file(kConfigFileName).find("\"IMPORTPATHSTREETATLAS\",\"" + workFile("pinplotSA5now.txt")),
+            std::string::npos);
 }
 
 TEST_F(SettingsTest, NothingIsWrittenWhileTheFileIsReadAndItIsWrittenAtTheEnd) {

@@ -73,6 +73,9 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.updateurl = "https://updates.example.org/pinplot/pinfetchinstructions.txt";
   state.updatekey = "Sx2e6GJHq0QP4XBMnLnIx5A7pXoCpVZ0d6mGbM+uE1A=";
   state.menucreatemapfilegpxkml.setChecked(false);
+  state.detectobjects.setValue(0);
+  state.kisstcpaddress = "localhost:8001";
+  state.comportkiss.setChecked(true);
 
   savesettings(ctx);
 
@@ -124,7 +127,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 60u);
+  ASSERT_EQ(lines.size(), 63u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -133,7 +136,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 60u);
+  ASSERT_EQ(lines.size(), 63u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -252,7 +255,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 45u);
+  EXPECT_EQ(configRecords().size(), 48u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -41,6 +41,11 @@ TEST(AprsPositionDecoders, DecodeBothFormsAndRealPackets) {
       {"!4903.  N/07201.75W-", {"49.0500", "N", "72.0291666666667", "W"}, "two ambiguity blanks read as 3 minutes"},
       {"!4903.50N/07201.75W", {"49.0583", "N", "72.0291666666667", "W"}, "nothing after the hemisphere"},
       {"!9000.00S/18000.00W-", {"90.0000", "S", "180", "W"}, "the poles and the date line are on the earth"},
+      // Compressed positions in each form, the block where the plain position would stand.
+      {"=/5L!!<*e7>7P[", {"49.5000", "N", "72.7500039377727", "W"}, "compressed position"},
+      {"!/5L!!<*e7>7P[>", {"49.5000", "N", "72.7500039377727", "W"}, "compressed position, ! form"},
+      {"@092345z/5L!!<*e7>{?!", {"49.5000", "N", "72.7500039377727", "W"}, "compressed position, @ form"},
+      {"=b4\\'Xp>S_#  B", {"51.1289", "N", "133.850301633388", "E"}, "the beacon once rejected quietly is decoded"},
       // Real packets, APRS-IS, February 2014.
       {"IR0AAC>APRX28,WIDE2-1,qAR,IR0AAD:!4259.17NI01228.94E#PHG27302/APRX 2.08 - CISAR Assisi",
        {"42.9862", "N", "12.4823333333333", "E"}, "real ! packet, overlay symbol table"},
@@ -69,11 +74,8 @@ TEST(AprsPositionDecoders, DecodeBothFormsAndRealPackets) {
 
 TEST(AprsPositionDecoders, RejectWhatTheyCannotReadWithTheMarkAndTheirRecords) {
   const RejectCase cases[] = {
-      {"=/5L!!<*e7>7P[", nullptr, Records::TypeMismatch, "compressed position"},
-      {"!/5L!!<*e7>7P[>", nullptr, Records::TypeMismatch, "compressed position, ! form"},
-      {"@092345z/5L!!<*e7>{?!", nullptr, Records::TypeMismatch, "compressed position, @ form"},
-      {"=b4\\'Xp>S_#  B", nullptr, Records::None, "the quiet compressed beacon leaves no record"},
-      {"=B4\\'Xp>S_#  B", nullptr, Records::None, "the quiet beacon compared without regard to case"},
+      {"=b4\\'Xp>S_#", nullptr, Records::None, "the quiet compressed beacon, cut short, leaves no record"},
+      {"=B4\\'Xp>S_#", nullptr, Records::None, "the quiet beacon compared without regard to case"},
       {"=b4'Xp>S_#  B", nullptr, Records::TypeMismatch, "without its backslash the beacon is an ordinary failure"},
       {"!490 .  N/07201.75W-", nullptr, Records::TypeMismatch, "three ambiguity blanks: blank between digits"},
       {"!4903.50N/072", nullptr, Records::TypeMismatch, "cut inside the longitude"},

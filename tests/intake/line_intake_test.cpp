@@ -14,7 +14,8 @@ namespace {
 
 using testing::WorldTest;
 
-// The debug log holds every line exactly as it was handed to the classifier, plus CR LF.
+// The debug log holds every line exactly as it was handed to the classifier, after its source's mark
+// ("[serial] ", "[telnet] ") and before CR LF.
 class IntakeTest : public WorldTest {
  protected:
   void SetUp() override {
@@ -37,7 +38,7 @@ class IntakeTest : public WorldTest {
 
 TEST_F(IntakeTest, SerialBurstYieldsOneLineKeepingTheCrAndDroppingTheLf) {
   serial("abc\r\n");
-  EXPECT_EQ(log(), "abc\r\r\n");
+  EXPECT_EQ(log(), "[serial] abc\r\r\n");
   EXPECT_EQ(partialSerialLine(ctx), "");
   EXPECT_EQ(state.incomingdata.backColor(), 0x00FFFFu);
 }
@@ -47,30 +48,30 @@ TEST_F(IntakeTest, PartialSerialLineIsShownButNotClassifiedUntilItsCrArrives) {
   EXPECT_EQ(state.incomingdata.text(), "N0CALL>AP");
   EXPECT_EQ(log(), "");
   serial("RS:!x\r");
-  EXPECT_EQ(log(), "N0CALL>APRS:!x\r\r\n");
+  EXPECT_EQ(log(), "[serial] N0CALL>APRS:!x\r\r\n");
 }
 
 TEST_F(IntakeTest, SeveralLinesInOneBurstAreHandedOverInOrder) {
   serial("one\r\ntwo\r\nthree\r\n");
-  EXPECT_EQ(log(), "one\r\r\ntwo\r\r\nthree\r\r\n");
+  EXPECT_EQ(log(), "[serial] one\r\r\n[serial] two\r\r\n[serial] three\r\r\n");
 }
 
 TEST_F(IntakeTest, EmptyLineIsLoggedButNotShown) {
   state.incomingdata.setText("before");
   serial("\r\n");
-  EXPECT_EQ(log(), "\r\r\n");
+  EXPECT_EQ(log(), "[serial] \r\r\n");
   EXPECT_EQ(state.incomingdata.text(), "before");
 }
 
 TEST_F(IntakeTest, TelnetLineKeepsItsCrAndIsShownOnTheTelnetColour) {
   telnet("W6YX>APRS:>hello\r\n");
-  EXPECT_EQ(log(), "W6YX>APRS:>hello\r\r\n");
+  EXPECT_EQ(log(), "[telnet] W6YX>APRS:>hello\r\r\n");
   EXPECT_EQ(state.incomingdata.backColor(), 0xFF80FFu);
 }
 
 TEST_F(IntakeTest, TelnetLineEndedByLfAloneIsClassifiedWithTheCrTheClassifierCountsOn) {
   telnet("W6YX>APRS:>no cr\nW6YX>APRS:>next\r\n");
-  EXPECT_EQ(log(), "W6YX>APRS:>no cr\r\r\nW6YX>APRS:>next\r\r\n");
+  EXPECT_EQ(log(), "[telnet] W6YX>APRS:>no cr\r\r\n[telnet] W6YX>APRS:>next\r\r\n");
   EXPECT_EQ(state.callsign.text(), "W6YX");
 }
 
@@ -80,12 +81,12 @@ TEST_F(IntakeTest, SerialLineEndsOfEveryKindGiveOneLineEach) {
     std::string logged;
     const char* fault;
   } cases[] = {
-      {{"A>B:one\rA>B:two\r"}, "A>B:one\r\r\nA>B:two\r\r\n", "CR alone ends each line of one burst"},
-      {{"A>B:one\r\nA>B:two\r\n"}, "A>B:one\r\r\nA>B:two\r\r\n", "CR LF is one line end, no empty line"},
-      {{"A>B:one\nA>B:two\n"}, "A>B:one\r\r\nA>B:two\r\r\n", "LF alone ends a line"},
-      {{"A>B:one\r", "\nA>B:two\r", "\n"}, "A>B:one\r\r\nA>B:two\r\r\n",
+      {{"A>B:one\rA>B:two\r"}, "[serial] A>B:one\r\r\n[serial] A>B:two\r\r\n", "CR alone ends each line of one burst"},
+      {{"A>B:one\r\nA>B:two\r\n"}, "[serial] A>B:one\r\r\n[serial] A>B:two\r\r\n", "CR LF is one line end, no empty line"},
+      {{"A>B:one\nA>B:two\n"}, "[serial] A>B:one\r\r\n[serial] A>B:two\r\r\n", "LF alone ends a line"},
+      {{"A>B:one\r", "\nA>B:two\r", "\n"}, "[serial] A>B:one\r\r\n[serial] A>B:two\r\r\n",
        "the LF of a CR LF pair arriving in the next read"},
-      {{"A>B:one\r\r\nA>B:two\r"}, "A>B:one\r\r\n\r\r\nA>B:two\r\r\n", "an empty line between is a line"},
+      {{"A>B:one\r\r\nA>B:two\r"}, "[serial] A>B:one\r\r\n[serial] \r\r\n[serial] A>B:two\r\r\n", "an empty line between is a line"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(world.root / "pinplot.log");
@@ -106,7 +107,7 @@ TEST_F(IntakeTest, TelnetLinesSplitAcrossPacketsAndSeveralPerPacket) {
   EXPECT_EQ(log(), "");
   telnet("\nA>B:two\r\nA>B:th");
   telnet("ree\r\n");
-  EXPECT_EQ(log(), "A>B:one\r\r\nA>B:two\r\r\nA>B:three\r\r\n");
+  EXPECT_EQ(log(), "[telnet] A>B:one\r\r\n[telnet] A>B:two\r\r\n[telnet] A>B:three\r\r\n");
 }
 
 TEST_F(IntakeTest, WhileIntakeIsPausedNothingIsReadAndNoTelnetLineIsLost) {
@@ -117,7 +118,7 @@ TEST_F(IntakeTest, WhileIntakeIsPausedNothingIsReadAndNoTelnetLineIsLost) {
   EXPECT_EQ(world.serial.bytesWaiting(), 5u);
   state.MSComm1.setTag("START COMM");
   world.pump.runPending();
-  EXPECT_EQ(log(), "ser\r\r\ntel\r\r\n");
+  EXPECT_EQ(log(), "[serial] ser\r\r\n[telnet] tel\r\r\n");
 }
 
 TEST_F(IntakeTest, DataArrivingWhileALineIsClassifiedWaitAndKeepTheirOrder) {
@@ -131,14 +132,14 @@ TEST_F(IntakeTest, DataArrivingWhileALineIsClassifiedWaitAndKeepTheirOrder) {
     Winsock1_DataArrival(ctx);
   };
   serial("first\r\n");
-  EXPECT_EQ(log(), "first\r\r\nsecond\r\r\nthird\r\r\n");
+  EXPECT_EQ(log(), "[serial] first\r\r\n[serial] second\r\r\n[telnet] third\r\r\n");
 }
 
 TEST_F(IntakeTest, APartialSerialLineSurvivesATelnetLine) {
   serial("N0CALL>AP");
   telnet("W6YX>APRS:>x\r\n");
   serial("RS:>y\r");
-  EXPECT_EQ(log(), "W6YX>APRS:>x\r\r\nN0CALL>APRS:>y\r\r\n");
+  EXPECT_EQ(log(), "[telnet] W6YX>APRS:>x\r\r\n[serial] N0CALL>APRS:>y\r\r\n");
 }
 
 TEST_F(IntakeTest, DoubleClickClassifiesTheShownLineWithoutLoggingIt) {
@@ -160,7 +161,7 @@ TEST_F(IntakeTest, NonDataEventReadsNothing) {
   EXPECT_EQ(state.PGMmessage.text(), "COMM EVENT SEEN");
   EXPECT_EQ(partialSerialLine(ctx), "");
   world.pump.runPending();  // the waiting characters are taken by the next pass
-  EXPECT_EQ(log(), "abc\r\r\n");
+  EXPECT_EQ(log(), "[serial] abc\r\r\n");
 }
 
 TEST_F(IntakeTest, AnyBytesStillLeaveEveryCompleteLineInOrder) {
@@ -169,9 +170,9 @@ TEST_F(IntakeTest, AnyBytesStillLeaveEveryCompleteLineInOrder) {
     std::string logged;
     const char* fault;
   } cases[] = {
-      {std::string("a\0b\r\n", 5), std::string("a\0b\r\r\n", 6), "a NUL byte is part of the line"},
-      {"\xe9\xff\x80\r\n", "\xe9\xff\x80\r\r\n", "8-bit bytes are kept as they are"},
-      {"\r\r\r\n", "\r\r\n\r\r\n\r\r\n", "each lone CR is an empty line of its own"},
+      {std::string("a\0b\r\n", 5), std::string("[serial] a\0b\r\r\n", 15), "a NUL byte is part of the line"},
+      {"\xe9\xff\x80\r\n", "[serial] \xe9\xff\x80\r\r\n", "8-bit bytes are kept as they are"},
+      {"\r\r\r\n", "[serial] \r\r\n[serial] \r\r\n[serial] \r\r\n", "each lone CR is an empty line of its own"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(world.root / "pinplot.log");
@@ -188,7 +189,8 @@ TEST_F(IntakeTest, OverlongLinesAreCutWithOneRecordEachAndTheNextLineFollows) {
   const struct {
     bool viaTelnet;
     const char* marker;
-  } sources[] = {{false, " in SUB MSCOMM1ONCOMM "}, {true, " in SUB WINSOCK1DATAARRIVAL "}};
+    std::string mark;  // the source's mark in the debug log
+  } sources[] = {{false, " in SUB MSCOMM1ONCOMM ", "[serial] "}, {true, " in SUB WINSOCK1DATAARRIVAL ", "[telnet] "}};
   for (const auto& source : sources) {
     std::filesystem::remove(world.root / "pinplot.log");
     std::filesystem::remove(world.root / "pinplot.err");
@@ -199,7 +201,9 @@ TEST_F(IntakeTest, OverlongLinesAreCutWithOneRecordEachAndTheNextLineFollows) {
       EXPECT_LE(partialSerialLine(ctx).size() + partialTelnetLine(ctx).size(), kMaxLineLength) << source.marker;
       source.viaTelnet ? telnet("\r\nA>B:>next\r\n") : serial("\r\nA>B:>next\r\n");
     }
-    EXPECT_EQ(log(), kept + "\r\r\nA>B:>next\r\r\n" + kept + "\r\r\nA>B:>next\r\r\n") << source.marker;
+    const std::string m = source.mark;
+    EXPECT_EQ(log(), m + kept + "\r\r\n" + m + "A>B:>next\r\r\n" + m + kept + "\r\r\n" + m + "A>B:>next\r\r\n")
+        << source.marker;
     const std::string record = std::string("\r\nERROR  14Out of string space") + source.marker;
     const std::string errors = world.file("pinplot.err");
     EXPECT_EQ(errors.find(record), 0u) << source.marker;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "intake/device_events.h"
 #include "intake/line_intake.h"
 #include "platform/serial_port.h"
@@ -24,6 +25,7 @@ class SerialPortTest : public WorldTest {
   void SetUp() override {
     installIntakeHandlers(ctx);
     installSerialPortHandlers(ctx);
+    installSettingsSaver(ctx);
     world.serial.setListener(&events);
   }
   void TearDown() override { world.serial.setListener(nullptr); }
@@ -102,7 +104,11 @@ TEST_F(SerialPortTest, WithNoPortNumberTheOperatorIsAskedAndCancellingEndsThePro
             0u);
   EXPECT_EQ(state.comportnumber, 2);
   EXPECT_EQ(world.serial.openedPort, 2);
-  EXPECT_TRUE(world.hasFile("pinplot.cfg"));
+  // The port is opened outside an act of the operator (by the start-up): the number answered is
+  // written at the end of the next act.
+  EXPECT_FALSE(world.hasFile("pinplot.cfg"));
+  state.DisplaySend.userClick();
+  EXPECT_NE(world.file("pinplot.cfg").find("\"COMPORT\",2\r\n"), std::string::npos);
 
   TestWorld cancelled;
   cancelled.dialogs.inputAnswers = {""};
@@ -177,6 +183,7 @@ TEST_F(SerialPortTest, PortMenuTakesANumberAndASpeed) {
   for (const PortMenuCase& c : cases) {
     TestWorld w;
     installSerialPortHandlers(w.ctx);
+    installSettingsSaver(w.ctx);
     w.state.comportnumber = 1;
     w.state.commsettings = "4800,n,8,1";
     openport(w.ctx);
@@ -261,7 +268,7 @@ TEST_F(SerialPortTest, ReceivedLinesReachTheIntakeThroughTheDeviceEvents) {
   world.pump.runPending();
   world.serial.deliver("o\r\n");
   world.pump.runPending();
-  EXPECT_EQ(world.file("pinplot.log"), "N0CALL>APRS:>one\r\r\nN0CALL>APRS:>two\r\r\n");
+  EXPECT_EQ(world.file("pinplot.log"), "[serial] N0CALL>APRS:>one\r\r\n[serial] N0CALL>APRS:>two\r\r\n");
 }
 
 TEST_F(SerialPortTest, ADeviceThatGoesAwayClosesThePortAndSaysSo) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "intake/device_events.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
@@ -24,6 +25,7 @@ struct TelnetRig {
   TelnetRig() {
     installIntakeHandlers(ctx);
     installTelnetHandlers(ctx);
+    installSettingsSaver(ctx);
     // As the program's start-up does, counting the runs the connect command asks for.
     state.TelnetActivate.on(Event::Click, [this] {
       if (TelnetActivate_Click(ctx) == StartupRequest::StartAgain) ++startupRuns;
@@ -127,7 +129,9 @@ TEST_F(TelnetTest, ConnectCommandAttemptsLogsInAndShowsTheConnection) {
   EXPECT_TRUE(state.TelnetSilenceTimer.enabled());
 
   serverSends("# logresp N0CALL unverified, server T2TEST\r\nW6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
-  EXPECT_EQ(log(), "# logresp N0CALL unverified, server T2TEST\r\r\nW6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\r\n");
+  EXPECT_EQ(log(),
+            "[telnet] # logresp N0CALL unverified, server T2TEST\r\r\n"
+            "[telnet] W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\r\n");
   EXPECT_EQ(state.callsign.text(), "W6YX");
 }
 
@@ -135,7 +139,7 @@ TEST_F(TelnetTest, AServersEchoOfTheLoginPutsNoPasswordInTheDebugLog) {
   state.telnetpassword = "s3cret";
   connect();
   serverSends("# user N0CALL pass s3cret vers Pinplot V2.21.0 \r\n");
-  EXPECT_EQ(log(), "# user N0CALL pass **** vers Pinplot V2.21.0 \r\r\n");
+  EXPECT_EQ(log(), "[telnet] # user N0CALL pass **** vers Pinplot V2.21.0 \r\r\n");
 }
 
 TEST_F(TelnetTest, ConnectingWhileConnectedIsRefused) {
@@ -298,7 +302,7 @@ TEST_F(TelnetTest, WithoutAutomaticReconnectAFailureWhileALineIsHandledIsToldOnc
   EXPECT_FALSE(toldDuringTheLine);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].title, "PINPLOT ERROR NOTICE");
-  EXPECT_EQ(log(), "K1AAA>APRS:>one\r\r\n");
+  EXPECT_EQ(log(), "[telnet] K1AAA>APRS:>one\r\r\n");
 }
 
 TEST_F(TelnetTest, ClosingByTheOperatorIsFinal) {
@@ -343,8 +347,8 @@ TEST_F(TelnetTest, NothingIsLostOrMergedAcrossAReconnect) {
   state.MSComm1.setTag("START COMM");
   world.pump.runPending();
   EXPECT_EQ(log(),
-            "K1AAA>APRS:>one\r\r\nK1AAA>APRS:>two\r\r\nK1AAA>APRS:>three\r\r\n"
-            "# logresp N0CALL unverified\r\r\n");
+            "[telnet] K1AAA>APRS:>one\r\r\n[telnet] K1AAA>APRS:>two\r\r\n[telnet] K1AAA>APRS:>three\r\r\n"
+            "[telnet] # logresp N0CALL unverified\r\r\n");
 }
 
 TEST_F(TelnetTest, TheReconnectSwitchIsSavedAndStopsAWaitingAttempt) {

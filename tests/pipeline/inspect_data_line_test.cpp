@@ -136,6 +136,8 @@ TEST_F(ClassifierTest, ShowsTheReportTypeOfEachLine) {
        0xFF8000},
       {"$GPWGT,1,2,3,4,5,6,7,8,UNIT4\r", "$GPWGT Detected", 0xFF8000},
       {"$GPWPL,4807.038,N,01131.000,E,TEAM7*5C\r", "$GPWPL Detected", 0xFF8000},
+      {"N0CALL>APRS:;LEADER   *092345z4903.50N/07201.75W>\r", ";Object Detected", 0x00FF00},
+      {"N0CALL>APRS:)AID #2!4903.50N/07201.75WA\r", ")Item Detected", 0x00FF00},
       {"N0CALL>APRS:>status text\r", "Processing not available", 0xC0C0C0},
   };
   for (const auto& c : cases) {
@@ -172,6 +174,9 @@ TEST_F(ClassifierTest, DetectionSwitchesGateTheDecoders) {
   const char* wpl = "$GPWPL,4807.038,N,01131.000,E,TEAM7*5C\r";
   const char* fixed = "N0CALL>APRS:!4916.45N/12311.12W>\r";
   const char* moving = "N0CALL>APRS:@092345z4916.45N/12311.12W>\r";
+  const char* object = "N0CALL>APRS:;LEADER   *092345z4903.50N/07201.75W>\r";
+  const char* item = "N0CALL>APRS:)AID #2!4903.50N/07201.75WA\r";
+  const char* compressed = "N0CALL>APRS:=/5L!!<*e7>7P[\r";
   const GateCase cases[] = {
       {mice, &MainWindowState::detectmice, false, "Mic-E needs detectmice"},
       {gga, &MainWindowState::detectmice, false, "$GPGGA needs detectmice"},
@@ -183,6 +188,11 @@ TEST_F(ClassifierTest, DetectionSwitchesGateTheDecoders) {
       {fixed, &MainWindowState::detectfixed, false, "! needs detectfixed"},
       {moving, &MainWindowState::detectmoving, false, "@ needs detectmoving"},
       {fixed, &MainWindowState::detectGPWGTmic, true, "detectGPWGTmic is never consulted"},
+      {object, &MainWindowState::detectobjects, false, "an object needs detectobjects"},
+      {item, &MainWindowState::detectobjects, false, "an item needs detectobjects"},
+      {object, &MainWindowState::detectfixed, true, "an object does not look at detectfixed"},
+      {compressed, &MainWindowState::detectfixed, false, "a compressed = report needs detectfixed"},
+      {compressed, &MainWindowState::detectobjects, true, "a compressed = report does not look at detectobjects"},
   };
   for (const auto& c : cases) {
     testing::TestWorld fresh;
@@ -276,6 +286,37 @@ TEST_F(ClassifierTest, AStationWhoseCallsignBeginsWithErrorIsTracked) {
     classify(c.line);
     EXPECT_NE(state.slots[1].callsignlocation.text(), "(latitude/longitude)") << c.line;
     EXPECT_TRUE(world.hasFile("pinplot.mxf")) << c.line;
+  }
+}
+
+// An object or item is the unit: its name, not the sending station, takes the slot, the last-heard
+// box and the data files; a killed one, or a name of the wrong length, is no position at all.
+TEST_F(ClassifierTest, AnObjectOrItemIsKnownByItsName) {
+  const struct {
+    const char* line;
+    const char* unit;  // nullptr: nothing is tracked
+    const char* fault;
+  } cases[] = {
+      {"NETCTL>APRS:;LEADER   *092345z4903.50N/07201.75W>\r", "LEADER", "a live object, its blanks dropped"},
+      {"NETCTL>APRS:)AID #2!4903.50N/07201.75WA\r", "AID #2", "a live item"},
+      {"NETCTL>APRS:;CP-1     *092345z/5L!!<*e7>7P[\r", "CP-1", "an object with a compressed position"},
+      {"NETCTL>APRS:;LEADER   _092345z4903.50N/07201.75W>\r", nullptr, "a killed object"},
+      {"NETCTL>APRS:)AID #2_4903.50N/07201.75WA\r", nullptr, "a killed item"},
+      {"NETCTL>APRS:)AB!4903.50N/07201.75WA\r", nullptr, "an item name of two characters"},
+      {"NETCTL>APRS:;LEAD*092345z4903.50N/07201.75W>\r", nullptr, "an object name of four characters"},
+  };
+  for (const auto& c : cases) {
+    testing::TestWorld fresh;
+    const Report report = inspectdataline(fresh.ctx, c.line, LineSource::Serial);
+    EXPECT_EQ(report.track, c.unit ? c.unit : "") << c.fault;
+    EXPECT_EQ(fresh.state.slots[1].CallsignID.text(), c.unit ? c.unit : "CALL ID-1") << c.fault;
+    EXPECT_NE(fresh.state.slots[1].CallsignID.text(), "NETCTL") << c.fault;
+    EXPECT_EQ(fresh.hasFile("pinplot.mxf"), c.unit != nullptr) << c.fault;
+    EXPECT_FALSE(fresh.hasFile("pinplot.err")) << c.fault;
+    if (c.unit) {
+      EXPECT_EQ(fresh.state.callsign.text(), c.unit) << c.fault;
+      EXPECT_NE(fresh.file("pinplot.mxf").find(std::string("RT:") + c.unit), std::string::npos) << c.fault;
+    }
   }
 }
 

@@ -17,6 +17,7 @@ class ImportFileTest : public testing::WorldTest {
   ImportFileTest() {
     installTrackingHandlers(ctx);
     installPostingHandlers(ctx);
+    installSettingsSaver(ctx);
   }
   std::string work(const std::string& name) const { return world.root.string() + "/" + name; }
 };
@@ -213,7 +214,9 @@ TEST_F(ImportFileTest, AnEmptyTypedPathKeepsThePreviousOne) {
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].prompt, "IMPORT FILE NOT CHANGED.\rPrevious path retained.");
   EXPECT_EQ(world.dialogs.shown[0].icon, MessageIcon::Exclamation);
-  EXPECT_FALSE(world.hasFile(kConfigFileName));
+  // There was no path before: the default file the prompt showed is the one kept, and saved.
+  EXPECT_NE(world.file(kConfigFileName).find("\"IMPORTPATHMAPTECH\",\"" + work("pinplot.mxf") + "\"\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ImportFileTest, TheSampleTopoFileIsCreatedOnceAndNeverOverwritten) {

@@ -28,6 +28,7 @@ class PostingTest : public testing::WorldTest {
   PostingTest() {
     installTrackingHandlers(ctx);
     installPostingHandlers(ctx);
+    installSettingsSaver(ctx);
   }
   std::string work(const std::string& name) const { return world.root.string() + "/" + name; }
   std::vector<std::string> prompts() const {
@@ -132,6 +133,7 @@ TEST(MapProgramChoice, EachMapProgramLeavesItsOwnPostingState) {
     TestWorld world;
     installTrackingHandlers(world.ctx);
     installPostingHandlers(world.ctx);
+    installSettingsSaver(world.ctx);
     MainWindowState& s = world.state;
     s.field(c.option).userClick();
     const std::string root = world.root.string();

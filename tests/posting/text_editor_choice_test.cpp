@@ -18,6 +18,7 @@ class TextEditorChoiceTest : public WorldTest {
   void SetUp() override {
     installPostingHandlers(ctx);
     installDataFileManagementHandlers(ctx);
+    installSettingsSaver(ctx);
     world.launcher.programsOnPath = {"mousepad", "geany", "/opt/edit/bin/edit"};
   }
   std::string savedEditor() {

@@ -21,73 +21,21 @@
 #include "support/aprs_is_server.h"
 #include "support/program_run.h"
 #include "support/pseudo_terminal.h"
+#include "support/running_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pinplot::testing::AprsIsServer;
 using pinplot::testing::PseudoTerminal;
-using pinplot::testing::slurp;
+using pinplot::testing::RunningProgram;
 using pinplot::testing::waitFor;
-
-const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
 }
-
-// The program running in its own working directory, its standard error in a file.
-class RunningProgram {
- public:
-  RunningProgram(const fs::path& dir, bool headless, const std::map<std::string, std::string>& environment) : dir_(dir) {
-    fs::create_directories(dir_ / "work");
-    const fs::path err = dir_ / "stderr.txt";
-    pid_ = ::fork();
-    if (pid_ != 0) return;
-    std::freopen((dir_ / "stdout.txt").c_str(), "w", stdout);
-    std::freopen(err.c_str(), "w", stderr);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> args = {kProgram, "--workdir", (dir_ / "work").string(), "t"};
-    if (headless) {
-      args.insert(args.begin() + 1, "--headless");
-      ::unsetenv("DISPLAY");
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(kProgram.c_str(), argv.data());
-    std::_Exit(127);
-  }
-  ~RunningProgram() {
-    if (pid_ > 0 && !ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  std::string log() const { return slurp(dir_ / "stderr.txt"); }
-  std::string file(const std::string& name) const { return slurp(dir_ / "work" / name); }
-  bool running() { return !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
-  bool logShows(const std::string& text) {
-    return waitFor([&] { return log().find(text) != std::string::npos || !running(); }) &&
-           log().find(text) != std::string::npos;
-  }
-  // Ends the program with `signal`; its exit status.
-  int end(int signal) {
-    ::kill(pid_, signal);
-    int raw = 0;
-    ::waitpid(pid_, &raw, 0);
-    ended_ = true;
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  }
-
- private:
-  fs::path dir_;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
 
 // Report i of a station: latitude 45.5 + i/1000 degrees, so each report is a record of its own;
 // `comment` pads it.

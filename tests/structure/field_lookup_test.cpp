@@ -47,9 +47,11 @@ TEST(FieldLookup, TheRecognizerFindsALookUpByName) {
   EXPECT_FALSE(std::regex_search(std::string("(s.*program.option).setValue(1);"), lookup));
 }
 
-TEST(FieldLookup, PostingNamesItsFieldsByMember) {
-  const std::vector<std::string> found = lookupsByName("posting");
-  EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+TEST(FieldLookup, PostingAndConfigNameTheirFieldsByMember) {
+  for (const char* folder : {"posting", "config"}) {
+    const std::vector<std::string> found = lookupsByName(folder);
+    EXPECT_TRUE(found.empty()) << folder << ": " << ::testing::PrintToString(found);
+  }
 }
 
 }  // namespace

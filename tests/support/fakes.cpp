@@ -151,6 +151,40 @@ std::string FakeSecretProtector::protect(const std::string& secret) {
   return out;
 }
 
+void FakeKissSocket::connect(const std::string& h, int p) {
+  close();
+  host = h;
+  port = p;
+  ++attempts;
+  attempting_ = true;
+}
+
+void FakeKissSocket::close() {
+  connected_ = attempting_ = false;
+  received.clear();
+}
+
+void FakeKissSocket::accept() {
+  attempting_ = false;
+  connected_ = true;
+  if (listener) listener->kissConnected();
+}
+
+void FakeKissSocket::deliver(const std::string& bytes, bool tell) {
+  received += bytes;
+  if (tell && listener) listener->kissDataArrived();
+}
+
+void FakeKissSocket::closeByPeer() {
+  connected_ = attempting_ = false;
+  if (listener) listener->kissClosedByPeer();
+}
+
+void FakeKissSocket::fail(int number, const std::string& description) {
+  connected_ = attempting_ = false;
+  if (listener) listener->kissFailed({number, description});
+}
+
 std::optional<std::string> FakeSecretProtector::unprotect(const std::string& stored) {
   if (stored.rfind("sealed:", 0) != 0) return std::nullopt;
   return std::string(stored.rbegin(), stored.rend() - 7);
@@ -253,7 +287,7 @@ std::string FakeSignatureVerifier::sha256Hex(std::string_view bytes) {
 
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures);
+  platform.use(signatures).use(kiss);
 }
 
 }  // namespace pinplot::testing

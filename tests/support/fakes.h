@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -15,6 +16,7 @@
 #include "platform/device_listener.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/kiss_socket.h"
 #include "platform/launcher.h"
 #include "platform/ozi_api.h"
 #include "platform/platform.h"
@@ -157,6 +159,35 @@ class FakeTelnetSocket : public TelnetSocket {
   bool attempting_ = false;
 };
 
+// The connection to a KISS TNC played by the test, as the telnet socket above: an attempt stays
+// under way until the test accepts, refuses or fails it.
+class FakeKissSocket : public KissSocket {
+ public:
+  void setListener(DeviceListener* l) override { listener = l; }
+  void connect(const std::string& host, int port) override;
+  void close() override;
+  bool isConnected() const override { return connected_; }
+  bool hasData() const override { return !received.empty(); }
+  std::string readAll() override { return std::exchange(received, {}); }
+
+  bool attempting() const { return attempting_; }
+  void accept();
+  // Bytes arrive from the TNC (tell: the listener hears of them).
+  void deliver(const std::string& bytes, bool tell = true);
+  void closeByPeer();
+  void fail(int number, const std::string& description);
+
+  std::string received;
+  std::string host;
+  int port = 0;
+  int attempts = 0;
+  DeviceListener* listener = nullptr;
+
+ private:
+  bool connected_ = false;
+  bool attempting_ = false;
+};
+
 // Protects by a reversible marker, so tests can see that the clear text is never stored.
 class FakeSecretProtector : public SecretProtector {
  public:
@@ -195,6 +226,12 @@ class RecordingListener : public DeviceListener {
   void telnetClosedByPeer() override { note("telnet closed"); }
   void telnetFailed(const DeviceFailure& f) override {
     note("telnet failed " + std::to_string(f.number) + " " + f.description);
+  }
+  void kissConnected() override { note("kiss connected"); }
+  void kissDataArrived() override { note("kiss data"); }
+  void kissClosedByPeer() override { note("kiss closed"); }
+  void kissFailed(const DeviceFailure& f) override {
+    note("kiss failed " + std::to_string(f.number) + " " + f.description);
   }
   int count(const std::string& event) const;
   std::vector<std::string> events;
@@ -273,6 +310,7 @@ struct FakePorts {
   FakeEventPump pump;
   FakeSerialPort serial;
   FakeTelnetSocket telnet;
+  FakeKissSocket kiss;
   FakeSecretProtector secrets;
   FakeOziApi ozi;
   FakeWindowAutomation windows;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "config/settings.h"
 #include "decode/report.h"
 #include "support/test_world.h"
 #include "tracking/tracking.h"
@@ -14,7 +15,10 @@ namespace pinplot::testing {
 
 class TrackingTest : public WorldTest {
  protected:
-  TrackingTest() { installTrackingHandlers(ctx); }
+  TrackingTest() {
+    installTrackingHandlers(ctx);
+    installSettingsSaver(ctx);
+  }
 
   // A decoded report of `station` at a signed position (hemisphere letters N and E), shown as the
   // classifier and a decoder leave it.

@@ -5,24 +5,10 @@
 
 #include "common/error.h"
 #include "platform/device_listener.h"
+#include "platform/qt/qt_socket_errors.h"
 #include "platform/qt/qt_text.h"
 
 namespace pinplot {
-
-namespace {
-
-int errorNumberOf(QAbstractSocket::SocketError error) {
-  switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return kTelnetConnectionRefused;
-    case QAbstractSocket::HostNotFoundError: return kTelnetHostNotFound;
-    case QAbstractSocket::SocketTimeoutError: return kTelnetTimedOut;
-    case QAbstractSocket::NetworkError: return kTelnetNetworkDown;
-    case QAbstractSocket::OperationError: return kTelnetWrongState;
-    default: return kTelnetConnectionAborted;
-  }
-}
-
-}  // namespace
 
 QtTelnetSocket::QtTelnetSocket() {
   QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] {
@@ -41,7 +27,7 @@ QtTelnetSocket::QtTelnetSocket() {
 // The server closing the line is told as the connection's end (disconnected), not as an error.
 void QtTelnetSocket::failed(QAbstractSocket::SocketError error) {
   if (error == QAbstractSocket::RemoteHostClosedError || closing_ || !listener_) return;
-  const DeviceFailure failure{errorNumberOf(error), fromQt(socket_.errorString())};
+  const DeviceFailure failure{socketErrorNumber(error), fromQt(socket_.errorString())};
   // A failure of a live connection ends it here, so the listener sees no second end.
   closing_ = true;
   socket_.abort();

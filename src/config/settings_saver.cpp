@@ -1,0 +1,195 @@
+// The one saver of pinplot.cfg. The file is written when a line of it would change: each line
+// and record of the layout (config_layout.cpp) is rendered as the writer would write it, and
+// compared with what the file was last written with.
+//
+// When it compares:
+// - a field that a line or record writes (a callsign, a check box, a file-creation mark, the
+//   display format ...) changed: once that change has settled, with the event it raised and
+//   what that event's handlers changed, so clearing eight callsigns one by one writes eight
+//   times, and choosing a map program writes once, with all it chose;
+// - a value held outside the fields (the map program, an import path, the telnet settings, the
+//   text editor ...): at the end of each act of the operator, so a value changed without an act
+//   is written at the end of the next one at the latest.
+// Never while settings load: the reading writes the whole file once at its end. What the
+// start-up fills in by default (the import files) counts as saved: it is no change of the
+// operator's, and a first run writes no file until one is made.
+//
+// The writer shows "SavingChanges" in the status line while it writes. After a write at the end
+// of an act that showed a message of its own there (the port closed, the connection attempted),
+// the act's message is put back: it is what the operator is to read once the act is over.
+//
+// A callsign put into a slot while the capture of all stations runs is no setting: the capture
+// rotates stations through the slots. Such a change is taken as it is, unwritten; a later
+// change of a setting writes the file with the slots as they are then.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/procedure_markers.h"
+#include "config/config_layout.h"
+#include "config/settings.h"
+#include "config/settings_file.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+// One entry per positional line, then per record, in file order: the line as the writer would
+// write it; none for a record left out, or for a line that cannot be rendered.
+using SettingLines = std::vector<std::optional<std::string>>;
+
+template <class Work>
+std::optional<std::string> rendered(Work&& work) {
+  try {
+    return work();
+  } catch (const std::exception&) {
+    return std::nullopt;  // the writer records the failure when it writes
+  }
+}
+
+SettingLines settingLines(Context& ctx) {
+  SettingLines lines;
+  for (const PositionalLine& line : positionalLines()) {
+    lines.push_back(rendered([&]() -> std::optional<std::string> { return storableText(line.text(ctx)); }));
+  }
+  for (const ConfigRecord& record : configRecords()) {
+    lines.push_back(rendered([&]() -> std::optional<std::string> {
+      const std::optional<ConfigValue> value = record.value(ctx, record.slot);
+      if (!value) return std::nullopt;
+      return configRecordLine(record.key, *value);
+    }));
+  }
+  return lines;
+}
+
+// What pinplot.cfg was last written with, or the settings as the start-up left them.
+struct LastWritten {
+  SettingLines lines;
+};
+
+// Writes the file and keeps what it was written with.
+void writeNow(Context& ctx) {
+  ctx.memos.of<LastWritten>().lines = settingLines(ctx);
+  writeSettingsFile(ctx);
+}
+
+class SettingsSaver final : public ActivityListener {
+ public:
+  explicit SettingsSaver(Context& ctx) : ctx_(ctx), state_(ctx.state) {
+    Interest interest{.attrs = {Attr::Text, Attr::Value, Attr::Checked}, .fields = {}};
+    followLines(interest);
+    observer_ = ctx.state.observe(
+        [this](const Field&, Attr) {
+          if (!state_.settingsLoading()) pending_ = true;
+        },
+        interest);
+    messageObserver_ = ctx.state.observe(
+        [this](const Field&, Attr) {
+          if (!writing_) actMessage_ = true;
+        },
+        {.attrs = {Attr::Text}, .fields = {&ctx.state.PGMmessage}});
+    ctx.state.listen(*this);
+    takeSettingsAsSaved(ctx);
+  }
+  // The context may be gone before the memos are (it is a bundle of references); the state is not.
+  ~SettingsSaver() override {
+    state_.unlisten(*this);
+    state_.unobserve(messageObserver_);
+    state_.unobserve(observer_);
+  }
+  SettingsSaver(const SettingsSaver&) = delete;
+  SettingsSaver& operator=(const SettingsSaver&) = delete;
+
+  void actBegins() override { actMessage_ = false; }
+  void actEnds() override {
+    const std::string message = state_.PGMmessage.text();
+    const bool keepMessage = actMessage_;
+    if (writeIfChanged() && keepMessage) state_.PGMmessage.setText(message);
+  }
+  void changeSettles() override {
+    if (pending_) writeIfChanged();
+  }
+
+ private:
+  // The fields each line and record writes; the lines of the slots' callsigns are kept apart.
+  void followLines(Interest& interest) {
+    std::size_t index = 0;
+    const auto follow = [&](WrittenFields fields, int slot) {
+      if (fields) {
+        for (const Field* field : fields(state_, slot)) {
+          interest.fields.push_back(field);
+          if (slot > 0 && field == &state_.slots[slot].CallsignID) callsignLines_.push_back(index);
+        }
+      }
+      ++index;
+    };
+    for (const PositionalLine& line : positionalLines()) follow(line.fields, line.slot);
+    for (const ConfigRecord& record : configRecords()) follow(record.fields, record.slot);
+  }
+
+  // Whether the file was written.
+  bool writeIfChanged() {
+    if (writing_) {
+      // A change made while the file is written (its step lets events run) is compared after.
+      again_ = true;
+      return false;
+    }
+    if (state_.settingsLoading()) return false;
+    writing_ = true;
+    bool written = false;
+    do {
+      again_ = pending_ = false;
+      ctx_.errors.step(kSaveSettingsMarker, [&] {
+        if (!changed()) return;
+        writeNow(ctx_);
+        written = true;
+      });
+    } while (again_);
+    writing_ = false;
+    return written;
+  }
+
+  bool changed() {
+    const SettingLines now = settingLines(ctx_);
+    SettingLines& last = ctx_.memos.of<LastWritten>().lines;
+    if (last.size() != now.size()) return true;
+    if (state_.captureallON.checked()) {
+      for (std::size_t index : callsignLines_) last[index] = now[index];
+    }
+    return now != last;
+  }
+
+  Context& ctx_;
+  MainWindowState& state_;
+  int observer_ = 0;
+  int messageObserver_ = 0;
+  std::vector<std::size_t> callsignLines_;
+  bool pending_ = false;     // a followed field changed since the last comparison
+  bool actMessage_ = false;  // the act under way showed a message in the status line
+  bool writing_ = false;
+  bool again_ = false;
+};
+
+// The saver, kept for as long as the program's memos.
+struct InstalledSaver {
+  std::unique_ptr<SettingsSaver> saver;
+};
+
+}  // namespace
+
+void savesettings(Context& ctx) {
+  if (ctx.state.settingsLoading()) return;
+  writeNow(ctx);
+}
+
+void takeSettingsAsSaved(Context& ctx) { ctx.memos.of<LastWritten>().lines = settingLines(ctx); }
+
+void installSettingsSaver(Context& ctx) {
+  std::unique_ptr<SettingsSaver>& saver = ctx.memos.of<InstalledSaver>().saver;
+  saver.reset();
+  saver = std::make_unique<SettingsSaver>(ctx);
+}
+
+}  // namespace pinplot

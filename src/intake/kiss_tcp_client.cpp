@@ -1,0 +1,219 @@
+#include "intake/kiss_tcp_client.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "common/text.h"
+#include "config/settings.h"
+#include "intake/kiss_intake.h"
+#include "intake/reconnect.h"
+#include "platform/clock.h"
+#include "platform/device_listener.h"
+#include "platform/dialogs.h"
+#include "platform/kiss_socket.h"
+#include "platform/sound.h"
+#include "platform/telnet_socket.h"
+#include "window/click_handler.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+// A connection that lived this long was a working one: the pauses after it start afresh.
+constexpr double kSettledSeconds = 60;
+
+constexpr const char* kClosedCaption = "KISS connection CLOSED";
+
+struct KissTcpSession {
+  enum class Phase { Idle, Connecting, Connected };
+  Phase phase = Phase::Idle;
+  KissTiming timing;
+  ReconnectPause retryPause;
+  double connectedAt = 0;  // steady seconds
+};
+
+KissTcpSession& session(Context& ctx) { return ctx.memos.of<KissTcpSession>(); }
+
+std::optional<int> portNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 5) return std::nullopt;
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
+  const int port = std::stoi(std::string(digits));
+  if (port < 1 || port > 65535) return std::nullopt;
+  return port;
+}
+
+// "[host]" or "[host]:port"; the rest of the text after the bracket is given back in `rest`.
+bool splitBracketed(std::string_view text, std::string_view& host, std::string_view& rest) {
+  const std::size_t close = text.find(']');
+  if (close == std::string_view::npos) return false;
+  host = text.substr(1, close - 1);
+  rest = text.substr(close + 1);
+  return rest.empty() || rest[0] == ':';
+}
+
+std::string addressShown(Context& ctx) {
+  const std::optional<KissAddress> address = parseKissAddress(ctx.state.kisstcpaddress);
+  return address ? kissAddressText(*address) : ctx.state.kisstcpaddress;
+}
+
+void showCaption(Context& ctx, const std::string& caption) {
+  ctx.state.KissActiveLabel.setVisible(true);
+  ctx.state.KissActiveLabel.setCaption(caption);
+}
+
+void stopTimers(MainWindowState& s) {
+  s.KissConnectTimer.setEnabled(false);
+  s.KissRetryTimer.setEnabled(false);
+}
+
+// Ends the connection or attempt; the complete frames it brought are still handed over.
+void endConnection(Context& ctx) {
+  endKissStream(ctx, KissLink::Tcp);
+  ctx.platform.kiss().close();
+  session(ctx).phase = KissTcpSession::Phase::Idle;
+}
+
+void attemptConnection(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  stopTimers(s);
+  endConnection(ctx);
+  const std::optional<KissAddress> address = parseKissAddress(s.kisstcpaddress);
+  if (!address) {
+    showCaption(ctx, "KISS FAILED @ " + s.kisstcpaddress);
+    s.PGMmessage.setText("KISS FAILED: \"" + s.kisstcpaddress + "\" is not a host:port address");
+    return;
+  }
+  session(ctx).phase = KissTcpSession::Phase::Connecting;
+  showCaption(ctx, "Attempting KISS connection @ " + kissAddressText(*address));
+  s.KissConnectTimer.setInterval(session(ctx).timing.connectLimitMs);
+  s.KissConnectTimer.setEnabled(true);
+  ctx.platform.kiss().connect(address->host, address->port);
+}
+
+void closeByOperator(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  endConnection(ctx);
+  stopTimers(s);
+  s.kisstcpaddress.clear();
+  savesettings(ctx);
+  showCaption(ctx, kClosedCaption);
+}
+
+}  // namespace
+
+std::optional<KissAddress> parseKissAddress(std::string_view text) {
+  const std::string given = trimBlanks(text);
+  std::string_view host = given;
+  std::string_view rest;
+  if (!given.empty() && given[0] == '[') {
+    if (!splitBracketed(given, host, rest)) return std::nullopt;
+  } else if (std::count(given.begin(), given.end(), ':') == 1) {
+    const std::size_t colon = given.find(':');
+    host = std::string_view(given).substr(0, colon);
+    rest = std::string_view(given).substr(colon);
+  }
+  if (host.empty() || host.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  KissAddress address{std::string(host), kDefaultKissPort};
+  if (rest.empty()) return address;
+  const std::optional<int> port = portNumber(rest.substr(1));
+  if (!port) return std::nullopt;
+  address.port = *port;
+  return address;
+}
+
+std::string kissAddressText(const KissAddress& address) {
+  const bool bracketed = address.host.find(':') != std::string::npos;
+  return (bracketed ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
+}
+
+void setKissTiming(Context& ctx, const KissTiming& timing) { session(ctx).timing = timing; }
+
+const KissTiming& currentKissTiming(Context& ctx) { return session(ctx).timing; }
+
+// A new address is saved and connected at once; one that is no host:port changes nothing.
+void kisstcpconnect_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const std::string answer = ctx.platform.dialogs().input(
+      "Enter the address of the KISS TNC as host:port\r\n"
+      "(Dire Wolf on this computer: localhost:8001; without a port, 8001 is used)",
+      "PINPLOT - KISS TNC over TCP", s.kisstcpaddress.empty() ? kDefaultKissAddress : s.kisstcpaddress);
+  if (answer.empty()) return;
+  const std::optional<KissAddress> address = parseKissAddress(answer);
+  if (!address) {
+    s.PGMmessage.setText("KISS TNC address not changed: \"" + answer + "\" is not a host:port address");
+    return;
+  }
+  s.kisstcpaddress = kissAddressText(*address);
+  savesettings(ctx);
+  session(ctx).retryPause.startAfresh();
+  attemptConnection(ctx);
+}
+
+void kisstcpstop_Click(Context& ctx) { closeByOperator(ctx); }
+
+void KissActiveLabel_DblClick(Context& ctx) { closeByOperator(ctx); }
+
+void startKissTncAtLaunch(Context& ctx) {
+  const MainWindowState& s = ctx.state;
+  if (s.kisstcpaddress.empty() || session(ctx).phase != KissTcpSession::Phase::Idle || s.KissRetryTimer.enabled()) {
+    return;
+  }
+  session(ctx).retryPause.startAfresh();
+  attemptConnection(ctx);
+}
+
+void kissTcpConnected(Context& ctx) {
+  KissTcpSession& kiss = session(ctx);
+  ctx.state.KissConnectTimer.setEnabled(false);
+  if (kiss.phase != KissTcpSession::Phase::Connecting) return;
+  kiss.phase = KissTcpSession::Phase::Connected;
+  kiss.connectedAt = ctx.platform.clock().steadySeconds();
+  showCaption(ctx, "KISS ON @ " + addressShown(ctx));
+}
+
+void kissTcpDataArrived(Context& ctx) { kissPass(ctx, KissLink::Tcp); }
+
+// A lost connection is never the end while the address is set: the next attempt is arranged,
+// and the status line says why and when (no message box waits for the operator).
+void kissTcpConnectionLost(Context& ctx, const DeviceFailure& failure) {
+  MainWindowState& s = ctx.state;
+  KissTcpSession& kiss = session(ctx);
+  if (kiss.phase == KissTcpSession::Phase::Idle) return;  // closed by this side
+  const bool wasLive = kiss.phase == KissTcpSession::Phase::Connected;
+  if (wasLive && ctx.platform.clock().steadySeconds() - kiss.connectedAt >= kSettledSeconds) {
+    kiss.retryPause.startAfresh();
+  }
+  endConnection(ctx);
+  s.KissConnectTimer.setEnabled(false);
+  if (wasLive) ctx.platform.sound().beep();
+  showCaption(ctx, "KISS FAILED @ " + addressShown(ctx));
+  if (s.kisstcpaddress.empty()) return;
+  kiss.retryPause.schedule(ctx, s.KissRetryTimer, "KISS", kiss.timing.firstRetryMs, kiss.timing.lastRetryMs, failure);
+}
+
+void KissConnectTimer_Timer(Context& ctx) {
+  ctx.state.KissConnectTimer.setEnabled(false);
+  if (session(ctx).phase != KissTcpSession::Phase::Connecting) return;
+  kissTcpConnectionLost(ctx, {kTelnetTimedOut, "No answer from the KISS TNC"});
+}
+
+void KissRetryTimer_Timer(Context& ctx) {
+  ctx.state.KissRetryTimer.setEnabled(false);
+  if (session(ctx).phase != KissTcpSession::Phase::Idle || ctx.state.kisstcpaddress.empty()) return;
+  attemptConnection(ctx);
+}
+
+void installKissTcpHandlers(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  onClick(ctx, s.kisstcpconnect, kisstcpconnect_Click);
+  onClick(ctx, s.kisstcpstop, kisstcpstop_Click);
+  s.KissActiveLabel.on(Event::DblClick, [&ctx] { KissActiveLabel_DblClick(ctx); });
+  s.KissConnectTimer.on(Event::Timer, [&ctx] { KissConnectTimer_Timer(ctx); });
+  s.KissRetryTimer.on(Event::Timer, [&ctx] { KissRetryTimer_Timer(ctx); });
+}
+
+}  // namespace pinplot
