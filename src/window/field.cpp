@@ -57,7 +57,7 @@ void Field::setText(std::string_view text) {
   if (text == text_) return;
   const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
   text_.assign(text);
-  changed(Attr::Text);
+  owner_.notify(*this, Attr::Text);  // within this change's extent: no second one around it
   if (kind_ == FieldKind::TextField) raise(Event::Change);
 }
 
