@@ -105,14 +105,6 @@ std::string trimRightBlanks(std::string_view text) {
   return std::string(text.substr(0, n));
 }
 
-std::string_view blanksTrimmed(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && isBlank(text[begin])) ++begin;
-  while (end > begin && isBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
 std::string trimBlanks(std::string_view text) { return std::string(blanksTrimmed(text)); }
 
 }  // namespace pinplot

@@ -70,7 +70,13 @@ std::string_view midView(std::string_view text, std::size_t start, std::size_t l
 char charAt(std::string_view text, std::size_t pos);
 
 // The text without the blanks around it, as a view into it.
-std::string_view blanksTrimmed(std::string_view text);
+constexpr std::string_view blanksTrimmed(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && isBlank(text[begin])) ++begin;
+  while (end > begin && isBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
 std::string trimBlanks(std::string_view text);
 std::string trimLeftBlanks(std::string_view text);
 std::string trimRightBlanks(std::string_view text);

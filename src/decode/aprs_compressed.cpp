@@ -45,6 +45,7 @@
 
 #include "common/error.h"
 #include "common/numbers.h"
+#include "decode/decoder_support.h"
 
 namespace pinplot {
 
@@ -146,9 +147,8 @@ bool CompressedPosition::currentFix() const {
 
 Decoded positionTexts(double latitude, double longitude) {
   Decoded d;
-  d.latitude = fourDecimal(std::fabs(latitude));
+  setPosition(d, std::fabs(latitude), std::fabs(longitude));
   d.northsouth = latitude < 0 ? "S" : "N";
-  d.longitude = numberText(std::fabs(longitude));
   d.eastwest = longitude < 0 ? "W" : "E";
   return d;
 }

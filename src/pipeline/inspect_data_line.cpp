@@ -1,6 +1,7 @@
 #include "pipeline/inspect_data_line.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/comma_fields.h"
@@ -41,7 +42,7 @@ void joinPayloadLine(MainWindowState& s, std::string& line) {
   s.heldheader.clear();
 }
 
-void setStation(Context& ctx, Report& report, const std::string& station, const char* message) {
+void setStation(Context& ctx, Report& report, const std::string& station, std::string_view message) {
   MainWindowState& s = ctx.state;
   s.callsign.setText(station);
   report.station = s.callsign.text();

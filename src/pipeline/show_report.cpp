@@ -66,7 +66,7 @@ void showUnit(Context& ctx, Report& report, const std::string& unit) {
 // a southern or western text reads it strictly, so only that leaves a record for a text that is
 // no number (the records and files then carry the text as it is).
 std::optional<double> signedValue(Context& ctx, std::string& text, std::optional<double> decoded,
-                                  const std::string& hemisphere, const char* negative) {
+                                  const std::string& hemisphere, std::string_view negative) {
   if (iequals(hemisphere, negative)) {
     std::optional<double> value;
     ctx.errors.step(kInspectDataLineMarker, [&] {

@@ -45,9 +45,18 @@ Field::Field(MainWindowState& owner, std::string name, const FieldInit& init)
       toolTip_(init.toolTip ? init.toolTip : ""),
       windowState_(init.windowState) {}
 
+// The change's extent as Extending marks it, an exception passing through ending it without a
+// word; a handler takes the place of Extending's two counts of uncaught exceptions, since every
+// attribute's change of every report comes here.
 void Field::changed(Attr attr) {
-  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
-  owner_.notify(*this, attr);
+  owner_.begin(MainWindowState::Extent::Change);
+  try {
+    owner_.notify(*this, attr);
+  } catch (...) {
+    owner_.end(MainWindowState::Extent::Change, false);
+    throw;
+  }
+  owner_.end(MainWindowState::Extent::Change, true);
 }
 
 void Field::setText(std::string_view text) {
@@ -55,10 +64,17 @@ void Field::setText(std::string_view text) {
     text = text.substr(0, static_cast<std::size_t>(maxLength_));
   }
   if (text == text_) return;
-  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
-  text_.assign(text);
-  changed(Attr::Text);
-  if (kind_ == FieldKind::TextField) raise(Event::Change);
+  // One extent for the change and the event it raises, marked as in changed().
+  owner_.begin(MainWindowState::Extent::Change);
+  try {
+    text_.assign(text);
+    owner_.notify(*this, Attr::Text);
+    if (kind_ == FieldKind::TextField) raise(Event::Change);
+  } catch (...) {
+    owner_.end(MainWindowState::Extent::Change, false);
+    throw;
+  }
+  owner_.end(MainWindowState::Extent::Change, true);
 }
 
 void Field::setCaption(std::string_view text) {
@@ -168,6 +184,7 @@ void Field::alsoOn(Event event, std::function<void()> reaction) {
 
 void Field::raise(Event event) {
   const int index = static_cast<int>(event);
+  if (!handlers_[index] && reactions_[index].empty()) return;  // most fields: no call to prepare
   if (handlers_[index]) handlers_[index]();
   // By position: a reaction may add another while it runs.
   for (std::size_t i = 0; i < reactions_[index].size(); ++i) reactions_[index][i]();

@@ -80,6 +80,12 @@ void MainWindowState::indexObservers() {
 void MainWindowState::notify(const Field& field, Attr attr) {
   if (field.index_ < 0) return;
   const std::vector<Route>& routes = routes_[static_cast<std::size_t>(field.index_)];
+  // Most fields have no observer (none at all without a window): that check alone, before the
+  // work of calling one.
+  if (!routes.empty()) tellObservers(routes, field, attr);
+}
+
+void MainWindowState::tellObservers(const std::vector<Route>& routes, const Field& field, Attr attr) {
   for (std::size_t i = 0; i < routes.size(); ++i) {
     const Route route = routes[i];
     if (route.attrs.has(attr)) route.entry->observer(field, attr);

@@ -199,6 +199,7 @@ class MainWindowState : public WindowVariables {
   };
   std::vector<std::vector<Route>> routes_;
   void indexObservers();
+  void tellObservers(const std::vector<Route>& routes, const Field& field, Attr attr);
   int nextObserverId_ = 1;
   std::unordered_map<std::string, Field*> byName_;
   std::vector<Field*> order_;

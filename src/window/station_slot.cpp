@@ -145,8 +145,6 @@ void StationSlot::setMovement(Movement movement) {
   CallIDLastHeard.setBackColor(movementColour(movement));
 }
 
-bool StationSlot::holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
-
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
     : CallsignID(owner, numbered("Form2.CallsignID", n),
                  mirrorInit(FieldKind::TextField, owner.Form2, n, 600, 1575)),

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "window/field.h"
 
 namespace pinplot {
@@ -56,8 +57,9 @@ struct StationSlot {
 
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
-  // Whether the slot's callsign is `station`, letter case ignored.
-  bool holds(std::string_view station) const;
+  // Whether the slot's callsign is `station`, letter case ignored. Inline: each report asks every
+  // slot several times.
+  bool holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
  private:
   Movement movement_ = Movement::Quiet;
@@ -85,14 +87,14 @@ class SlotTable {
   // The number (1..8) of the first slot holding `station`; 0 when none does.
   int find(std::string_view station) const {
     for (int n = 1; n <= kSlotCount; ++n) {
-      if ((*this)[n].holds(station)) return n;
+      if (slots_[static_cast<std::size_t>(n - 1)]->holds(station)) return n;
     }
     return 0;
   }
   // The number of the last (highest-numbered) slot holding `station`; 0 when none does.
   int findLast(std::string_view station) const {
     for (int n = kSlotCount; n >= 1; --n) {
-      if ((*this)[n].holds(station)) return n;
+      if (slots_[static_cast<std::size_t>(n - 1)]->holds(station)) return n;
     }
     return 0;
   }

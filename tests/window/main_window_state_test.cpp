@@ -164,5 +164,27 @@ TEST(WindowState, TextFieldKeepsItsMaximumLength) {
   EXPECT_EQ(s.overdue.text(), "123");
 }
 
+// A change settles once, when it and the event it raised are done (a change made by that event's
+// handler is part of it); a change an exception leaves has not come to rest and says nothing,
+// and the next change settles as before.
+TEST(WindowState, AChangeSettlesOnceAndNotWhenAnExceptionLeavesIt) {
+  struct Settled : ActivityListener {
+    int count = 0;
+    void changeSettles() override { ++count; }
+  };
+  MainWindowState s;
+  Settled settled;
+  s.listen(settled);
+  s.callsign.on(Event::Change, [&s] { s.latitude.setText("45.5"); });
+  s.callsign.setText("N0CALL");
+  EXPECT_EQ(settled.count, 1) << "a text change and the change its handler made settle together";
+  s.longitude.on(Event::Change, [] { throw std::runtime_error("handler failed"); });
+  EXPECT_THROW(s.longitude.setText("122.5"), std::runtime_error);
+  EXPECT_EQ(settled.count, 1) << "a change left by an exception does not settle";
+  s.trackname.setBackColor(0x123456);
+  EXPECT_EQ(settled.count, 2) << "the next change, a colour, settles on its own";
+  s.unlisten(settled);
+}
+
 }  // namespace
 }  // namespace pinplot
