@@ -195,9 +195,10 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
   step([&] { nameDefaultImportFiles(ctx); });
-  step([&] { takeSettingsAsSaved(ctx); });
   step([&] { openConfiguredPort(ctx); });
   step([&] { startKissTncAtLaunch(ctx); });
+  // The default import files and the port opened are no change of the operator's.
+  step([&] { takeSettingsAsSaved(ctx); });
   ctx.platform.pump().yield();
   step([&] { markTelnetStart(ctx, commandLine); });
   const bool imported = !iequals(commandLine, "import") || replayImportFile(ctx);

@@ -11,8 +11,8 @@
 //   text editor ...): at the end of each act of the operator, so a value changed without an act
 //   is written at the end of the next one at the latest.
 // Never while settings load: the reading writes the whole file once at its end. What the
-// start-up fills in by default (the import files) counts as saved: it is no change of the
-// operator's, and a first run writes no file until one is made.
+// start-up fills in (the default import files, the number of the port it opens) counts as
+// saved: it is no change of the operator's, and a first run writes no file until one is made.
 //
 // The writer shows "SavingChanges" in the status line while it writes. After a write at the end
 // of an act that showed a message of its own there (the port closed, the connection attempted),
@@ -21,6 +21,7 @@
 // A callsign put into a slot while the capture of all stations runs is no setting: the capture
 // rotates stations through the slots. Such a change is taken as it is, unwritten; a later
 // change of a setting writes the file with the slots as they are then.
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,7 +83,9 @@ class SettingsSaver final : public ActivityListener {
     followLines(interest);
     observer_ = ctx.state.observe(
         [this](const Field&, Attr) {
-          if (!state_.settingsLoading()) pending_ = true;
+          if (state_.settingsLoading()) return;
+          pending_ = true;
+          state_.tellWhenSettled();
         },
         interest);
     messageObserver_ = ctx.state.observe(
@@ -102,11 +105,15 @@ class SettingsSaver final : public ActivityListener {
   SettingsSaver(const SettingsSaver&) = delete;
   SettingsSaver& operator=(const SettingsSaver&) = delete;
 
+  // The state calls these from the end of a change or an act, exceptions or not: nothing may
+  // leave them.
   void actBegins() override { actMessage_ = false; }
   void actEnds() override {
-    const std::string message = state_.PGMmessage.text();
-    const bool keepMessage = actMessage_;
-    if (writeIfChanged() && keepMessage) state_.PGMmessage.setText(message);
+    ctx_.errors.step(kSaveSettingsMarker, [&] {
+      const std::string message = state_.PGMmessage.text();
+      const bool keepMessage = actMessage_;
+      if (writeIfChanged() && keepMessage) state_.PGMmessage.setText(message);
+    });
   }
   void changeSettles() override {
     if (pending_) writeIfChanged();

@@ -45,18 +45,9 @@ Field::Field(MainWindowState& owner, std::string name, const FieldInit& init)
       toolTip_(init.toolTip ? init.toolTip : ""),
       windowState_(init.windowState) {}
 
-// The change's extent as Extending marks it, an exception passing through ending it without a
-// word; a handler takes the place of Extending's two counts of uncaught exceptions, since every
-// attribute's change of every report comes here.
 void Field::changed(Attr attr) {
-  owner_.begin(MainWindowState::Extent::Change);
-  try {
-    owner_.notify(*this, attr);
-  } catch (...) {
-    owner_.end(MainWindowState::Extent::Change, false);
-    throw;
-  }
-  owner_.end(MainWindowState::Extent::Change, true);
+  const MainWindowState::ChangeExtent change(owner_);
+  owner_.notify(*this, attr);
 }
 
 void Field::setText(std::string_view text) {
@@ -64,17 +55,10 @@ void Field::setText(std::string_view text) {
     text = text.substr(0, static_cast<std::size_t>(maxLength_));
   }
   if (text == text_) return;
-  // One extent for the change and the event it raises, marked as in changed().
-  owner_.begin(MainWindowState::Extent::Change);
-  try {
-    text_.assign(text);
-    owner_.notify(*this, Attr::Text);
-    if (kind_ == FieldKind::TextField) raise(Event::Change);
-  } catch (...) {
-    owner_.end(MainWindowState::Extent::Change, false);
-    throw;
-  }
-  owner_.end(MainWindowState::Extent::Change, true);
+  const MainWindowState::ChangeExtent change(owner_);
+  text_.assign(text);
+  changed(Attr::Text);
+  if (kind_ == FieldKind::TextField) raise(Event::Change);
 }
 
 void Field::setCaption(std::string_view text) {
@@ -85,7 +69,7 @@ void Field::setCaption(std::string_view text) {
 
 void Field::setValue(int value) {
   if (value == value_ && kind_ != FieldKind::OptionButton) return;
-  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
+  const MainWindowState::ChangeExtent change(owner_);
   if (kind_ == FieldKind::OptionButton) {
     if (value == 0) {
       if (value_ == 0) return;
@@ -148,7 +132,7 @@ PINPLOT_TEXT_SETTER(setPattern, pattern_, Attr::Pattern)
 
 void Field::setPath(std::string_view path) {
   if (path_ == path) return;
-  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
+  const MainWindowState::ChangeExtent change(owner_);
   path_.assign(path);
   changed(Attr::Path);
   if (kind_ == FieldKind::DirList) raise(Event::Change);
@@ -191,29 +175,29 @@ void Field::raise(Event event) {
 }
 
 void Field::setFocus() {
-  const MainWindowState::Extending change(owner_, MainWindowState::Extent::Change);
+  const MainWindowState::ChangeExtent change(owner_);
   ++focusRequests_;
   changed(Attr::Focus);
   raise(Event::GotFocus);
 }
 
 void Field::userEdit(std::string_view text) {
-  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  const MainWindowState::ActExtent act(owner_);
   setText(text);
 }
 
 void Field::userDblClick() {
-  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  const MainWindowState::ActExtent act(owner_);
   raise(Event::DblClick);
 }
 
 void Field::userFocus() {
-  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  const MainWindowState::ActExtent act(owner_);
   raise(Event::GotFocus);
 }
 
 void Field::userClick() {
-  const MainWindowState::Extending act(owner_, MainWindowState::Extent::Act);
+  const MainWindowState::ActExtent act(owner_);
   switch (kind_) {
     case FieldKind::CheckBox: setValue(value_ ? 0 : 1); break;
     case FieldKind::OptionButton: setValue(1); break;

@@ -96,26 +96,18 @@ void MainWindowState::listen(ActivityListener& listener) { listeners_.push_back(
 
 void MainWindowState::unlisten(ActivityListener& listener) { std::erase(listeners_, &listener); }
 
-void MainWindowState::begin(Extent extent) {
-  if (extent == Extent::Change) {
-    ++changeDepth_;
-    return;
-  }
-  if (actDepth_++ > 0) return;
-  // By position: a listener may come or go while they are told.
+// By position: a listener may come or go while they are told.
+void MainWindowState::changeSettled() {
+  settleAsked_ = false;
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->changeSettles();
+}
+
+void MainWindowState::actBegan() {
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->actBegins();
 }
 
-void MainWindowState::end(Extent extent, bool tell) {
-  int& depth = extent == Extent::Act ? actDepth_ : changeDepth_;
-  if (--depth > 0 || !tell) return;
-  for (std::size_t i = 0; i < listeners_.size(); ++i) {
-    if (extent == Extent::Act) {
-      listeners_[i]->actEnds();
-    } else {
-      listeners_[i]->changeSettles();
-    }
-  }
+void MainWindowState::actEnded() {
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->actEnds();
 }
 
 void MainWindowState::clearOptionGroup(int group, const Field* keep) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -55,9 +54,10 @@ struct Interest {
 // Told when work on the state comes to rest, for whoever acts on a whole change rather than on
 // each attribute (the settings file is written once a change is complete, not halfway through).
 // An operator's act (a click, an edit, a double click, a focus) begins and ends; an act begun
-// while one runs (a queued click served while a dialog waits) is part of it. A change of a field settles once it
-// has been told and the event it raised has run; a change made meanwhile (by that event's
-// handlers) is part of it.
+// while one runs (a queued click served while a dialog waits) is part of it. A change of a field
+// settles once it has been told and the event it raised has run; a change made meanwhile (by that
+// event's handlers) is part of it. Listeners hear of a settled change only when one of them asked
+// while it ran (MainWindowState::tellWhenSettled), as most changes concern none of them.
 class ActivityListener {
  public:
   virtual ~ActivityListener() = default;
@@ -145,6 +145,8 @@ class MainWindowState : public WindowVariables {
   void notify(const Field& field, Attr attr);
   void listen(ActivityListener& listener);
   void unlisten(ActivityListener& listener);
+  // Asks, while a change runs (from an observer), that the listeners be told once it settles.
+  void tellWhenSettled() { settleAsked_ = true; }
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
   void clearOptionGroup(int group, const Field* keep);
 
@@ -160,29 +162,42 @@ class MainWindowState : public WindowVariables {
 
  private:
   friend class Field;
-  // The extent of an operator's act and of a field's change, as the fields mark them.
-  enum class Extent { Act, Change };
-  void begin(Extent extent);
-  void end(Extent extent, bool tell);
-  // Marks one extent for as long as it lives. An exception passing through ends the extent
-  // without a word: work left halfway has not come to rest.
-  class Extending {
+  // The extent of a field's change (its setters) and of an operator's act (its user acts), each
+  // marked for as long as the object lives. Every field change passes here, so the count is kept
+  // inline and the listeners are called only at the outermost end, and for a change only when
+  // asked. They are told even when an exception passes through, so a listener must not throw.
+  class ChangeExtent {
    public:
-    Extending(MainWindowState& state, Extent extent)
-        : state_(state), extent_(extent), exceptions_(std::uncaught_exceptions()) {
-      state_.begin(extent_);
+    explicit ChangeExtent(MainWindowState& state) : state_(state) { ++state_.changeDepth_; }
+    ~ChangeExtent() {
+      if (--state_.changeDepth_ == 0 && state_.settleAsked_) state_.changeSettled();
     }
-    ~Extending() { state_.end(extent_, std::uncaught_exceptions() == exceptions_); }
-    Extending(const Extending&) = delete;
-    Extending& operator=(const Extending&) = delete;
+    ChangeExtent(const ChangeExtent&) = delete;
+    ChangeExtent& operator=(const ChangeExtent&) = delete;
 
    private:
     MainWindowState& state_;
-    Extent extent_;
-    int exceptions_;
   };
+  class ActExtent {
+   public:
+    explicit ActExtent(MainWindowState& state) : state_(state) {
+      if (state_.actDepth_++ == 0) state_.actBegan();
+    }
+    ~ActExtent() {
+      if (--state_.actDepth_ == 0) state_.actEnded();
+    }
+    ActExtent(const ActExtent&) = delete;
+    ActExtent& operator=(const ActExtent&) = delete;
+
+   private:
+    MainWindowState& state_;
+  };
+  void changeSettled();
+  void actBegan();
+  void actEnded();
   int actDepth_ = 0;
   int changeDepth_ = 0;
+  bool settleAsked_ = false;
   std::vector<ActivityListener*> listeners_;
 
   struct ObserverEntry {

@@ -85,6 +85,7 @@ TEST_F(ImportFileTest, TheMenuListsEveryFileAndEachMapProgramsButtonOnlyItsOwn) 
   };
   for (const FilterCase& c : cases) {
     state.maptype = c.maptype;
+    takeSettingsAsSaved(ctx);  // as a start-up with this map program leaves it
     state.File1.setPattern("previous");
     state.FrameFileSelection.setVisible(false);
     world.dir.removeIfExists(kConfigFileName);
@@ -92,7 +93,7 @@ TEST_F(ImportFileTest, TheMenuListsEveryFileAndEachMapProgramsButtonOnlyItsOwn) 
     EXPECT_EQ(state.File1.pattern(), c.pattern) << c.maptype << " " << c.opener;
     EXPECT_TRUE(state.FrameFileSelection.visible());
     EXPECT_EQ(state.autoimportbrowse.tag(), "") << "the filter mark lasts only while the button runs";
-    EXPECT_TRUE(world.hasFile(kConfigFileName));
+    EXPECT_FALSE(world.hasFile(kConfigFileName)) << "opening the file selection changes no saved setting";
   }
   EXPECT_EQ(state.Dir1.path(), world.root.string()) << "the lists open on the working directory";
   EXPECT_EQ(state.File1.path(), world.root.string());
