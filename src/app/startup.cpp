@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,16 +91,13 @@ class ImportFileLines {
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
 
-  // The first CR or LF at or after `from`, or npos: the first LF, then a CR before it, each found
-  // by memchr (find_first_of and find_if look at one character a step).
+  // The first CR or LF at or after `from`, or npos. A loop over the line's few dozen characters:
+  // two libc searches a line cost more than it (see findChar in common/text.h).
   std::size_t lineEndFrom(std::size_t from) const {
-    const char* const begin = buffer_.data() + from;
-    const char* const end = buffer_.data() + buffer_.size();
-    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-    const char* const cr = static_cast<const char*>(
-        std::memchr(begin, '\r', static_cast<std::size_t>((lf != nullptr ? lf : end) - begin)));
-    const char* const found = cr != nullptr ? cr : lf;
-    return found == nullptr ? std::string::npos : static_cast<std::size_t>(found - buffer_.data());
+    for (std::size_t i = from; i < buffer_.size(); ++i) {
+      if (isLineEnd(buffer_[i])) return i;
+    }
+    return std::string::npos;
   }
 
   // The `length` characters at the start of the line, and the LF, in one allocation.

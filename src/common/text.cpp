@@ -1,7 +1,6 @@
 #include "common/text.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/error.h"
 
@@ -34,17 +33,6 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
   const char lowerFirst = lowerAscii(what[0]);
   const std::size_t last = text.size() - what.size();
   const auto restMatches = [&](std::size_t i) { return iequals(text.substr(i + 1, what.size() - 1), what.substr(1)); };
-  if (upperFirst == lowerFirst) {
-    // A first character without case ("<UI>", "$GPWPL"): memchr finds the candidates.
-    for (std::size_t i = start - 1; i <= last;) {
-      const void* found = std::memchr(text.data() + i, upperFirst, last - i + 1);
-      if (!found) return 0;
-      i = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-      if (restMatches(i)) return i + 1;
-      ++i;
-    }
-    return 0;
-  }
   for (std::size_t i = start - 1; i <= last; ++i) {
     const char c = text[i];
     if ((c == upperFirst || c == lowerFirst) && restMatches(i)) return i + 1;
@@ -55,8 +43,7 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
 std::size_t instrExact(std::string_view text, std::string_view what, std::size_t start) {
   if (start < 1 || start > text.size() + 1) return 0;
   if (what.empty()) return start <= text.size() ? start : 0;
-  // One character (":", ">", "[") is found by memchr; the general search looks at each candidate.
-  const auto found = what.size() == 1 ? text.find(what[0], start - 1) : text.find(what, start - 1);
+  const auto found = what.size() == 1 ? findChar(text, what[0], start - 1) : findText(text, what, start - 1);
   return found == std::string_view::npos ? 0 : found + 1;
 }
 

@@ -69,7 +69,7 @@ std::string joinedToHeldHeader(std::string_view header, std::string line) {
 }
 
 void joinHeaderSplitByCr(std::string& line) {
-  if (!hasShortSource(line) || line.find('\r') == std::string::npos) return;
+  if (!hasShortSource(line) || findChar(line, '\r') == std::string::npos) return;
   const std::size_t start = payloadStart(line);
   if (charAt(line, start) == '\r') line.erase(start - 1, 1);
 }

@@ -59,7 +59,7 @@ struct Report {
   std::string line;     // the received line as classified (repaired, unwrapped)
   std::string station;  // the reporting station, or the object or item name, as shown
   std::string track;    // the station as the slots and records name it (see trackName)
-  std::string kind;     // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
+  std::string_view kind;  // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
   std::string input;    // what the decoder read (payload, sentence or whole line)
 
   // The position as the operator sees it: unsigned texts and hemisphere letters as decoded, then

@@ -21,10 +21,10 @@ namespace pinplot {
 enum class Detection { Always, MicE, Moving, Fixed, Nmea, Objects };
 
 struct ReportType {
-  const char* kind;
+  std::string_view kind;
   bool (*matches)(std::string_view payload, std::string_view line);
   Detection gateBeforeIndication;  // checked before anything is shown
-  const char* caption;             // the indication
+  std::string_view caption;        // the indication
   std::uint32_t colour;            // its background, 0xRRGGBB
   bool readsWholeLine;             // the decoder reads the whole line, else the payload's first 80
   bool inputShownBeforeGate;       // rawgpsdata shows the input even when the decoder does not run

@@ -27,7 +27,7 @@ bool detectionOn(const MainWindowState& s, Detection detection) {
   return false;
 }
 
-void showIndication(MainWindowState& s, const char* caption, Colour colour) {
+void showIndication(MainWindowState& s, std::string_view caption, Colour colour) {
   s.miclabel.setVisible(true);
   s.miclabel.setCaption(caption);
   s.miclabel.setBackColor(colour);

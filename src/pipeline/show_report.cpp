@@ -20,7 +20,7 @@ namespace {
 // decoded piece itself, moved, when the field shows it whole).
 void showPiece(Field& field, std::optional<std::string>& piece, std::string& shown) {
   if (piece) field.setText(*piece);
-  if (piece && field.text() == *piece) {
+  if (piece && sameText(field.text(), *piece)) {
     shown = std::move(*piece);
   } else {
     shown = field.text();

@@ -2,6 +2,8 @@
 
 #include "window/main_window_state.h"
 
+#include "common/text.h"
+
 #include <stdexcept>
 
 namespace pinplot {
@@ -54,7 +56,7 @@ void Field::setText(std::string_view text) {
   if (kind_ == FieldKind::TextField && maxLength_ > 0 && text.size() > static_cast<std::size_t>(maxLength_)) {
     text = text.substr(0, static_cast<std::size_t>(maxLength_));
   }
-  if (text == text_) return;
+  if (sameText(text, text_)) return;
   const MainWindowState::ChangeExtent change(owner_);
   text_.assign(text);
   changed(Attr::Text);
@@ -62,7 +64,7 @@ void Field::setText(std::string_view text) {
 }
 
 void Field::setCaption(std::string_view text) {
-  if (text == text_) return;
+  if (sameText(text, text_)) return;
   text_.assign(text);
   changed(Attr::Text);
 }
@@ -120,7 +122,7 @@ PINPLOT_SETTER(setWindowState, windowState_, Attr::WindowState)
 
 #define PINPLOT_TEXT_SETTER(Name, member, attr) \
   void Field::Name(std::string_view v) {        \
-    if (member == v) return;                    \
+    if (sameText(member, v)) return;            \
     member.assign(v);                           \
     changed(attr);                              \
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -165,12 +166,18 @@ class MainWindowState : public WindowVariables {
   // The extent of a field's change (its setters) and of an operator's act (its user acts), each
   // marked for as long as the object lives. Every field change passes here, so the count is kept
   // inline and the listeners are called only at the outermost end, and for a change only when
-  // asked. They are told even when an exception passes through, so a listener must not throw.
+  // asked; the count of exceptions in flight is read only then.
   class ChangeExtent {
    public:
     explicit ChangeExtent(MainWindowState& state) : state_(state) { ++state_.changeDepth_; }
     ~ChangeExtent() {
-      if (--state_.changeDepth_ == 0 && state_.settleAsked_) state_.changeSettled();
+      if (--state_.changeDepth_ > 0 || !state_.settleAsked_) return;
+      // A change an exception leaves halfway has not come to rest: nobody is told of it.
+      if (std::uncaught_exceptions() == 0) {
+        state_.changeSettled();
+      } else {
+        state_.settleAsked_ = false;
+      }
     }
     ChangeExtent(const ChangeExtent&) = delete;
     ChangeExtent& operator=(const ChangeExtent&) = delete;

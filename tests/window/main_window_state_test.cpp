@@ -175,6 +175,8 @@ TEST(WindowState, AChangeSettlesOnceAndNotWhenAnExceptionLeavesIt) {
   MainWindowState s;
   Settled settled;
   s.listen(settled);
+  // As the settings saver does: every change of a followed field asks to be told when it settles.
+  s.observe([&s](const Field&, Attr) { s.tellWhenSettled(); });
   s.callsign.on(Event::Change, [&s] { s.latitude.setText("45.5"); });
   s.callsign.setText("N0CALL");
   EXPECT_EQ(settled.count, 1) << "a text change and the change its handler made settle together";
