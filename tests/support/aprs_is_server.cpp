@@ -215,7 +215,12 @@ bool AprsIsServer::leaveUnanswered() {
   if (listener_ >= 0) ::close(listener_);
   listener_ = -1;
   closeUnanswered();
-  unansweredListener_ = bindListener(0);
+  // The port is free once the serving thread's poll has let go of the closed listener.
+  [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
+  for (int tries = 0; tries < 200 && unansweredListener_ < 0; ++tries) {
+    unansweredListener_ = bindListener(0);
+    if (unansweredListener_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   if (unansweredListener_ < 0) return false;
   unansweredFiller_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
