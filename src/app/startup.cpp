@@ -168,19 +168,23 @@ SettingsLinks settingsLinks() {
 
 namespace {
 
-// The start-up up to and including the reading of pinplot.cfg.
-SettingsOutcome startWithSettings(Context& ctx, const std::string& commandLine) {
+// The start-up's first steps, before the settings are read.
+void prepareWindow(Context& ctx) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
-  s.commandline = commandLine;
   step([&] { s.helpfile = "PINPLOT.HLP"; });
   step([&] { errorfileresize(ctx); });
   step([&] { s.Form1.setVisible(true); });
   step([&] {
     for (int n = 5; n <= kSlotCount; ++n) s.slots[n].callsigntrack.setEnabled(true);
   });
+}
+
+// The start-up up to and including the reading of pinplot.cfg.
+SettingsOutcome startWithSettings(Context& ctx) {
+  prepareWindow(ctx);
   SettingsOutcome settings = SettingsOutcome::Read;
-  step([&] {
+  ctx.errors.step(kFormLoadMarker, [&] {
     if (ctx.dir.exists(kConfigFileName)) settings = getsettings(ctx, settingsLinks());
   });
   return settings;
@@ -209,9 +213,10 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
 // After the format prompt's OK the whole start-up runs again, and finds no pinplot.cfg. A start
 // that ran again reports success whatever its import did, as the start that asked for it.
 bool Form_Load(Context& ctx, const std::string& commandLine) {
+  ctx.state.commandline = commandLine;
   bool startedAgain = false;
   for (;;) {
-    const SettingsOutcome settings = startWithSettings(ctx, commandLine);
+    const SettingsOutcome settings = startWithSettings(ctx);
     if (settings == SettingsOutcome::ProgramEnds) return true;
     if (settings == SettingsOutcome::Read) return startWithPorts(ctx, commandLine) || startedAgain;
     startedAgain = true;
@@ -260,10 +265,15 @@ void exit_Click(Context& ctx) { ctx.platform.pump().quit(); }
 
 namespace {
 
-// The connect command sets the telnet start mark; the start-up run again then connects with the
-// saved settings (its attempt is under way already, so the start makes no second one).
+// The connect command sets the telnet start mark and runs the start-up again, which shows the
+// telnet status and reopens the port (its connection attempt is under way already, so the start
+// makes no second one). The command word belongs to the program's start: an import is not replayed
+// again. Nor is pinplot.cfg read again: the window holds every setting as it was saved, and a
+// reading would put back the slots that the capture of all stations has moved on since.
 void connectAndStartAgain(Context& ctx) {
-  if (TelnetActivate_Click(ctx) == StartupRequest::StartAgain) Form_Load(ctx, ctx.state.commandline);
+  if (TelnetActivate_Click(ctx) != StartupRequest::StartAgain) return;
+  prepareWindow(ctx);
+  startWithPorts(ctx, "");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ void exitbutton_Click(Context& ctx);
 void exit_Click(Context& ctx);
 
 // The exit button, the Exit menu entry, the debug-log menu entry, and the telnet connect command,
-// which runs the start-up again.
+// which runs the start-up again without its command word and without reading pinplot.cfg.
 void installStartupHandlers(Context& ctx);
 
 }  // namespace pinplot

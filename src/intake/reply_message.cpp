@@ -20,8 +20,8 @@ std::string twoDigits(int value) {
   return text;
 }
 
-// Each step goes on whatever the one before met: a closed port leaves the reply unsent but
-// still shown.
+// Each step goes on whatever the one before met: a closed port leaves the reply unsent, shown
+// as not sent.
 template <class Step>
 void ignoringErrors(Step&& step) {
   try {
@@ -60,13 +60,16 @@ void CommandMsgSEND_Click(Context& ctx) {
   ignoringErrors([&] { when = ctx.platform.clock().now().local; });
   ignoringErrors([&] { sentence = replySentence(s.Form5_TextMsgFrom.text(), s.Form5_TextMsgSend.text(), when); });
   ignoringErrors([&] { checksum = nmeaChecksum(sentence); });
+  bool sent = false;
   ignoringErrors([&] {
     const std::string line = sentence + "*" + checksum + "\r\n";
     ctx.platform.serial().write(line);
-    if (ctx.platform.serial().isOpen()) noteSent(ctx, "serial", line);
+    sent = ctx.platform.serial().isOpen();
+    if (sent) noteSent(ctx, "serial", line);
   });
   ignoringErrors([&] {
-    s.Form5_LabelReplySentString.setCaption("Reply SENT>> " + sentence + "*" + checksum + " <CR> <LF>");
+    s.Form5_LabelReplySentString.setCaption(std::string(sent ? "Reply SENT>> " : "Reply NOT SENT (com port closed)>> ") +
+                                            sentence + "*" + checksum + " <CR> <LF>");
   });
 }
 

@@ -11,7 +11,7 @@
 //   checksum: exclusive-or of every character after "$" up to the first "*", two capital hex
 //   digits.
 //
-// A TNC in KISS mode is sent no reply; the window says why instead.
+// A TNC in KISS mode is sent no reply, nor is a closed port; the window says why instead.
 #pragma once
 
 #include <string>

@@ -72,9 +72,15 @@ void tellPortDoesNotExist(Context& ctx) {
               "COM PORT ERROR", MessageIcon::Critical);
 }
 
+void showClosedNotice(MainWindowState& s) {
+  s.PGMmessage.setBackColor(kNoticeColour);
+  s.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!!");
+}
+
 // The messages of a failed open. A port held by another program also closes this one's state.
 void tellOpenFailure(Context& ctx, const PinplotError& e) {
   if (e.number() == kComPortNotFound) {
+    showClosedNotice(ctx.state);
     tellPortDoesNotExist(ctx);
   } else if (e.number() == kComPortInUse) {
     closeportcmd_Click(ctx);
@@ -196,14 +202,18 @@ std::string serialDeviceList(const std::vector<SerialDevice>& devices) {
   return list;
 }
 
+// A port that failed to open is neither greeted nor waited for: the status line keeps what the
+// failure said (the closed notice when the device is missing or held elsewhere).
 void openport(Context& ctx) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kOpenPortMarker, work); };
   bool carryOn = true;
   step([&] { carryOn = askPortNumberIfNone(ctx); });
   if (!carryOn) return;
-  if (!ctx.errors.step(kOpenPortMarker, [&] { openPortDevice(ctx); })) watchForKissPort(ctx);
+  const bool opened = ctx.errors.step(kOpenPortMarker, [&] { openPortDevice(ctx); });
+  if (!opened) watchForKissPort(ctx);
   step([&] { showPortLabel(ctx); });
+  if (!opened) return;
   step([&] {
     if (!comPortSpeaksKiss(s)) sendToPort(ctx, kPortGreeting);
   });
@@ -238,8 +248,7 @@ void closeportcmd_Click(Context& ctx) {
   ctx.platform.pump().yield();
   s.closeportcmd.setEnabled(false);
   s.openportcmd.setEnabled(true);
-  s.PGMmessage.setBackColor(kNoticeColour);
-  s.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!!");
+  showClosedNotice(s);
   showDeviceList(ctx);
 }
 

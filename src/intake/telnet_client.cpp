@@ -108,11 +108,10 @@ void telnetconnect(Context& ctx) {
   ctx.platform.sound().beep();
 }
 
-void attemptConnection(Context& ctx, bool automatic) {
+void attemptConnection(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.TelnetActiveLabel.setVisible(true);
   s.TelnetActiveLabel.setCaption(kAttemptingCaption);
-  telnetSession(ctx).automaticAttempt = automatic;
   telnetconnect(ctx);
 }
 
@@ -125,13 +124,13 @@ StartupRequest TelnetActivate_Click(Context& ctx) {
   ctx.state.TelnetRetryTimer.setEnabled(false);
   session.retryPause.startAfresh();
   ctx.state.startmode = "t";
-  attemptConnection(ctx, false);
+  attemptConnection(ctx);
   return StartupRequest::StartAgain;
 }
 
 void startTelnetAtLaunch(Context& ctx) {
   if (telnetSession(ctx).phase != TelnetSession::Phase::Idle) return;
-  attemptConnection(ctx, false);
+  attemptConnection(ctx);
 }
 
 void Winsock1_Connect(Context& ctx) {
@@ -149,8 +148,8 @@ void Winsock1_Connect(Context& ctx) {
   s.TelnetSilenceTimer.setEnabled(true);
 }
 
-// The time limit of an attempt. An attempt the operator (or the start) asked for is not made
-// again; one the client made itself after a failure is followed by the next.
+// The time limit of an attempt. With reconnecting on, any attempt that runs out of time is made
+// again, the first (the operator's or the start's) as well as the client's own.
 void Timer3_Timer(Context& ctx) {
   MainWindowState& s = ctx.state;
   TelnetSession& session = telnetSession(ctx);
@@ -159,9 +158,7 @@ void Timer3_Timer(Context& ctx) {
   endConnection(ctx);
   ctx.platform.sound().beep();
   s.TelnetActiveLabel.setCaption("Telnet FAILED @ " + s.telnetremotehost);
-  if (session.automaticAttempt && reconnectsAutomatically(s)) {
-    scheduleRetry(ctx, {kTelnetTimedOut, "No answer from the server"});
-  }
+  if (reconnectsAutomatically(s)) scheduleRetry(ctx, {kTelnetTimedOut, "No answer from the server"});
 }
 
 void TelnetActiveLabel_DblClick(Context& ctx) { closeByOperator(ctx); }

@@ -40,7 +40,7 @@ std::string telnetLoginLine(const MainWindowState& s);
 
 void telnetsetup_Click(Context& ctx);
 // What the connect command asks of the one that gave it: a connect command that started an
-// attempt runs the whole start-up again, with the program's command line.
+// attempt runs the start-up again, without the program's command word.
 enum class StartupRequest { None, StartAgain };
 StartupRequest TelnetActivate_Click(Context& ctx);
 // The connect procedure: closes the socket and starts an attempt with the time limit running.

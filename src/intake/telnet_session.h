@@ -9,8 +9,6 @@ namespace pinplot {
 struct TelnetSession {
   enum class Phase { Idle, Connecting, Connected };
   Phase phase = Phase::Idle;
-  // The attempt under way was started by the client itself after a failure.
-  bool automaticAttempt = false;
   TelnetTiming timing;
   ReconnectPause retryPause;
   double connectedAt = 0;    // steady seconds
@@ -32,6 +30,6 @@ bool reconnectsAutomatically(const MainWindowState& s);
 // Arranges the next automatic attempt after `failure`, and says when it comes.
 void scheduleRetry(Context& ctx, const DeviceFailure& failure);
 // Starts an attempt with the label saying so.
-void attemptConnection(Context& ctx, bool automatic);
+void attemptConnection(Context& ctx);
 
 }  // namespace pinplot

@@ -91,7 +91,7 @@ void TelnetSilenceTimer_Timer(Context& ctx) {
 void TelnetRetryTimer_Timer(Context& ctx) {
   ctx.state.TelnetRetryTimer.setEnabled(false);
   if (telnetSession(ctx).phase != TelnetSession::Phase::Idle || !reconnectsAutomatically(ctx.state)) return;
-  attemptConnection(ctx, true);
+  attemptConnection(ctx);
 }
 
 }  // namespace pinplot

@@ -5,8 +5,12 @@
 //   ./data/pinplot10.TXF  ...                    tenth: no leading zero, no blank
 //
 // A number is in use when its TXF, RXF or MXF copy exists; a lone WPT copy does not hold it.
+// pinplot.wpt is archived when it is there: OziExplorer's live mode writes none, and the three
+// MapTech files must still move, or each post would copy them again under a new number.
+// The export beeps once, at its end.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "common/procedure_markers.h"
@@ -19,7 +23,8 @@ namespace pinplot {
 namespace {
 
 constexpr long kLastArchiveNumber = 99999999;
-constexpr const char* kSources[] = {"pinplot.txf", "pinplot.rxf", "pinplot.mxf", "pinplot.wpt"};
+constexpr const char* kWaypointSource = "pinplot.wpt";
+constexpr const char* kSources[] = {"pinplot.txf", "pinplot.rxf", "pinplot.mxf", kWaypointSource};
 constexpr const char* kCopyExtensions[] = {".TXF", ".RXF", ".MXF", ".WPT"};
 
 // Each statement of the export on its own: a missing source ends the export with its status,
@@ -61,12 +66,10 @@ class ExportRun {
 
 std::string archiveBaseName(long number) { return "./data/pinplot" + archiveNumberText(number); }
 
-// The copy of a name that holds `number`, or "" when the number is free. The beep between the
-// TXF test and the others is the export's own rhythm, heard for every number tried free of TXF.
+// The copy of a name that holds `number`, or "" when the number is free.
 std::string copyHoldingNumber(Context& ctx, long number) {
   const std::string base = archiveBaseName(number);
   if (ctx.dir.exists(base + ".TXF")) return base + ".TXF";
-  ctx.platform.sound().beep();
   if (ctx.dir.exists(base + ".RXF")) return base + ".RXF";
   if (ctx.dir.exists(base + ".MXF")) return base + ".MXF";
   return "";
@@ -79,7 +82,6 @@ long firstFreeNumber(Context& ctx, ExportRun& run) {
     run.statement([&] { holder = copyHoldingNumber(ctx, n); });
     if (holder.empty()) return n;
     ctx.state.PGMmessage.setText(holder + " Already in use... assign next higher number");
-    ctx.platform.sound().beep();
   }
   return 0;
 }
@@ -91,12 +93,20 @@ void copyToArchive(const WorkDir& dir, const std::string& source, const std::str
   dir.writeAll(copy, content);
 }
 
+// The sources there are to archive: the MapTech files always (a missing one ends the export),
+// the waypoint file when it exists.
+std::vector<std::size_t> sourcesToArchive(const WorkDir& dir) {
+  std::vector<std::size_t> sources = {0, 1, 2};
+  if (dir.exists(kWaypointSource)) sources.push_back(3);
+  return sources;
+}
+
 void archiveFiles(Context& ctx, ExportRun& run, long number) {
   const std::string base = archiveBaseName(number);
-  for (int i = 0; i < 4; ++i)
+  const std::vector<std::size_t> sources = sourcesToArchive(ctx.dir);
+  for (std::size_t i : sources)
     run.statement([&] { copyToArchive(ctx.dir, kSources[i], base + kCopyExtensions[i]); });
-  for (const char* source : kSources) run.statement([&] { ctx.dir.remove(source); });
-  run.statement([&] { ctx.platform.sound().beep(); });
+  for (std::size_t i : sources) run.statement([&] { ctx.dir.remove(kSources[i]); });
   run.statement([&] { ctx.state.PGMmessage.setText("Exported as " + base + ".MXF"); });
 }
 
@@ -112,6 +122,7 @@ void exportarchive_Click(Context& ctx) {
   if (number != 0) archiveFiles(ctx, run, number);
   run.statement([&] { ctx.state.exportarchive.setCaption("Data files have been Archived."); });
   run.statement([&] { ctx.state.exportarchive.setVisible(false); });
+  ctx.platform.sound().beep();
 }
 
 }  // namespace pinplot

@@ -13,7 +13,8 @@ class Launcher;
 // "01".."09", then 10, 11, ...: the number as it appears in an archive's name.
 std::string archiveNumberText(long number);
 
-// Copies pinplot.txf/.rxf/.mxf/.wpt to the first free ./data/pinplotNN.* and removes them.
+// Copies pinplot.txf/.rxf/.mxf (and .wpt when present) to the first free ./data/pinplotNN.* and
+// removes them.
 void exportarchive_Click(Context& ctx);
 
 // The first desktop text editor on the PATH, else the desktop's opener.

@@ -142,14 +142,16 @@ const std::vector<DeleteAction>& fixedDeleteActions() {
   return actions;
 }
 
+// pinplot.imp is not among them: it is the operator's own recorded capture, which the program
+// only reads.
 const std::vector<std::string> kFreshStartNames = {
     "./data/pinplot*.rxf", "pinplot*.rxf",        "./data/pinplot*.txf",      "pinplot*.txf",
     "./data/pinplot*.mxf", "pinplot*.mxf",        "./data/pinplot*.wpt",      "pinplot*.wpt",
     "pinplot*.plt",        "pinplotSA5.txt",      "pinplotSA5now.txt",        "pinplotSA5now.tmp",
     "pinplotNGTOPO.txt",   "pinplotNGTOPOnow.txt", "pinplotNGTOPOnow.tmp",    "pinplotNGTOPOnowCall.txt",
-    "pinplotNGTOPOnowCall.tmp", "pinplot.olt",    "pinplot.log",              "pinplot.imp",
-    "pinplot.mic",         "pinplot.rrr",         "pinplot.gpx",              "pinplotGPX.tmp",
-    "pinplot.kml",         "pinplotKML.tmp",      "pinplot-live.kml"};
+    "pinplotNGTOPOnowCall.tmp", "pinplot.olt",    "pinplot.log",              "pinplot.mic",
+    "pinplot.rrr",         "pinplot.gpx",         "pinplotGPX.tmp",           "pinplot.kml",
+    "pinplotKML.tmp",      "pinplot-live.kml"};
 
 void killeverything(Context& ctx) {
   if (!confirmed(ctx, "WARNING! Are you sure you want to DELETE *ALL* the data and archived files?")) return;

@@ -44,8 +44,7 @@ int Updater::run() {
     const std::string instructions = fetchSignedInstructions();
     store(kInstructionsFileName, instructions);
     if (settings_.checkOnly) return 0;
-    follow(instructions);
-    finish();
+    finish(follow(instructions));
     return 0;
   } catch (const UpdateFailure& failure) {
     debug_.note("ended: " + std::string(failure.what()));
@@ -85,12 +84,13 @@ std::string Updater::fetchSignedInstructions() {
   return instructions;
 }
 
-void Updater::follow(std::string_view instructions) {
+bool Updater::follow(std::string_view instructions) {
   const std::vector<std::string> lines = instructionLines(instructions);
   const Pins pins(lines);
   for (const std::string& line : lines) {
-    if (!followLine(line, pins)) return;
+    if (!followLine(line, pins)) return false;
   }
+  return true;
 }
 
 bool Updater::followLine(const std::string& line, const Pins& pins) {
@@ -151,14 +151,19 @@ void Updater::store(const std::string& name, std::string_view bytes) {
   debug_.note("stored " + shownText(name) + ", SHA-256 " + sha256Hex(bytes));
 }
 
-void Updater::finish() {
+// A run the operator cancelled at a question says so: the files after it were not fetched.
+void Updater::finish(bool completed) {
   screen_.beep();
   try {
     dir_.removeIfExists(kInstructionsFileName);
   } catch (const std::exception& e) {
     debug_.note("the instructions file stays: " + pinplot::asPinplotError(e).description());
   }
-  screen_.tell(kFinishedText, kFinishedTitle);
+  if (completed) {
+    screen_.tell(kFinishedText, kFinishedTitle);
+  } else {
+    screen_.tell(kCancelledText, kCancelledTitle);
+  }
 }
 
 }  // namespace pinfetch

@@ -25,6 +25,9 @@ inline constexpr const char* kLookingLabel =
 inline constexpr const char* kQuestionTitle = "PINFETCH Message";
 inline constexpr const char* kFinishedTitle = "PINFETCH FINISHED";
 inline constexpr const char* kFinishedText = "Your download is complete";
+inline constexpr const char* kCancelledTitle = "PINFETCH CANCELLED";
+inline constexpr const char* kCancelledText =
+    "Your download was cancelled: nothing after the question was downloaded";
 inline constexpr const char* kFailedTitle = "PINFETCH FAILED";
 
 // A download: the whole answer as bytes, or why there is none.
@@ -85,8 +88,8 @@ class Updater {
   int run();
 
   // Follows the lines of verified instructions until their end or a Cancel; throws
-  // UpdateFailure when a line cannot be carried out.
-  void follow(std::string_view instructions);
+  // UpdateFailure when a line cannot be carried out. False when a question was answered Cancel.
+  bool follow(std::string_view instructions);
 
  private:
   std::string fetchOrFail(const std::string& url);
@@ -95,7 +98,7 @@ class Updater {
   void downloadFile(const std::string& name, const Pins& pins);
   void store(const std::string& name, std::string_view bytes);
   void keepNewUpdaterPin(std::string_view bytes);
-  void finish();
+  void finish(bool completed);
 
   UpdaterSettings settings_;
   const pinplot::WorkDir& dir_;

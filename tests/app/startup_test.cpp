@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "intake/line_intake.h"
+#include "intake/telnet_client.h"
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -225,6 +226,31 @@ TEST_F(WorldTest, OkAtTheFormatPromptRunsTheStartOnceMoreWithoutTheFile) {
   ASSERT_EQ(world.dialogs.shown.size(), 2u) << "the prompt, then one completion message";
   EXPECT_EQ(world.dialogs.shown[1].prompt, "Pinplot has completed the import of the PINPLOT.IMP file.");
   EXPECT_EQ(state.callsign.text(), "N0CALL");
+}
+
+// The connect command runs the start-up again: the import of an "import" start is not replayed,
+// and the slots are not read back from pinplot.cfg over what the capture of all stations placed.
+TEST_F(WorldTest, TheConnectCommandAfterAnImportStartNeitherReplaysNorReloadsTheSlots) {
+  installIntakeHandlers(ctx);
+  installTelnetHandlers(ctx);
+  installStartupHandlers(ctx);
+  state.debuglog.setVisible(true);
+  world.writeFile("pinplot.cfg", settingsFile("2.0"));
+  world.writeFile("pinplot.imp", "N0CALL>APRS:>one\r\n");
+  ASSERT_TRUE(Form_Load(ctx, "import"));
+  const std::string replayed = world.file("pinplot.log");
+  ASSERT_EQ(replayed, "[import] N0CALL>APRS:>one\n\r\n");
+  state.captureallON.setChecked(true);
+  state.slots[2].CallsignID.setText("KF7XYZ-7");  // a station the capture placed, not saved
+
+  state.TelnetActivate.userClick();
+  EXPECT_EQ(world.telnet.attempts, 1);
+  EXPECT_EQ(state.TelnetActiveLabel.caption(), "Attempting Telnet connection.....");
+  EXPECT_EQ(state.startmode, "NORELOAD") << "the start-up ran again";
+  EXPECT_EQ(world.file("pinplot.log"), replayed) << "no line replayed again";
+  EXPECT_EQ(world.dialogs.shown.size(), 1u) << "the import notice is not shown again";
+  EXPECT_EQ(state.slots[2].CallsignID.text(), "KF7XYZ-7");
+  EXPECT_EQ(state.commandline, "import") << "the program's command word stays what it was";
 }
 
 TEST_F(WorldTest, DebugLogSwitchTurnsOnWithANoticeAndOffSilently) {

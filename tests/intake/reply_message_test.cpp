@@ -66,12 +66,16 @@ TEST_F(ReplyTest, FieldsRefuseLongerTexts) {
   EXPECT_EQ(state.Form5_TextMsgFrom.text(), "ABCDEFGHIJ");
 }
 
-TEST_F(ReplyTest, AClosedPortLeavesTheReplyUnsentButShown) {
+TEST_F(ReplyTest, AClosedPortLeavesTheReplyUnsentAndSaysSo) {
   world.serial.close();
   state.Form5_TextMsgSend.userEdit("OK");
   state.Form5_CommandMsgSEND.userClick();
   EXPECT_EQ(world.serial.written, "");
-  EXPECT_EQ(state.Form5_LabelReplySentString.caption().rfind("Reply SENT>> $GPWMS,PINPLOT,OK,", 0), 0u);
+  const std::string sentence = "$GPWMS,PINPLOT,OK,00097E,01,01,0F,110103,140509,000000";
+  EXPECT_EQ(state.Form5_LabelReplySentString.caption(),
+            "Reply NOT SENT (com port closed)>> " + sentence + "*" + nmeaChecksum(sentence) + " <CR> <LF>");
+  EXPECT_EQ(state.Form5_TextMsgSend.text(), "OK") << "kept, to be sent once the port is open";
+  EXPECT_EQ(state.Form5_TextMsgFrom.text(), "PINPLOT");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ struct OpenFailureCase {
   bool portStateClosed;  // the close command ran
 };
 
-TEST_F(SerialPortTest, AFailedOpenIsToldRecordedAndTheStartGoesOn) {
+TEST_F(SerialPortTest, AFailedOpenIsToldRecordedAndLeavesThePortShownClosed) {
   const OpenFailureCase cases[] = {
       {"no such device", PinplotError(kComPortNotFound, "Invalid Port Number"), kNotFoundPrompt, false},
       {"held by another program", PinplotError(kComPortInUse, "Device or resource busy"),
@@ -87,9 +87,9 @@ TEST_F(SerialPortTest, AFailedOpenIsToldRecordedAndTheStartGoesOn) {
     const std::string record = "\r\nERROR  " + std::to_string(c.error.number()) + c.error.description() +
                                " in SUB OPENPORT 12/15/2026 2:30:05 PM\r\n";
     EXPECT_EQ(w.file("pinplot.err"), record) << c.what;
-    // The steps after the open still run: the label, and the status that waits for the TNC.
+    // The label still names the port; a port that is not open is neither greeted nor waited for.
     EXPECT_EQ(w.state.INcomport.caption(), "IN com port 3") << c.what;
-    EXPECT_EQ(w.state.PGMmessage.text(), "Waiting to confirm com activity on port 3 at speed 9600,n,8,1") << c.what;
+    EXPECT_EQ(w.state.PGMmessage.text(), kClosedNotice) << c.what;
     EXPECT_EQ(w.serial.written, "") << c.what;
   }
 }

@@ -157,15 +157,41 @@ TEST_F(TelnetTest, ConnectingWhileConnectedIsRefused) {
   EXPECT_TRUE(world.dialogs.inputPrompts.empty());
 }
 
-TEST_F(TelnetTest, AFirstAttemptThatIsNotAnsweredFailsWithoutRetry) {
-  state.TelnetActivate.userClick();
-  after(30, state.Timer3);
-  EXPECT_FALSE(world.telnet.attempting());
-  EXPECT_EQ(world.sound.beeps, 1);
-  EXPECT_EQ(state.TelnetActiveLabel.caption(), "Telnet FAILED @ aprs.example.net");
-  EXPECT_FALSE(state.Timer3.enabled());
-  EXPECT_FALSE(state.TelnetRetryTimer.enabled());
-  EXPECT_TRUE(world.dialogs.shown.empty());
+// The first attempt (the operator's connect command, or a telnet start) that is not answered: with
+// reconnecting on it is made again after the first pause, as any other failure is.
+TEST_F(TelnetTest, AFirstAttemptThatIsNotAnsweredIsMadeAgainOnlyWithReconnectingOn) {
+  const struct {
+    bool reconnect;
+    const char* status;  // the status line after the time limit
+  } cases[] = {
+      {true, "Telnet FAILED: No answer from the server 10060. Next attempt in 5 s"},
+      {false, "TelnetConnect"},
+  };
+  for (const auto& c : cases) {
+    TelnetRig t;
+    if (!c.reconnect) t.state.telnetreconnect.userClick();
+    ASSERT_EQ(t.state.telnetreconnect.checked(), c.reconnect);
+    t.state.TelnetActivate.userClick();
+    t.after(30, t.state.Timer3);
+    EXPECT_FALSE(t.world.telnet.attempting()) << c.reconnect;
+    EXPECT_EQ(t.world.sound.beeps, 1) << c.reconnect;
+    EXPECT_EQ(t.state.TelnetActiveLabel.caption(), "Telnet FAILED @ aprs.example.net") << c.reconnect;
+    EXPECT_FALSE(t.state.Timer3.enabled()) << c.reconnect;
+    EXPECT_EQ(t.state.PGMmessage.text(), c.status) << c.reconnect;
+    EXPECT_TRUE(t.world.dialogs.shown.empty()) << c.reconnect;
+    ASSERT_EQ(t.state.TelnetRetryTimer.enabled(), c.reconnect);
+    if (!c.reconnect) continue;
+    EXPECT_EQ(t.state.TelnetRetryTimer.interval(), 5000);
+    t.after(5, t.state.TelnetRetryTimer);
+    EXPECT_EQ(t.world.telnet.attempts, 2);
+    // Not answered again: the pause doubles, as after a refused or dropped connection.
+    t.after(30, t.state.Timer3);
+    EXPECT_EQ(t.state.TelnetRetryTimer.interval(), 10000);
+    t.after(10, t.state.TelnetRetryTimer);
+    t.world.telnet.accept();
+    EXPECT_EQ(t.state.TelnetActiveLabel.caption(), "Telnet ON @ aprs.example.net as N0CALL <DblClick to stop>");
+    EXPECT_EQ(t.startupRuns, 1) << "only the operator's attempt ran the start-up";
+  }
 }
 
 // How a live connection dies, and what shows it.

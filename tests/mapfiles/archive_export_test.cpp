@@ -47,7 +47,7 @@ TEST_F(ArchiveExportTest, FirstExportMakesDataAndMovesTheFourFiles) {
   EXPECT_EQ(state.PGMmessage.text(), "Exported as ./data/pinplot01.MXF");
   EXPECT_EQ(state.exportarchive.caption(), "Data files have been Archived.");
   EXPECT_FALSE(state.exportarchive.visible());
-  EXPECT_EQ(world.sound.beeps, 2) << "the free-number beep and the closing beep";
+  EXPECT_EQ(world.sound.beeps, 1);
 }
 
 TEST_F(ArchiveExportTest, NumbersInUseAreAnnouncedAndSkipped) {
@@ -60,7 +60,7 @@ TEST_F(ArchiveExportTest, NumbersInUseAreAnnouncedAndSkipped) {
   EXPECT_EQ(statuses, expected);
   EXPECT_TRUE(world.hasFile("data/pinplot03.WPT"));
   EXPECT_EQ(world.file("data/pinplot01.TXF"), "old .TXF") << "an archive in use is never overwritten";
-  EXPECT_EQ(world.sound.beeps, 4) << "one a number in use, the free-number beep, the closing beep";
+  EXPECT_EQ(world.sound.beeps, 1) << "one beep for the export, none for each archive in use";
 }
 
 TEST_F(ArchiveExportTest, TenthArchiveHasNoLeadingZeroOrBlank) {
@@ -76,16 +76,44 @@ TEST_F(ArchiveExportTest, LoneWaypointCopyDoesNotHoldItsNumber) {
   EXPECT_EQ(world.file("data/pinplot01.WPT"), "pinplot.wpt content\r\n");
 }
 
+// OziExplorer's live mode writes no waypoint file (nor does a run whose operator deleted it): the
+// MapTech files move all the same, so the next export holds only what came after.
+TEST_F(ArchiveExportTest, WithoutAWaypointFileTheMapTechFilesAreArchivedAndRemoved) {
+  std::filesystem::remove(world.root / "pinplot.wpt");
+  exportarchive_Click(ctx);
+  EXPECT_EQ(state.PGMmessage.text(), "Exported as ./data/pinplot01.MXF");
+  for (const char* ext : {".TXF", ".RXF", ".MXF"}) EXPECT_TRUE(world.hasFile(std::string("data/pinplot01") + ext)) << ext;
+  EXPECT_FALSE(world.hasFile("data/pinplot01.WPT"));
+  for (const char* name : {"pinplot.txf", "pinplot.rxf", "pinplot.mxf"}) EXPECT_FALSE(world.hasFile(name)) << name;
+  EXPECT_FALSE(state.exportarchive.visible());
+  EXPECT_EQ(world.sound.beeps, 1);
+
+  world.writeFile("pinplot.mxf", "next\r\n");
+  world.writeFile("pinplot.txf", "next\r\n");
+  world.writeFile("pinplot.rxf", "next\r\n");
+  exportarchive_Click(ctx);
+  EXPECT_EQ(world.file("data/pinplot02.MXF"), "next\r\n") << "only the positions since the first export";
+  EXPECT_FALSE(world.hasFile("data/pinplot02.WPT"));
+}
+
+// The sixty-first export: still one beep.
+TEST_F(ArchiveExportTest, ManyArchivesInUseStillGiveOneBeep) {
+  for (int n = 1; n <= 60; ++n) makeArchive(archiveNumberText(n), {".TXF"});
+  exportarchive_Click(ctx);
+  EXPECT_EQ(state.PGMmessage.text(), "Exported as ./data/pinplot61.MXF");
+  EXPECT_EQ(world.sound.beeps, 1);
+}
+
 struct MissingSourceCase {
   const char* missing;
   std::vector<std::string> copied;
   const char* fault;
 };
 
-TEST_F(ArchiveExportTest, MissingSourceEndsTheExportWithNothingDeleted) {
+TEST_F(ArchiveExportTest, AMissingMapTechSourceEndsTheExportWithNothingDeleted) {
   const MissingSourceCase cases[] = {
-      {"pinplot.wpt", {".TXF", ".RXF", ".MXF"}, "OziExplorer live mode writes no waypoint file"},
       {"pinplot.txf", {}, "the first copy fails: nothing is copied"},
+      {"pinplot.mxf", {".TXF", ".RXF"}, "the third copy fails: the two before it stay copied"},
   };
   for (const MissingSourceCase& c : cases) {
     SetUp();
@@ -104,13 +132,15 @@ TEST_F(ArchiveExportTest, MissingSourceEndsTheExportWithNothingDeleted) {
     }
     EXPECT_TRUE(state.exportarchive.visible()) << c.fault;
     EXPECT_EQ(state.exportarchive.caption(), "Archive Data Files") << c.fault;
+    EXPECT_EQ(world.sound.beeps, 1) << c.fault << ": an export that ended early beeps once too";
+    world.sound.beeps = 0;
   }
 }
 
 TEST_F(ArchiveExportTest, AfterAnIncompleteExportTheNextUsesTheNextNumber) {
-  std::filesystem::remove(world.root / "pinplot.wpt");
+  std::filesystem::remove(world.root / "pinplot.mxf");
   exportarchive_Click(ctx);
-  world.writeFile("pinplot.wpt", "w\r\n");
+  world.writeFile("pinplot.mxf", "m\r\n");
   exportarchive_Click(ctx);
   EXPECT_EQ(state.PGMmessage.text(), "Exported as ./data/pinplot02.MXF");
 }

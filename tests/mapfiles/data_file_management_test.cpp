@@ -132,17 +132,18 @@ TEST_F(DataFileManagementTest, TrackPatternMatchesWithoutRegardToCase) {
   EXPECT_TRUE(world.hasFile("pinplot.wpt"));
 }
 
-TEST_F(DataFileManagementTest, FreshStartRemovesDataAndArchivesButKeepsSettingsAndErrors) {
+// pinplot.imp is the operator's own recorded capture, which the program never writes: it stays.
+TEST_F(DataFileManagementTest, FreshStartRemovesDataAndArchivesButKeepsSettingsErrorsAndTheImportFile) {
   write({"data/pinplot01.MXF", "data/pinplot01.TXF", "data/pinplot01.WPT", "pinplothistory.mxf", "pinplot.mxf",
          "pinplotID3.plt", "pinplotSA5now.txt", "pinplot.log", "pinplot.rrr", "pinplot.cfg", "pinplot.err",
-         "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"});
+         "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml", "pinplot.imp"});
   world.dialogs.answers = {MessageAnswer::Yes};
   state.killeverything.userClick();
   for (const char* gone : {"data/pinplot01.MXF", "data/pinplot01.TXF", "data/pinplot01.WPT", "pinplothistory.mxf",
                            "pinplot.mxf", "pinplotID3.plt", "pinplotSA5now.txt", "pinplot.log", "pinplot.rrr",
                            "pinplot.gpx", "pinplotGPX.tmp", "pinplot.kml", "pinplotKML.tmp", "pinplot-live.kml"})
     EXPECT_FALSE(world.hasFile(gone)) << gone;
-  for (const char* kept : {"pinplot.cfg", "pinplot.err", "data"}) EXPECT_TRUE(world.hasFile(kept)) << kept;
+  for (const char* kept : {"pinplot.cfg", "pinplot.err", "pinplot.imp", "data"}) EXPECT_TRUE(world.hasFile(kept)) << kept;
   EXPECT_EQ(world.dialogs.shown.back().prompt, "You now have a FRESH START. ALL data and archive files are deleted");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,23 @@ TEST_F(MapPostingTest, MapTechRestartsARunningTimerAndSkipsAMissingFile) {
   EXPECT_EQ(state.PGMmessage.text(), "No update file found. SKIPPING IMPORT. 14:30:05");
   EXPECT_FALSE(state.exportarchive.visible());
   EXPECT_TRUE(world.windows.sent.empty());
+}
+
+// A post to MapTech archives the files it posted; the archives already made add no beeps (a
+// timed post used to beep once for each of them, every minute).
+TEST_F(MapPostingTest, MapTechPostsBeepAlikeWhateverTheArchivesPresent) {
+  mapWindow("Terrain Navigator");
+  std::vector<int> beeps;
+  for (int n = 1; n <= 61; ++n) {
+    for (const char* name : {"pinplot.txf", "pinplot.rxf", "pinplot.mxf", "pinplot.wpt"}) world.writeFile(name, "r");
+    state.exportarchive.setVisible(true);
+    world.sound.beeps = 0;
+    post("maptechSTD");
+    beeps.push_back(world.sound.beeps);
+  }
+  EXPECT_TRUE(world.hasFile("data/pinplot61.MXF"));
+  EXPECT_EQ(beeps.front(), 2) << "the export's beep and the import's";
+  EXPECT_EQ(std::count(beeps.begin(), beeps.end(), beeps.front()), 61);
 }
 
 TEST_F(MapPostingTest, WindowSearchTakesTheFirstListedAndRespectsCase) {

@@ -227,6 +227,30 @@ TEST_P(LiveSources, AConnectionThatDiesIsMadeAgain) {
   }
 }
 
+// The server does not answer the start's first attempt at all (a host that drops it): the attempt
+// runs out of time and, reconnecting being on, is made again with the same pauses as after any
+// other failure, until the server answers.
+TEST_P(LiveSources, AFirstAttemptThatRunsOutOfTimeIsMadeAgain) {
+  ASSERT_TRUE(server.leaveUnanswered());
+  RunningProgram program(dir, GetParam(), environment({{"PINPLOT_TELNET_CONNECT_LIMIT_MS", "400"}}));
+  if (GetParam()) {
+    ASSERT_TRUE(program.logShows("status: Telnet FAILED: No answer from the server 10060. Next attempt in 0.2 s"))
+        << program.log();
+    ASSERT_TRUE(program.logShows("Next attempt in 0.4 s")) << program.log();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+  EXPECT_EQ(server.connections(), 0) << "no attempt was answered";
+  server.listen();
+  ASSERT_TRUE(server.waitFor([&] { return server.logins().size() == 1 && server.connected(); })) << program.log();
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+  if (GetParam()) {
+    const std::string log = program.log();
+    EXPECT_GE(occurrences(log, "Z telnet: Telnet FAILED @ 127.0.0.1\n"), 2u) << log;
+    EXPECT_NE(log.find("Z telnet: Telnet ON @ 127.0.0.1 as N0CALL <DblClick to stop>\n"), std::string::npos) << log;
+  }
+}
+
 // Bad input on both lines: bytes of every value and a megabyte without a line end from the TNC,
 // then the TNC unplugged; garbage from the server. The program says what happened and goes on.
 TEST_P(LiveSources, GarbageAndAnUnpluggedTncNeitherStopNorHangTheProgram) {

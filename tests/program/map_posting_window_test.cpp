@@ -162,5 +162,20 @@ TEST_F(PostingFromTheWindow, MapTechGetsItsKeysAndTheFilesAreArchived) {
   EXPECT_FALSE(fs::exists(work() / "pinplot.mxf")) << "the posted files moved into the archive";
 }
 
+// Without pinplot.wpt (OziExplorer's live mode writes none) the posted MapTech files still move
+// into the archive, so the next post holds only newer positions.
+TEST_F(PostingFromTheWindow, MapTechFilesAreArchivedWithoutAWaypointFile) {
+  fs::remove(work() / "pinplot.wpt");
+  recorder("Terrain Navigator");
+  ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option2ImportMapTech"));
+  EXPECT_TRUE(waitFor([&] { return fs::exists(work() / "data" / "pinplot01.MXF"); }));
+  for (const char* name : {"pinplot01.TXF", "pinplot01.RXF", "pinplot01.MXF"})
+    EXPECT_TRUE(fs::exists(work() / "data" / name)) << name;
+  EXPECT_FALSE(fs::exists(work() / "data" / "pinplot01.WPT"));
+  EXPECT_TRUE(waitFor([&] { return !fs::exists(work() / "pinplot.txf") && !fs::exists(work() / "pinplot.mxf"); }))
+      << "the posted files moved into the archive";
+  EXPECT_FALSE(fs::exists(work() / "pinplot.rxf"));
+}
+
 }  // namespace
 }  // namespace pinplot

@@ -90,6 +90,26 @@ TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
   EXPECT_NE(workFile("pinplot.err").find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
 }
 
+// The configured serial device is not there: the journal tells the failure and the closed port,
+// and never that the program waits for the TNC on it.
+TEST_F(ProgramRun, APortThatFailsToOpenAtStartIsShownClosedNotWaitedFor) {
+  writeImportFile("");
+  const std::string missing = (dir / "no-such-tty").string();
+  const Outcome r = runProgram({kProgram, "--headless", "--workdir", (dir / "work").string(), "import"}, dir / "run",
+                               {.inChild = [&] {
+                                  withoutDisplay();
+                                  ::setenv("PINPLOT_SERIAL_DEVICE", missing.c_str(), 1);
+                                  ::setenv("PINPLOT_COMPORT", "1", 1);
+                                }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("pinplot: message \"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Z status: <<< NOTICE >>> COM PORT CLOSED!!!\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Waiting to confirm com activity"), std::string::npos) << r.err;
+  EXPECT_NE(workFile("pinplot.err").find(" in SUB OPENPORT "), std::string::npos);
+}
+
 TEST_F(ProgramRun, VersionAndHelp) {
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);

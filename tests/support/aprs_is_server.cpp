@@ -47,30 +47,42 @@ AprsIsServer::~AprsIsServer() {
   [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
   if (thread_.joinable()) thread_.join();
   closeClient();
+  closeUnanswered();
   if (listener_ >= 0) ::close(listener_);
   for (int fd : wake_) {
     if (fd >= 0) ::close(fd);
   }
 }
 
-bool AprsIsServer::openListener() {
+int AprsIsServer::bindListener(int backlog) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   const int yes = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port_));
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0) {
     ::close(fd);
-    return false;
+    return -1;
   }
   socklen_t length = sizeof address;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   port_ = ntohs(address.sin_port);
-  listener_ = fd;
-  return true;
+  return fd;
+}
+
+bool AprsIsServer::openListener() {
+  listener_ = bindListener(4);
+  return listener_ >= 0;
+}
+
+void AprsIsServer::closeUnanswered() {
+  for (int* fd : {&unansweredFiller_, &unansweredListener_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
 }
 
 void AprsIsServer::run() {
@@ -196,8 +208,32 @@ void AprsIsServer::refuse() {
   listener_ = -1;
 }
 
+// A listener no one accepts from, with room for one connection in its queue, taken by the server
+// itself: the kernel then drops every new attempt's SYN, and the attempt waits unanswered.
+bool AprsIsServer::leaveUnanswered() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = -1;
+  closeUnanswered();
+  // The port is free once the serving thread's poll has let go of the closed listener.
+  [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
+  for (int tries = 0; tries < 200 && unansweredListener_ < 0; ++tries) {
+    unansweredListener_ = bindListener(0);
+    if (unansweredListener_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (unansweredListener_ < 0) return false;
+  unansweredFiller_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port_));
+  return unansweredFiller_ >= 0 &&
+         ::connect(unansweredFiller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
 void AprsIsServer::listen() {
   std::lock_guard<std::mutex> lock(mutex_);
+  closeUnanswered();
   if (listener_ < 0) openListener();
   [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
 }

@@ -2,8 +2,8 @@
 // the running program. It listens on 127.0.0.1, greets each connection with its banner, reads
 // the login line, answers "# logresp CALL unverified, server TEST" (or "verified" for the
 // password it is given), and sends a "# " comment line every keepalive interval. The test sends
-// the server's lines, ends a connection (also in the middle of a line), stalls it, or refuses
-// connections altogether. One connection at a time: a new one replaces the old.
+// the server's lines, ends a connection (also in the middle of a line), stalls it, or refuses or
+// leaves unanswered the attempts to connect. One connection at a time: a new one replaces the old.
 #pragma once
 
 #include <atomic>
@@ -40,6 +40,9 @@ class AprsIsServer {
   void stall(bool stalled);
   // Stops listening: attempts are refused until listen() is called again (on the same port).
   void refuse();
+  // Stops answering: attempts get no answer at all, as from a host that drops them, until
+  // listen() is called again. False when that cannot be arranged.
+  bool leaveUnanswered();
   void listen();
 
   // Waits (up to a limit far beyond what the tests expect) until `done` holds.
@@ -53,10 +56,14 @@ class AprsIsServer {
   bool writeAll(int fd, const std::string& bytes);
   void closeClient();
   bool openListener();
+  int bindListener(int backlog);  // on port_ (any free port while it is 0); -1 on failure
+  void closeUnanswered();
 
   Options options_;
   int port_ = 0;
   int listener_ = -1;
+  int unansweredListener_ = -1;
+  int unansweredFiller_ = -1;  // the connection that fills its queue
   int client_ = -1;
   int wake_[2] = {-1, -1};
   bool loggedIn_ = false;

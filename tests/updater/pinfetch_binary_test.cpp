@@ -204,7 +204,7 @@ TEST_F(PinfetchRun, TheCheckOnlyArgumentIsComparedExactly) {
   }
 }
 
-TEST_F(PinfetchRun, AQuestionAnsweredCancelSkipsTheRestButStillFinishes) {
+TEST_F(PinfetchRun, AQuestionAnsweredCancelSkipsTheRestAndSaysTheDownloadWasCancelled) {
   spit(site / "first", "1");
   spit(site / "second", "2");
   const std::string pins = pinOf("first", "1") + pinOf("second", "2");
@@ -214,11 +214,15 @@ TEST_F(PinfetchRun, AQuestionAnsweredCancelSkipsTheRestButStillFinishes) {
     std::string answers;
     Files files;
     const char* shown;
+    std::string last;  // the run's last message
   };
+  const std::string cancelled =
+      "pinfetch: message \"PINFETCH CANCELLED\": Your download was cancelled: nothing after the question was "
+      "downloaded [OK] -> OK\n";
   const std::vector<Case> cases{
-      {"cancel", {"first"}, "[OK/Cancel] -> Cancel\n"},
-      {"ok", {"first", "second"}, "[OK/Cancel] -> OK\n"},
-      {"", {"first", "second"}, "[OK/Cancel] -> OK\n"},  // headless default
+      {"cancel", {"first"}, "[OK/Cancel] -> Cancel\n", cancelled},
+      {"ok", {"first", "second"}, "[OK/Cancel] -> OK\n", kFinished},
+      {"", {"first", "second"}, "[OK/Cancel] -> OK\n", kFinished},  // headless default
   };
   for (const Case& c : cases) {
     fs::remove_all(work);
@@ -229,7 +233,8 @@ TEST_F(PinfetchRun, AQuestionAnsweredCancelSkipsTheRestButStillFinishes) {
     EXPECT_TRUE(contains(r.err, "pinfetch: message \"PINFETCH Message\": STOPMSG Close your map program, then press OK " +
                                     std::string(c.shown)))
         << r.err;
-    EXPECT_TRUE(r.err.ends_with(kFinished)) << r.err;
+    EXPECT_TRUE(r.err.ends_with(c.last)) << r.err;
+    EXPECT_EQ(contains(r.err, "Your download is complete"), c.last == kFinished) << r.err;
   }
 }
 

@@ -77,5 +77,26 @@ TEST_F(TncTerminalTest, AReplyReachesTheRadioWithItsChecksum) {
   EXPECT_EQ(sentence.substr(sentence.find('*') + 1), checksumOf(sentence) + "\r\n");
 }
 
+// The operator closed the port: the radio gets nothing, the reply window says the reply was not
+// sent and keeps it for a send once the port is open again.
+TEST_F(TncTerminalTest, AReplyWithThePortClosedIsShownAsNotSent) {
+  ASSERT_EQ(tncReceives('\r'), "PINPLOT is ONLINE\r");
+  world.state.closeportcmd.userClick();
+  ASSERT_FALSE(port.isOpen());
+  world.state.Form5_TextMsgFrom.userEdit("NCS");
+  world.state.Form5_TextMsgSend.userEdit("RETURN TO BASE");
+  world.state.Form5_CommandMsgSEND.userClick();
+  const std::string shown = world.state.Form5_LabelReplySentString.caption();
+  EXPECT_EQ(shown.rfind("Reply NOT SENT (com port closed)>> $GPWMS,NCS,RETURN TO BASE,00097E,", 0), 0u) << shown;
+  EXPECT_EQ(world.state.Form5_TextMsgSend.text(), "RETURN TO BASE");
+  EXPECT_EQ(world.state.Form5_TextMsgFrom.text(), "NCS");
+
+  world.state.openportcmd.userClick();
+  ASSERT_TRUE(port.isOpen());
+  world.state.Form5_CommandMsgSEND.userClick();
+  EXPECT_EQ(tncReceives().rfind("$GPWMS,NCS,RETURN TO BASE,00097E,", 0), 0u);
+  EXPECT_EQ(world.state.Form5_LabelReplySentString.caption().rfind("Reply SENT>> $GPWMS,NCS,", 0), 0u);
+}
+
 }  // namespace
 }  // namespace pinplot
