@@ -1,8 +1,11 @@
 // The real pinplot program, headless, with what it keeps secret and the settings file it keeps:
 // a saved password it cannot open, a password with blanks in its journal, the process kept out of
 // core dumps, and a pinplot.cfg that is cut short or read-only.
+#include <arpa/inet.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,17 +112,17 @@ TEST_F(SavedSecrets, APasswordWithBlanksIsMaskedWholeInTheJournal) {
   EXPECT_EQ(log.find(" pass\n"), std::string::npos) << log;
 }
 
-// What the kernel shows of a running process: /proc/PID belongs to root while the process is not
-// dumpable, to the process's own user otherwise; its limits hold the core file size.
+// What the kernel shows of a running process: the files in /proc/PID belong to root while the
+// process is not dumpable, to the process's own user otherwise; its limits hold the core file size.
 struct ProcessSeen {
-  uid_t owner = 0;
+  uid_t owner = static_cast<uid_t>(-1);  // none seen
   std::string coreLimit;  // the "Max core file size" line
 };
 
 ProcessSeen seenInProc(pid_t pid) {
   ProcessSeen seen;
   struct stat info {};
-  if (::stat(("/proc/" + std::to_string(pid)).c_str(), &info) == 0) seen.owner = info.st_uid;
+  if (::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &info) == 0) seen.owner = info.st_uid;
   std::istringstream limits(slurp("/proc/" + std::to_string(pid) + "/limits"));
   for (std::string line; std::getline(limits, line);) {
     if (line.rfind("Max core file size", 0) == 0) seen.coreLimit = line;
@@ -134,18 +137,31 @@ bool noCoreFiles(const std::string& limitLine) {
   return soft == "0" && hard == "0";
 }
 
-// Run as an ordinary user (nobody), so that the owner of /proc/PID tells; a program that does
-// not keep itself private (sleep) shows the difference.
+// Run as an ordinary user (nobody), so that the owner of the files in /proc/PID tells; a program
+// that does not keep itself private (sleep) shows the difference.
 TEST_F(SavedSecrets, TheRunningProgramsAreNeitherDumpableNorWriteCoreFiles) {
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(::geteuid(), 0u) << "the test changes to another user";
   fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   ::chown((dir / "work").c_str(), kNobody, kNobody);
+  // An update server that takes the connection and never answers keeps pinfetch waiting.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/pinfetchinstructions.txt";
   const struct {
     std::vector<std::string> args;
     bool keepsPrivate;
   } cases[] = {
       {{std::string(PINPLOT_BIN_DIR) + "/pinplot", "--headless", "--workdir", (dir / "work").string()}, true},
+      {{std::string(PINPLOT_BIN_DIR) + "/pinfetch", "--headless", "--workdir", (dir / "work").string(), "--url", url,
+        "pinplotupdatecheckonly"},
+       true},
       {{"/bin/sleep", "30"}, false},
   };
   for (const auto& c : cases) {
@@ -175,6 +191,7 @@ TEST_F(SavedSecrets, TheRunningProgramsAreNeitherDumpableNorWriteCoreFiles) {
     EXPECT_EQ(noCoreFiles(seen.coreLimit), c.keepsPrivate) << c.args[0] << ": " << seen.coreLimit;
     EXPECT_EQ(seen.owner, c.keepsPrivate ? 0u : kNobody) << c.args[0] << slurp(dir / "run.err");
   }
+  ::close(silent);
 }
 
 TEST_F(SavedSecrets, ACutSettingsFileIsKeptAsOldAndTheJournalSaysSo) {
