@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,13 +138,17 @@ bool noCoreFiles(const std::string& limitLine) {
   return soft == "0" && hard == "0";
 }
 
-// Run as an ordinary user (nobody), so that the owner of the files in /proc/PID tells; a program
-// that does not keep itself private (sleep) shows the difference.
+// Run as an ordinary user (nobody, when the test runs as the superuser), so that the owner of the
+// files in /proc/PID tells; a program that does not keep itself private (sleep) shows the
+// difference.
 TEST_F(SavedSecrets, TheRunningProgramsAreNeitherDumpableNorWriteCoreFiles) {
   constexpr uid_t kNobody = 65534;
-  ASSERT_EQ(::geteuid(), 0u) << "the test changes to another user";
-  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  ::chown((dir / "work").c_str(), kNobody, kNobody);
+  const bool superuser = ::geteuid() == 0;
+  const uid_t user = superuser ? kNobody : ::geteuid();
+  if (superuser) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    ASSERT_EQ(::chown((dir / "work").c_str(), kNobody, kNobody), 0);
+  }
   // An update server that takes the connection and never answers keeps pinfetch waiting.
   const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -173,14 +178,22 @@ TEST_F(SavedSecrets, TheRunningProgramsAreNeitherDumpableNorWriteCoreFiles) {
                ::setenv("HOME", (dir / "work").c_str(), 1);
                ::setenv("XDG_CONFIG_HOME", (dir / "work").c_str(), 1);
                ::unsetenv("DISPLAY");
-               if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(126);
+               // Core files allowed to begin with, as far as the test's own hard limit lets.
+               rlimit some{};
+               ::getrlimit(RLIMIT_CORE, &some);
+               if (superuser) some.rlim_max = 1 << 20;
+               some.rlim_cur = some.rlim_max;
+               if (::setrlimit(RLIMIT_CORE, &some) != 0) std::_Exit(125);
+               if (superuser && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                 std::_Exit(126);
+               }
              },
          .whileRunning =
              [&](pid_t pid) {
                waitFor([&] {
                  seen = seenInProc(pid);
                  const std::string status = slurp("/proc/" + std::to_string(pid) + "/status");
-                 const bool execed = status.find("Uid:\t65534") != std::string::npos &&
+                 const bool execed = status.find("Uid:\t" + std::to_string(user)) != std::string::npos &&
                                      status.find("Name:\t" + fs::path(c.args[0]).filename().string()) != std::string::npos;
                  return execed && (!c.keepsPrivate || noCoreFiles(seen.coreLimit));
                }, std::chrono::seconds(20));
@@ -189,7 +202,7 @@ TEST_F(SavedSecrets, TheRunningProgramsAreNeitherDumpableNorWriteCoreFiles) {
              },
          .limitSeconds = 60});
     EXPECT_EQ(noCoreFiles(seen.coreLimit), c.keepsPrivate) << c.args[0] << ": " << seen.coreLimit;
-    EXPECT_EQ(seen.owner, c.keepsPrivate ? 0u : kNobody) << c.args[0] << slurp(dir / "run.err");
+    EXPECT_EQ(seen.owner, c.keepsPrivate ? 0u : user) << c.args[0] << slurp(dir / "run.err");
   }
   ::close(silent);
 }
