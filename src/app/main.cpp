@@ -28,6 +28,7 @@
 #include "common/text.h"
 #include "config/command_line.h"
 #include "platform/headless_dialogs.h"
+#include "platform/posix/process_privacy.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_timers.h"
@@ -178,6 +179,8 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the settings are read: the password and its key never reach a core file.
+  if (!pinplot::keepProcessPrivate()) std::cerr << "pinplot: cannot keep the process out of core dumps\n";
   const CommandLine line = pinplot::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case CommandLine::Action::Help: std::cout << pinplot::usageText(); return 0;

@@ -243,6 +243,14 @@ void WorkDir::remove(std::string_view name) const {
   if (!removeIfExists(name)) throw PinplotError(kFileNotFound);
 }
 
+bool WorkDir::isReadOnly(std::string_view name) const {
+  const std::filesystem::path path = pathOf(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  // The mode as well as access(2): the superuser may write whatever the mode says.
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 std::optional<std::uintmax_t> WorkDir::sizeOf(std::string_view name) const {
   std::error_code ec;
   const auto size = fs::file_size(pathOf(name), ec);

@@ -62,6 +62,9 @@ class WorkDir {
   void remove(std::string_view name) const;  // throws 53 when missing, 75 for a directory
   bool removeIfExists(std::string_view name) const;  // whether there was a file to remove
   std::optional<std::uintmax_t> sizeOf(std::string_view name) const;
+  // Whether a file of that name exists and is not to be written: no write permission in its
+  // mode, or none for this process.
+  bool isReadOnly(std::string_view name) const;
   // A file whose name matches `name` but for letter case: for a caller that has already found
   // no file spelt exactly so.
   std::optional<std::filesystem::path> otherCase(std::string_view name) const;

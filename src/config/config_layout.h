@@ -56,7 +56,14 @@ struct SettingsReading {
   void (*checkImportFile)(Context& ctx);
   // The SOUND record, applied only when the whole file has been read.
   std::optional<ConfigItem> sound;
+  // A line or record missing, or one that did not convert.
+  bool damaged = false;
 };
+
+// Every file with records holds the records up to this one; those after it came later.
+inline constexpr std::string_view kLastRecordOfEveryFile = "LIVEPOSTOZI";
+// The one record a writer leaves out (no display format chosen).
+inline constexpr std::string_view kRecordLeftOutByChoice = "MAPDATAFORMAT";
 
 // The fields of the window that a line or record writes, for the saver to follow; none for a
 // value held outside the fields (a map program name, a path, a telnet setting).

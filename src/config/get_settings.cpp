@@ -9,7 +9,9 @@
 // While the file is read, the state says settings are loading: handlers show no notices and
 // the saver writes nothing; the reading writes the whole file once at its end. From the opening
 // of the file on, a step that fails (a line that cannot be read, a value that does not convert)
-// is passed over without a word.
+// is passed over. A file cut short (its last line unended, fewer lines than the positional
+// section, a record missing) or holding a value that does not convert would lose settings at
+// that write, so its content is kept first as pinplot.cfg.old, and the status line says so.
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "common/text.h"
 #include "config/config_items.h"
 #include "config/config_layout.h"
+#include "config/password.h"
 #include "config/settings.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -53,12 +56,18 @@ class LoadingMark {
   Context& ctx_;
 };
 
-// A step of the reading: a failure is passed over without a record.
+constexpr const char* kDamagedNotice =
+    "pinplot.cfg was cut short or held a setting that could not be read: "
+    "the original is kept as pinplot.cfg.old";
+
+// A step of the reading: a failure is passed over without a record. Whether it completed.
 template <class Work>
-void quietly(Work&& work) {
+bool quietly(Work&& work) {
   try {
     work();
+    return true;
   } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -95,31 +104,59 @@ SettingsOutcome refuseFormat(Context& ctx) {
 
 // First pass: lines 1 to 15, each applied as soon as it is read. Returns false when the format
 // test refuses the file.
-bool readPositionalLines(SettingsReading& reading) {
-  const std::vector<std::string> lines = splitLines(fileContent(reading.ctx));
+bool readPositionalLines(SettingsReading& reading, const std::string& content) {
+  const std::vector<std::string> lines = splitLines(content);
+  if (lines.size() < kLastPositionalLine || !content.ends_with('\n')) reading.damaged = true;
   for (std::size_t n = 1; n <= lines.size() && n <= kLastPositionalLine; ++n) {
     const std::string& line = lines[n - 1];
     if (n == 2 && !formatSupported(line)) return false;
     const PositionalLine& layout = positionalLines()[n - 1];
-    if (layout.apply) quietly([&] { layout.apply(reading, line); });
+    if (layout.apply && !quietly([&] { layout.apply(reading, line); })) reading.damaged = true;
   }
   return true;
 }
 
-// Second pass: from the marker item on, pairs of a key and its value.
-void readRecords(SettingsReading& reading) {
-  const std::string content = fileContent(reading.ctx);
-  ConfigItemReader items(content);
-  for (std::optional<ConfigItem> item = items.next(); item; item = items.next()) {
-    if (iequals(item->text, kConfigRecordsMarker)) break;
+// Whether the records read leave one out that the file should hold: a writer writes the table in
+// order, so a file holds every record up to the last one it knows of. A file from before the
+// later records lacks them all; MAPDATAFORMAT is left out when no display format is chosen.
+bool recordMissing(const std::vector<bool>& seen) {
+  const std::vector<ConfigRecord>& table = configRecords();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (seen[i] || table[i].key == kLastRecordOfEveryFile) last = i;
   }
+  for (std::size_t i = 0; i <= last; ++i) {
+    if (!seen[i] && table[i].key != kRecordLeftOutByChoice) return true;
+  }
+  return false;
+}
+
+// Second pass: from the marker item on, pairs of a key and its value.
+void readRecords(SettingsReading& reading, const std::string& content) {
+  ConfigItemReader items(content);
+  bool marker = false;
+  while (!marker) {
+    const std::optional<ConfigItem> item = items.next();
+    if (!item) break;
+    marker = iequals(item->text, kConfigRecordsMarker);
+  }
+  if (!marker) return;  // a file from before the records: its positional lines are all it holds
+  std::vector<bool> seen(configRecords().size(), false);
   for (;;) {
     const std::optional<ConfigItem> key = items.next();
     const std::optional<ConfigItem> value = key ? items.next() : std::nullopt;
-    if (!value) return;
+    if (!value) break;
     const ConfigRecord* record = findConfigRecord(key->text);
-    if (record) quietly([&] { record->apply(reading, *value, record->slot); });
+    if (!record) continue;
+    seen[static_cast<std::size_t>(record - configRecords().data())] = true;
+    if (!quietly([&] { record->apply(reading, *value, record->slot); })) reading.damaged = true;
   }
+  if (recordMissing(seen)) reading.damaged = true;
+}
+
+// The file as it was read, kept before the reading's save replaces it.
+void keepDamagedOriginal(Context& ctx, const std::string& content) {
+  ctx.errors.step(kGetSettingsMarker, [&] { ctx.dir.writeAll(kOldConfigFileName, content); });
 }
 
 // The sound switch is put back last; a file without a SOUND record switches it off.
@@ -129,11 +166,12 @@ void applySound(SettingsReading& reading) {
     quietly([&] { soundon.setValue(0); });
     return;
   }
-  quietly([&] {
+  const bool applied = quietly([&] {
     const std::int64_t value = itemInteger(*reading.sound);
     if (value != 0 && value != 1) throw PinplotError(kInvalidCall);
     soundon.setValue(static_cast<int>(value));
   });
+  if (!applied) reading.damaged = true;
 }
 
 }  // namespace
@@ -143,12 +181,16 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   ctx.errors.step(kGetSettingsMarker, [&] { ctx.state.PGMmessage.setText("LoadingConfiguration"); });
   ctx.errors.step(kGetSettingsMarker, [&] { ctx.platform.pump().yield(); });
   SettingsReading reading{ctx, links.checkimportfilename, std::nullopt};
-  if (!readPositionalLines(reading)) return refuseFormat(ctx);
-  readRecords(reading);
+  const std::string content = fileContent(ctx);
+  if (!readPositionalLines(reading, content)) return refuseFormat(ctx);
+  readRecords(reading, content);
   applySound(reading);
+  if (reading.damaged) keepDamagedOriginal(ctx, content);
   mark.clear();
   links.selectmapdatadisplaytype(ctx);
   savesettings(ctx);
+  if (reading.damaged) ctx.state.PGMmessage.setText(kDamagedNotice);
+  tellWhenPasswordUnreadable(ctx);
   return SettingsOutcome::Read;
 }
 

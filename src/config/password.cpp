@@ -1,5 +1,12 @@
 #include "config/password.h"
 
+#include "config/settings_file.h"
+
+#include <optional>
+
+#include "common/error.h"
+#include "common/procedure_markers.h"
+#include "platform/dialogs.h"
 #include "platform/secret_protector.h"
 #include "window/context.h"
 
@@ -7,28 +14,82 @@ namespace pinplot {
 
 namespace {
 
-// The password and the protected form that was last read or written for it.
-struct ProtectedPassword {
+// The password and the record last read or written for it.
+struct SavedPassword {
   std::string password;
   std::string stored;
+  bool unreadable = false;  // `stored` is marked and this account cannot open it
+  bool told = false;        // the operator has been told so
+  std::string refused;      // a password the protector failed on: not tried again
 };
+
+SavedPassword& savedPassword(Context& ctx) { return ctx.memos.of<SavedPassword>(); }
+
+bool isMarked(std::string_view stored) { return stored.starts_with(kProtectedPasswordMark); }
+
+// The record stays as it was; the failure goes to pinplot.err, once for each password.
+std::string keepRecord(Context& ctx, const std::string& password, const PinplotError& failure) {
+  SavedPassword& last = savedPassword(ctx);
+  if (last.refused != password) {
+    last.refused = password;
+    ctx.errors.append(PinplotError(failure.number(), failure.description() +
+                                                         " (the password could not be protected: the saved one is kept)"),
+                      kSaveSettingsMarker);
+  }
+  noteSaveTrouble(ctx);
+  return last.stored;
+}
 
 }  // namespace
 
 std::string storedPassword(Context& ctx) {
   const std::string& password = ctx.state.telnetpassword;
-  if (password.empty()) return {};
-  ProtectedPassword& last = ctx.memos.of<ProtectedPassword>();
-  if (last.stored.empty() || last.password != password) last = {password, ctx.platform.secrets().protect(password)};
-  return last.stored;
+  SavedPassword& last = savedPassword(ctx);
+  if (password.empty()) return last.unreadable ? last.stored : std::string();
+  if (!last.unreadable && !last.stored.empty() && last.password == password) return last.stored;
+  if (last.refused == password) return last.stored;
+  try {
+    const std::string marked = std::string(kProtectedPasswordMark) + ctx.platform.secrets().protect(password);
+    last.password = password;
+    last.stored = marked;
+    last.unreadable = false;
+    last.refused.clear();
+    return marked;
+  } catch (const std::exception& e) {
+    return keepRecord(ctx, password, asPinplotError(e));
+  }
 }
 
 std::string passwordFromStored(Context& ctx, const std::string& stored) {
+  SavedPassword& last = savedPassword(ctx);
+  last.unreadable = false;
   if (stored.empty()) return {};
-  std::optional<std::string> password = ctx.platform.secrets().unprotect(stored);
-  if (!password) return stored;
-  if (!password->empty()) ctx.memos.of<ProtectedPassword>() = {*password, stored};
-  return *password;
+  const bool marked = isMarked(stored);
+  const std::optional<std::string> password =
+      ctx.platform.secrets().unprotect(marked ? stored.substr(kProtectedPasswordMark.size()) : stored);
+  if (password) {
+    // An unmarked form is written again, marked, at the next save.
+    if (marked && !password->empty()) {
+      last.password = *password;
+      last.stored = stored;
+    }
+    return *password;
+  }
+  if (!marked) return stored;  // a password kept in the clear
+  last.password.clear();
+  last.stored = stored;
+  last.unreadable = true;
+  return {};
+}
+
+void tellWhenPasswordUnreadable(Context& ctx) {
+  SavedPassword& last = savedPassword(ctx);
+  if (!last.unreadable || last.told) return;
+  last.told = true;
+  ctx.platform.dialogs().message({.prompt = kUnreadablePasswordNotice,
+                                  .buttons = MessageButtons::Ok,
+                                  .icon = MessageIcon::Exclamation,
+                                  .title = "TELNET SETUP"});
 }
 
 }  // namespace pinplot

@@ -7,7 +7,8 @@
 // record is recorded and left out alone: the records after it are written as usual. Error 54
 // ends the save at once. The file is assembled in memory as those steps leave it and then replaces the
 // old one in a single rename, so nobody ever reads a half-written file and a file that cannot
-// be written leaves the old one in place.
+// be written leaves the old one in place. A pinplot.cfg made read-only is the operator's wish to
+// keep it as it is: it is not replaced, and the save counts as failed.
 #include "common/procedure_markers.h"
 #include "config/settings.h"
 
@@ -49,7 +50,8 @@ class SettingsSave {
  public:
   explicit SettingsSave(Context& ctx) : ctx_(ctx) {}
 
-  void run() {
+  // Whether every step completed.
+  bool run() {
     step([&] {
       ctx_.state.PGMmessage.setText("SavingChanges");
       ctx_.platform.pump().yield();
@@ -58,6 +60,7 @@ class SettingsSave {
     writePositionalSection();
     writeRecordSection();
     replaceFile();
+    return !failed_;
   }
 
  private:
@@ -74,6 +77,7 @@ class SettingsSave {
         throw;
       }
     });
+    if (!done) failed_ = true;
     if (!done && onFailure == OnFailure::Close) file_.close();
   }
 
@@ -101,16 +105,23 @@ class SettingsSave {
 
   void replaceFile() {
     if (!file_.created()) return;
-    ctx_.errors.step(kSaveSettingsMarker, [&] { ctx_.dir.replaceAtomically(kConfigFileName, file_.content()); });
+    const bool replaced = ctx_.errors.step(kSaveSettingsMarker, [&] {
+      if (ctx_.dir.isReadOnly(kConfigFileName)) {
+        throw PinplotError(kPermissionDenied, "Permission denied (pinplot.cfg is read-only and is left as it is)");
+      }
+      ctx_.dir.replaceAtomically(kConfigFileName, file_.content());
+    });
+    if (!replaced) failed_ = true;
   }
 
   Context& ctx_;
   ConfigFileImage file_;
   bool ended_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace
 
-void writeSettingsFile(Context& ctx) { SettingsSave(ctx).run(); }
+bool writeSettingsFile(Context& ctx) { return SettingsSave(ctx).run(); }
 
 }  // namespace pinplot

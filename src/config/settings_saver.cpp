@@ -16,7 +16,8 @@
 //
 // The writer shows "SavingChanges" in the status line while it writes. After a write at the end
 // of an act that showed a message of its own there (the port closed, the connection attempted),
-// the act's message is put back: it is what the operator is to read once the act is over.
+// the act's message is put back: it is what the operator is to read once the act is over. A save
+// that failed leaves its warning there instead, whatever the act showed.
 //
 // A callsign put into a slot while the capture of all stations runs is no setting: the capture
 // rotates stations through the slots. Such a change is taken as it is, unwritten; a later
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/procedure_markers.h"
@@ -70,11 +72,24 @@ struct LastWritten {
   SettingLines lines;
 };
 
-// Writes the file and keeps what it was written with.
-void writeNow(Context& ctx) {
+// A failure met while rendering the lines that left the file as it was.
+struct SaveTrouble {
+  bool noted = false;
+};
+
+bool takeSaveTrouble(Context& ctx) { return std::exchange(ctx.memos.of<SaveTrouble>().noted, false); }
+
+void warnSaveFailed(Context& ctx) { ctx.state.PGMmessage.setText(kSaveFailedWarning); }
+
+// Writes the file and keeps what it was written with; whether the save went through whole. A
+// failed one is not tried again until a setting changes once more.
+bool writeNow(Context& ctx) {
   ctx.memos.of<LastWritten>().lines = settingLines(ctx);
-  writeSettingsFile(ctx);
+  const bool written = writeSettingsFile(ctx);
+  return !takeSaveTrouble(ctx) && written;
 }
+
+enum class SaveOutcome { Unchanged, Written, Failed };
 
 class SettingsSaver final : public ActivityListener {
  public:
@@ -112,11 +127,16 @@ class SettingsSaver final : public ActivityListener {
     ctx_.errors.step(kSaveSettingsMarker, [&] {
       const std::string message = state_.PGMmessage.text();
       const bool keepMessage = actMessage_;
-      if (writeIfChanged() && keepMessage) state_.PGMmessage.setText(message);
+      const SaveOutcome outcome = writeIfChanged();
+      if (outcome == SaveOutcome::Failed) warnSaveFailed(ctx_);
+      if (outcome == SaveOutcome::Written && keepMessage) state_.PGMmessage.setText(message);
     });
   }
   void changeSettles() override {
-    if (pending_) writeIfChanged();
+    if (!pending_) return;
+    ctx_.errors.step(kSaveSettingsMarker, [&] {
+      if (writeIfChanged() == SaveOutcome::Failed) warnSaveFailed(ctx_);
+    });
   }
 
  private:
@@ -136,26 +156,31 @@ class SettingsSaver final : public ActivityListener {
     for (const ConfigRecord& record : configRecords()) follow(record.fields, record.slot);
   }
 
-  // Whether the file was written.
-  bool writeIfChanged() {
+  SaveOutcome writeIfChanged() {
     if (writing_) {
       // A change made while the file is written (its step lets events run) is compared after.
       again_ = true;
-      return false;
+      return SaveOutcome::Unchanged;
     }
-    if (state_.settingsLoading()) return false;
+    if (state_.settingsLoading()) return SaveOutcome::Unchanged;
     writing_ = true;
     bool written = false;
+    bool failed = false;
     do {
       again_ = pending_ = false;
-      ctx_.errors.step(kSaveSettingsMarker, [&] {
-        if (!changed()) return;
-        writeNow(ctx_);
+      const bool compared = ctx_.errors.step(kSaveSettingsMarker, [&] {
+        if (!changed()) {
+          failed = takeSaveTrouble(ctx_) || failed;
+          return;
+        }
         written = true;
+        failed = !writeNow(ctx_) || failed;
       });
+      failed = !compared || failed;
     } while (again_);
     writing_ = false;
-    return written;
+    if (failed) return SaveOutcome::Failed;
+    return written ? SaveOutcome::Written : SaveOutcome::Unchanged;
   }
 
   bool changed() {
@@ -188,8 +213,10 @@ struct InstalledSaver {
 
 void savesettings(Context& ctx) {
   if (ctx.state.settingsLoading()) return;
-  writeNow(ctx);
+  if (!writeNow(ctx)) warnSaveFailed(ctx);
 }
+
+void noteSaveTrouble(Context& ctx) { ctx.memos.of<SaveTrouble>().noted = true; }
 
 void takeSettingsAsSaved(Context& ctx) { ctx.memos.of<LastWritten>().lines = settingLines(ctx); }
 

@@ -1,5 +1,6 @@
 #include "intake/sent_text.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/text.h"
@@ -37,8 +38,11 @@ std::string maskLoginPassword(std::string_view text) {
   const std::size_t pass = instr(text, " pass ", start + 1);
   if (pass == 0) return std::string(text);
   const std::size_t secret = pass - 1 + 6;
-  std::size_t end = secret;
-  while (end < text.size() && text[end] != ' ' && text[end] != '\r' && text[end] != '\n') ++end;
+  // A password may hold blanks, and " vers " too: the field runs to the last " vers " of the
+  // line (a server command that holds one masks a little more), or to the line end.
+  const std::size_t lineEnd = std::min(text.find_first_of("\r\n", secret), text.size());
+  const std::size_t vers = upper(text.substr(0, lineEnd)).rfind(" VERS ");
+  const std::size_t end = vers != std::string_view::npos && vers >= secret ? vers : lineEnd;
   return std::string(text.substr(0, secret)) + "****" + std::string(text.substr(end));
 }
 

@@ -21,8 +21,8 @@ void watchSentText(Context& ctx, SentTextWatcher watcher);
 // Tells the watcher, with a login line's password masked.
 void noteSent(Context& ctx, const std::string& device, const std::string& text);
 
-// A login line ("user CALL pass SECRET ...", also as a server echoes it after "# ") with the
-// word after "pass" replaced by "****"; any other text unchanged.
+// A login line ("user CALL pass SECRET vers ...", also as a server echoes it after "# ") with
+// the whole password field, blanks and all, replaced by "****"; any other text unchanged.
 std::string maskLoginPassword(std::string_view text);
 
 }  // namespace pinplot

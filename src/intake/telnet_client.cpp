@@ -72,8 +72,12 @@ std::string telnetVersionText(std::string_view version) {
   return "V" + versionPart(major, true) + "." + versionPart(minor, true) + "." + versionPart(revision, false);
 }
 
+std::string telnetLoginPassword(const MainWindowState& s) {
+  return s.telnetpassword.empty() ? "-1" : s.telnetpassword;
+}
+
 std::string telnetLoginLine(const MainWindowState& s) {
-  return "user " + s.telnetlogin + " pass " + s.telnetpassword + " vers Pinplot " +
+  return "user " + s.telnetlogin + " pass " + telnetLoginPassword(s) + " vers Pinplot " +
          telnetVersionText(PINPLOT_VERSION) + " " + s.telnetservercommand + "\n";
 }
 

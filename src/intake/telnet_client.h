@@ -10,7 +10,8 @@
 //        |           |                  |          line then ends in a blank before the LF)
 //        |           |                  `- "V" major "." minor "." revision; a major or minor
 //        |           |                     number of 0 is written as nothing
-//        |           `- telnetpassword
+//        |           `- telnetpassword; "-1" (receive only) when there is none: none was
+//        |              set, or the saved one cannot be read on this account
 //        `- the login name (telnetlogin)
 #pragma once
 
@@ -37,6 +38,8 @@ const TelnetTiming& currentTelnetTiming(Context& ctx);
 // "V2.21.0" for version "2.21.0".
 std::string telnetVersionText(std::string_view version);
 std::string telnetLoginLine(const MainWindowState& s);
+// The one place that decides the password the login sends.
+std::string telnetLoginPassword(const MainWindowState& s);
 
 void telnetsetup_Click(Context& ctx);
 // What the connect command asks of the one that gave it: a connect command that started an

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/error.h"
 #include "config/settings_fixture.h"
+#include "intake/telnet_client.h"
+#include "platform/secret_protector.h"
+#include "support/fakes.h"
 
 namespace pinplot {
 namespace {
@@ -318,17 +322,76 @@ TEST_F(SettingsTest, NothingIsShownOrSavedUntilTheWholeFileIsRead) {
   EXPECT_FALSE(state.OptionMapPostbyTRACKwLines.enabled()) << "the formats are enabled at the end";
 }
 
-TEST_F(SettingsTest, APasswordStoredProtectedOrInTheClearIsReadAndSavedProtected) {
+std::string passwordRecord(const std::string& stored) { return "\"TELNETLOGINPASSWORD\",\"" + stored + "\"\r\n"; }
+
+// The fake protector opens only what it protected ("sealed:" and the text reversed).
+TEST_F(SettingsTest, AStoredPasswordIsReadByItsMarkAndSavedMarked) {
+  const std::string sealed = world.secrets.protect("s3cret");
   const struct {
     std::string stored;
     const char* password;
-  } cases[] = {{world.secrets.protect("s3cret"), "s3cret"}, {"hunter2", "hunter2"}, {"", ""}};
+    std::string savedAs;  // what the save at the end of the reading writes
+    const char* fault;
+  } cases[] = {
+      {"PROTECTED:" + sealed, "s3cret", "PROTECTED:" + sealed, "a marked form read is written again as it was"},
+      {sealed, "s3cret", "PROTECTED:" + sealed, "an older unmarked form still opens, and is saved marked"},
+      {"hunter2", "hunter2", "PROTECTED:" + world.secrets.protect("hunter2"), "a password in the clear is saved protected"},
+      {"", "", "", "no password stays none"},
+      {"PROTECTED:x" + sealed, "", "PROTECTED:x" + sealed,
+       "a marked form this account cannot open is no password, and is kept byte for byte"},
+      {"PROTECTED:", "", "PROTECTED:", "a bare mark is kept too"},
+  };
   for (const auto& c : cases) {
     load(ConfigText().record("TELNETLOGINPASSWORD", "\"" + c.stored + "\"").text());
-    EXPECT_EQ(state.telnetpassword, c.password) << c.stored;
-    const std::string expected = std::string(c.password).empty() ? "" : world.secrets.protect(c.password);
-    EXPECT_NE(saved().find("\"TELNETLOGINPASSWORD\",\"" + expected + "\"\r\n"), std::string::npos) << c.stored;
+    EXPECT_EQ(state.telnetpassword, c.password) << c.fault;
+    EXPECT_NE(saved().find(passwordRecord(c.savedAs)), std::string::npos) << c.fault << "\n" << saved();
   }
+}
+
+TEST_F(SettingsTest, AnUnreadablePasswordIsNeverSentAndTheOperatorIsToldOnce) {
+  const std::string unreadable = "PROTECTED:sealed-under-another-key";
+  const std::string file = ConfigText().record("TELNETLOGINPASSWORD", "\"" + unreadable + "\"").text();
+  state.telnetlogin = "N0CALL";
+  load(file);
+  load(file);  // read again in the same run (the start-up after the connect command)
+  EXPECT_EQ(telnetLoginPassword(state), "-1");
+  EXPECT_NE(telnetLoginLine(state).find(" pass -1 vers "), std::string::npos) << telnetLoginLine(state);
+  EXPECT_EQ(telnetLoginLine(state).find("sealed"), std::string::npos);
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, "the saved password cannot be read on this account: enter it again");
+
+  // Later saves keep the record until the operator enters a password.
+  state.overdue.setText("45");
+  savesettings(ctx);
+  EXPECT_NE(saved().find(passwordRecord(unreadable)), std::string::npos);
+  state.telnetpassword = "n3w";
+  savesettings(ctx);
+  EXPECT_NE(saved().find(passwordRecord("PROTECTED:" + world.secrets.protect("n3w"))), std::string::npos) << saved();
+}
+
+// A protector that cannot make its key (an account without a home).
+class FailingProtector : public SecretProtector {
+ public:
+  std::string protect(const std::string&) override { throw PinplotError(kPermissionDenied); }
+  std::optional<std::string> unprotect(const std::string& stored) override { return sealedBy.unprotect(stored); }
+  testing::FakeSecretProtector sealedBy;
+};
+
+TEST_F(SettingsTest, APasswordThatCannotBeProtectedKeepsTheOldRecordAndSaysSo) {
+  FailingProtector failing;
+  world.platform.use(failing);
+  const std::string old = "PROTECTED:" + world.secrets.protect("old-one");
+  load(ConfigText().record("TELNETLOGINPASSWORD", "\"" + old + "\"").text());
+  ASSERT_EQ(state.telnetpassword, "old-one");
+  state.telnetpassword = "new-one";
+  savesettings(ctx);
+  EXPECT_NE(saved().find(passwordRecord(old)), std::string::npos) << saved();
+  EXPECT_EQ(state.PGMmessage.text(), " WARNING!!! Saving settings failed (see pinplot.err)");
+  EXPECT_NE(world.file("pinplot.err").find("ERROR  70Permission denied (the password could not be protected: the "
+                                           "saved one is kept) in SUB SAVESETTINGS "),
+            std::string::npos)
+      << world.file("pinplot.err");
+  world.platform.use(world.secrets);
 }
 
 TEST_F(SettingsTest, ResetDeletesTheFileOnlyOnYes) {

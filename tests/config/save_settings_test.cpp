@@ -175,12 +175,12 @@ class NonceProtector : public SecretProtector {
 TEST_F(WorldTest, AnUnchangedPasswordKeepsItsProtectedFormFromSaveToSave) {
   NonceProtector protector;
   world.platform.use(protector);
-  EXPECT_EQ(passwordFromStored(ctx, "7:hunter2"), "hunter2");
+  EXPECT_EQ(passwordFromStored(ctx, "PROTECTED:7:hunter2"), "hunter2");
   state.telnetpassword = "hunter2";
-  EXPECT_EQ(storedPassword(ctx), "7:hunter2") << "the form read is written again";
+  EXPECT_EQ(storedPassword(ctx), "PROTECTED:7:hunter2") << "the form read is written again";
   state.telnetpassword = "hunter3";
-  EXPECT_EQ(storedPassword(ctx), "1:hunter3");
-  EXPECT_EQ(storedPassword(ctx), "1:hunter3");
+  EXPECT_EQ(storedPassword(ctx), "PROTECTED:1:hunter3");
+  EXPECT_EQ(storedPassword(ctx), "PROTECTED:1:hunter3");
   world.platform.use(world.secrets);
 }
 
@@ -195,38 +195,29 @@ class FailingProtector : public SecretProtector {
   int number_;
 };
 
-class SaveErrorTest : public WorldTest {
- protected:
-  void saveWithFailingProtector(int number) {
-    FailingProtector failing(number);
-    world.platform.use(failing);
-    state.telnetpassword = "hunter2";
-    savesettings(ctx);
-    world.platform.use(world.secrets);
-  }
-  // The expected file up to and including the record before the password.
-  static std::string upToLoginName() {
-    const std::string all = expectedFile("initial_settings.cfg");
-    const std::string last = "\"TELNETLOGINNAME\",\"none\"\r\n";
-    return all.substr(0, all.find(last) + last.size());
-  }
-};
+class SaveErrorTest : public WorldTest {};
 
 TEST_F(SaveErrorTest, BadFileModeEndsTheSaveAtOnce) {
-  saveWithFailingProtector(kBadFileMode);
-  EXPECT_EQ(world.file(kConfigFileName), upToLoginName());
+  world.writeFile(kConfigFileName, "old settings\r\n");
+  world.pump.onYield = [] { throw PinplotError(kBadFileMode); };
+  savesettings(ctx);
+  world.pump.onYield = nullptr;
+  EXPECT_EQ(world.file(kConfigFileName), "old settings\r\n");
   EXPECT_EQ(world.file("pinplot.err"), "\r\nERROR  54Bad file mode in SUB SAVESETTINGS 12/15/2026 2:30:05 PM\r\n");
+  EXPECT_EQ(state.PGMmessage.text(), " WARNING!!! Saving settings failed (see pinplot.err)");
 }
 
-TEST_F(SaveErrorTest, AnyOtherFailingRecordIsLeftOutAloneAndTheLaterRecordsAreWritten) {
-  saveWithFailingProtector(kPermissionDenied);
-  const std::string all = expectedFile("initial_settings.cfg");
-  const std::size_t password = all.find("\"TELNETLOGINPASSWORD\"");
-  ASSERT_NE(password, std::string::npos);
-  const std::string withoutPassword = all.substr(0, password) + all.substr(all.find("\r\n", password) + 2);
-  EXPECT_EQ(world.file(kConfigFileName), withoutPassword);
+// Before the record was kept, a failing protection left it out of the file without a word.
+TEST_F(SaveErrorTest, APasswordThatCannotBeProtectedKeepsTheRecordItHadAndTheLaterRecordsAreWritten) {
+  FailingProtector failing(kPermissionDenied);
+  world.platform.use(failing);
+  state.telnetpassword = "hunter2";
+  savesettings(ctx);
+  world.platform.use(world.secrets);
+  EXPECT_EQ(world.file(kConfigFileName), expectedFile("initial_settings.cfg")) << "no record before: it stays empty";
   EXPECT_EQ(world.file("pinplot.err"),
-            "\r\nERROR  70Permission denied in SUB SAVESETTINGS 12/15/2026 2:30:05 PM\r\n");
+            "\r\nERROR  70Permission denied (the password could not be protected: the saved one is kept) in SUB "
+            "SAVESETTINGS 12/15/2026 2:30:05 PM\r\n");
 }
 
 TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
@@ -235,6 +226,7 @@ TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
   savesettings(ctx);
   EXPECT_EQ(world.file(kConfigFileName), "old settings\r\n");
   EXPECT_NE(world.file("pinplot.err").find(" in SUB SAVESETTINGS "), std::string::npos);
+  EXPECT_EQ(state.PGMmessage.text(), " WARNING!!! Saving settings failed (see pinplot.err)");
 }
 
 TEST(ConfigLayout, VersionNumberIsComputedIn32Bits) {

@@ -82,7 +82,7 @@ TEST(TelnetLogin, LoginLineIsOnePieceEndedByLf) {
   } cases[] = {
       {"N0CALL", "12345", "filter r/45.5/-122.6/50", "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n"},
       {"N0CALL", "-1", "", "user N0CALL pass -1 vers Pinplot V2.21.0 \n"},  // empty command: a blank before the LF
-      {"none", "", "", "user none pass  vers Pinplot V2.21.0 \n"},
+      {"none", "", "", "user none pass -1 vers Pinplot V2.21.0 \n"},  // no password: receive only
   };
   for (const auto& c : cases) {
     MainWindowState s;
@@ -104,6 +104,11 @@ TEST(TelnetLogin, PasswordsAreMaskedWhereverALoginLineIsShown) {
       {"USER N0CALL PASS 777\r", "USER N0CALL PASS ****\r"},
       {"N0CALL>APRS:>over the pass 12345 today\r", "N0CALL>APRS:>over the pass 12345 today\r"},  // not a login
       {"user N0CALL\r", "user N0CALL\r"},
+      // A password with blanks, or with the word that follows the field, is masked whole.
+      {"user N0CALL pass my secret pass vers Pinplot V2.21.0 filter r/1/2/3\n",
+       "user N0CALL pass **** vers Pinplot V2.21.0 filter r/1/2/3\n"},
+      {"user N0CALL pass a vers b vers Pinplot V2.21.0 \n", "user N0CALL pass **** vers Pinplot V2.21.0 \n"},
+      {"user N0CALL pass two words\r\n", "user N0CALL pass ****\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(maskLoginPassword(c.text), c.shown) << c.text;
 }
@@ -232,7 +237,7 @@ TEST_F(TelnetTest, ADeadConnectionIsShownAsFailedAndMadeAgain) {
     EXPECT_EQ(t.state.TelnetActiveLabel.caption(), kAttempting) << c.what;
     EXPECT_EQ(t.world.telnet.attempts, 2) << c.what;
     t.world.telnet.accept();
-    EXPECT_EQ(t.world.telnet.sent, "user N0CALL pass  vers Pinplot V2.21.0 \n") << c.what << ": logs in again";
+    EXPECT_EQ(t.world.telnet.sent, "user N0CALL pass -1 vers Pinplot V2.21.0 \n") << c.what << ": logs in again";
     EXPECT_EQ(t.state.TelnetActiveLabel.caption(), "Telnet ON @ aprs.example.net as N0CALL <DblClick to stop>");
     EXPECT_EQ(t.startupRuns, 1) << c.what << ": an automatic attempt does not run the start-up";
   }

@@ -92,7 +92,8 @@ std::map<std::string, std::string> dataFiles(const fs::path& work) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(work)) {
     const std::string name = fs::relative(entry.path(), work).string();
-    if (!entry.is_regular_file() || name == "pinplot.cfg" || name == "pinplot.imp" || name == "pinplot.log") continue;
+    const bool settings = name.starts_with("pinplot.cfg");  // with the copy of a file found incomplete
+    if (!entry.is_regular_file() || settings || name == "pinplot.imp" || name == "pinplot.log") continue;
     files[name] = maskedTimes(slurp(entry.path()));
   }
   return files;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/error.h"
 
@@ -26,6 +28,22 @@ constexpr int kBase64 = sodium_base64_VARIANT_ORIGINAL;
 [[noreturn]] void keyFileError(int error) {
   throw PinplotError(error == EACCES || error == EPERM ? kPermissionDenied : kPathFileAccessError);
 }
+
+// kKeyBytes of libsodium's locked, guarded memory; zeroed when freed.
+class LockedKey {
+ public:
+  LockedKey() : bytes_(static_cast<unsigned char*>(sodium_malloc(kKeyBytes))) {
+    if (bytes_ == nullptr) throw PinplotError(kOutOfStringSpace);
+  }
+  ~LockedKey() { sodium_free(bytes_); }
+  LockedKey(const LockedKey&) = delete;
+  LockedKey& operator=(const LockedKey&) = delete;
+  unsigned char* get() const { return bytes_; }
+  unsigned char* release() { return std::exchange(bytes_, nullptr); }
+
+ private:
+  unsigned char* bytes_;
+};
 
 class FileDescriptor {
  public:
@@ -114,8 +132,8 @@ fs::path SodiumSecretProtector::defaultKeyFile() {
 }
 
 void SodiumSecretProtector::forgetKey() {
-  if (!key_.empty()) sodium_memzero(key_.data(), key_.size());
-  key_.clear();
+  sodium_free(key_);  // zeroes it first; nothing for null
+  key_ = nullptr;
 }
 
 bool SodiumSecretProtector::loadKey() {
@@ -131,20 +149,17 @@ bool SodiumSecretProtector::loadKey() {
   }
   // A key others can read protects nothing: take their access away.
   if ((info.st_mode & 077) != 0) ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
-  std::vector<unsigned char> key(kKeyBytes);
-  if (!readExactly(fd.get(), key.data(), key.size())) {
-    sodium_memzero(key.data(), key.size());
-    throw PinplotError(kDeviceIoError);
-  }
+  LockedKey key;
+  if (!readExactly(fd.get(), key.get(), kKeyBytes)) throw PinplotError(kDeviceIoError);
   forgetKey();
-  key_ = std::move(key);
+  key_ = key.release();
   return true;
 }
 
 void SodiumSecretProtector::createKey() {
   makePrivateDirectory(keyFile_.parent_path());
-  std::vector<unsigned char> key(kKeyBytes);
-  crypto_secretbox_keygen(key.data());
+  const LockedKey key;
+  crypto_secretbox_keygen(key.get());
   // Written whole under a private name, then linked into place: another process starting at
   // the same time either sees no key or the complete one, and the first link wins.
   fs::path partial = keyFile_;
@@ -153,7 +168,7 @@ void SodiumSecretProtector::createKey() {
   {
     const FileDescriptor fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (fd.get() < 0) keyFileError(errno);
-    if (!writeExactly(fd.get(), key.data(), key.size()) || ::fsync(fd.get()) != 0) {
+    if (!writeExactly(fd.get(), key.get(), kKeyBytes) || ::fsync(fd.get()) != 0) {
       ::unlink(partial.c_str());
       throw PinplotError(kDeviceIoError);
     }
@@ -161,23 +176,22 @@ void SodiumSecretProtector::createKey() {
   const int linked = ::link(partial.c_str(), keyFile_.c_str());
   const int linkError = errno;
   ::unlink(partial.c_str());
-  sodium_memzero(key.data(), key.size());
   if (linked != 0 && linkError != EEXIST) keyFileError(linkError);
   if (!loadKey()) throw PinplotError(kPathFileAccessError);
 }
 
 std::string SodiumSecretProtector::protect(const std::string& secret) {
-  if (key_.empty() && !loadKey()) createKey();
+  if (key_ == nullptr && !loadKey()) createKey();
   std::vector<unsigned char> sealed(kNonceBytes + kTagBytes + secret.size());
   randombytes_buf(sealed.data(), kNonceBytes);
   crypto_secretbox_easy(sealed.data() + kNonceBytes, reinterpret_cast<const unsigned char*>(secret.data()),
-                        secret.size(), sealed.data(), key_.data());
+                        secret.size(), sealed.data(), key_);
   return toBase64(sealed);
 }
 
 std::optional<std::string> SodiumSecretProtector::unprotect(const std::string& stored) {
   try {
-    if (key_.empty() && !loadKey()) return std::nullopt;
+    if (key_ == nullptr && !loadKey()) return std::nullopt;
   } catch (const PinplotError&) {
     return std::nullopt;
   }
@@ -185,7 +199,7 @@ std::optional<std::string> SodiumSecretProtector::unprotect(const std::string& s
   if (!sealed || sealed->size() < kNonceBytes + kTagBytes) return std::nullopt;
   std::string secret(sealed->size() - kNonceBytes - kTagBytes, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(secret.data()), sealed->data() + kNonceBytes,
-                                 sealed->size() - kNonceBytes, sealed->data(), key_.data()) != 0) {
+                                 sealed->size() - kNonceBytes, sealed->data(), key_) != 0) {
     return std::nullopt;
   }
   return secret;

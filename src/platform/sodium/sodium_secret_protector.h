@@ -4,13 +4,13 @@
 // 0700), outside the working directory: $XDG_CONFIG_HOME/pinplot/secret.key, else
 // ~/.config/pinplot/secret.key. It is made on the first protect. A protected value is
 //   base64( nonce (24 bytes) || crypto_secretbox(secret) (16-byte tag + secret) )
-// so it is printable, holds no quote or comma, and differs at every save.
+// so it is printable, holds no quote or comma, and differs at every save. The key is held only in
+// locked memory, from the file's read to the protector's end.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/secret_protector.h"
 
@@ -38,7 +38,9 @@ class SodiumSecretProtector : public SecretProtector {
   void forgetKey();
 
   std::filesystem::path keyFile_;
-  std::vector<unsigned char> key_;
+  // The key, in memory libsodium locks (never swapped out, left out of core dumps) and guards
+  // with inaccessible pages; null until it is loaded.
+  unsigned char* key_ = nullptr;
 };
 
 }  // namespace pinplot

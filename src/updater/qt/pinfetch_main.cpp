@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "platform/posix/process_privacy.h"
 #include "updater/command_line.h"
 #include "updater/headless_screen.h"
 #include "common/update_names.h"
@@ -91,6 +92,8 @@ int runWindowed(int argc, char** argv, const UpdaterCommandLine& line, const fs:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is read: the update URL may carry credentials.
+  if (!pinplot::keepProcessPrivate()) std::cerr << "pinfetch: cannot keep the process out of core dumps\n";
   const UpdaterCommandLine line = pinfetch::readUpdaterCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case UpdaterCommandLine::Action::Help: std::cout << pinfetch::updaterUsageText(); return 0;
