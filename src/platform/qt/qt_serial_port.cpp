@@ -66,12 +66,26 @@ QtSerialPort::QtSerialPort(std::string devicePath) : devicePath_(std::move(devic
 }
 
 // A device that goes away (a USB adapter pulled out, the far end of a line closed) or fails
-// while open closes the port, and the program is told.
+// while open closes the port, and the program is told; what it sent before stays readable.
 void QtSerialPort::failWhileOpen(QSerialPort::SerialPortError error) {
   if (openedDevice_.empty() || (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)) return;
   const DeviceFailure failure{kComPortNotFound, fromQt(port_.errorString())};
-  close();
+  keepWhatWasReceived();
+  openedDevice_.clear();
+  port_.close();
   if (listener_) listener_->serialFailed(failure);
+}
+
+void QtSerialPort::keepWhatWasReceived() {
+  const QByteArray rest = port_.readAll();
+  leftover_.erase(0, leftoverRead_);
+  leftoverRead_ = 0;
+  leftover_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+}
+
+void QtSerialPort::forgetWhatWasReceived() {
+  leftover_.clear();
+  leftoverRead_ = 0;
 }
 
 std::vector<SerialDevice> QtSerialPort::devices() const {
@@ -103,14 +117,22 @@ void QtSerialPort::open(int portNumber, const std::string& settings) {
 
 void QtSerialPort::close() {
   openedDevice_.clear();
+  forgetWhatWasReceived();
   if (port_.isOpen()) port_.close();
 }
 
 bool QtSerialPort::isOpen() const { return port_.isOpen(); }
 
-std::size_t QtSerialPort::bytesWaiting() const { return static_cast<std::size_t>(port_.bytesAvailable()); }
+std::size_t QtSerialPort::bytesWaiting() const {
+  return leftover_.size() - leftoverRead_ + static_cast<std::size_t>(port_.bytesAvailable());
+}
 
 char QtSerialPort::readChar() {
+  if (leftoverRead_ < leftover_.size()) {
+    const char c = leftover_[leftoverRead_++];
+    if (leftoverRead_ == leftover_.size()) forgetWhatWasReceived();
+    return c;
+  }
   char c = 0;
   if (!port_.getChar(&c)) throw PinplotError(kInputPastEnd);
   return c;
