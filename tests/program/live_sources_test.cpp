@@ -323,7 +323,8 @@ TEST_P(LiveSources, AFloodingServerIsHeldBackAndEveryLineArrives) {
   bool sent = false;
   std::thread sender([&] { sent = server.send(flood); });
   const auto everyLineLogged = [&] {
-    return fs::file_size(dir / "work" / "pinplot.log") >= flood.size() + kLines * std::string("[telnet] \r").size();
+    return fs::file_size(dir / "work" / "pinplot.log") >= flood.size() + kLines * std::string("[telnet] \r").size() &&
+           program.file("pinplot.log").find("[telnet] KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST:>004095 ") != std::string::npos;
   };
   ASSERT_TRUE(waitFor([&] { return fs::exists(dir / "work" / "pinplot.log") && everyLineLogged(); },
                       std::chrono::seconds(120)))
@@ -339,7 +340,12 @@ TEST_P(LiveSources, AFloodingServerIsHeldBackAndEveryLineArrives) {
     expected += "[telnet] " + flood.substr(at, end - at) + "\r\r\n";
     at = end + 2;
   }
-  const std::string logged = program.file("pinplot.log");
+  // The server's own comment lines (its banner, its keepalives) come between.
+  std::string logged;
+  std::istringstream log(program.file("pinplot.log"));
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("[telnet] KF7XYZ-7>", 0) == 0) logged += line + "\n";
+  }
   EXPECT_TRUE(logged == expected) << "the debug log differs from the lines sent (" << logged.size() << " bytes, "
                                   << expected.size() << " expected)";
   EXPECT_EQ(program.end(SIGTERM), 0);
@@ -357,19 +363,21 @@ TEST_P(LiveSources, AnUnpluggedTncHandsOverItsLinesAndIsOpenedAgainWhenBack) {
             "PINPLOT is ONLINE\r");
   const std::string station = "KF7ABC-9>APRS,WIDE2-1";
   auto recorded = [&] { return recordedLatitudes(program.file("pinplot.txf"), "KF7ABC-9"); };
-  constexpr int kBurst = 600;
+  constexpr int kBurst = 5000;
   std::string burst;
   for (int i = 0; i < kBurst; ++i) burst += report(station, i, "12240.00W");
   ASSERT_TRUE(tnc.send(burst + "KF7ABC-9>APRS,WIDE2-1:!4531."));  // and half a line
-  // The burst is read from the line long before it is handled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The line holds a few kilobytes: the program has read nearly all of the burst once it is
+  // sent, and the rest moments later, long before it has handled it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_LT(recorded().size(), static_cast<std::size_t>(kBurst)) << "the burst was handled before the unplug";
   tnc.unplug();
   if (GetParam()) {
     ASSERT_TRUE(program.logShows("port: COM port 1 failed: ")) << program.log();
     const std::string log = program.log();
     const std::size_t reason = log.find("port: COM port 1 failed: ") + 25;
-    EXPECT_EQ(log.substr(reason, log.find('\n', reason) - reason), "Input/output error 8002") << log;
+    EXPECT_EQ(log.substr(reason, log.find('\n', reason) - reason), "Device hung up (unplugged, or its line closed) 8002")
+        << log;
   }
   EXPECT_TRUE(waitFor([&] { return recorded().size() >= static_cast<std::size_t>(kBurst); }));
   EXPECT_EQ(recorded(), expectedLatitudes(kBurst)) << "a line lost, or the half line taken";

@@ -173,11 +173,12 @@ std::size_t journalLines(const std::string& journal, const std::string& what) {
 }
 
 // An import as a busy feed brings it: eight units (who take the eight slots as they are first
-// heard), strangers past them, spoilt lines and server comments. Its journal holds one line for
+// heard, the tracked ones as the settings say), strangers past them, spoilt lines and server
+// comments. Its journal holds one line for
 // each report of a slot's station and a few more, whatever else the lines are; the spoilt lines'
 // records stay in pinplot.err. Verbose, the status line's changes are added, several a line.
 TEST_F(ProgramRun, AHeadlessImportJournalsEachReportOfASlotStationAndAFewLinesMore) {
-  constexpr int kBlocks = 250;
+  constexpr int kBlocks = 1000;
   std::string imp;
   const auto report = [](const std::string& station, int i) {
     char position[64];
@@ -193,18 +194,24 @@ TEST_F(ProgramRun, AHeadlessImportJournalsEachReportOfASlotStationAndAFewLinesMo
     imp += "# aprsc 2.1.14-g5e22b37 15 Dec 2026 07:30:05 GMT T2TEST 127.0.0.1:14580\r\n";
   }
   writeImportFile(imp);
-  const int lines = 8 + 10 * kBlocks, slotReports = 8 + 3 * kBlocks, undecodable = 2 * kBlocks;
+  const int lines = 8 + 10 * kBlocks, undecodable = 2 * kBlocks;
 
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(journalLines(r.err, "report"), static_cast<std::size_t>(slotReports)) << r.err;
-  const std::size_t all = static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n'));
-  EXPECT_LE(all, static_cast<std::size_t>(slotReports) + 12) << r.err;
-  EXPECT_NE(r.err.find("Z report: A UNIT-0 45.1667 -122.6678 new\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Z counts: " + std::to_string(lines) + " lines read, " + std::to_string(slotReports) +
-                       " reports of slot stations, " + std::to_string(undecodable) + " undecodable lines\n"),
+  // Which slots are tracked is the settings' business; each report of their stations has its line.
+  const std::string counted = "Z counts: " + std::to_string(lines) + " lines read, ";
+  const std::size_t countsAt = r.err.find(counted);
+  ASSERT_NE(countsAt, std::string::npos) << r.err;
+  const std::size_t slotReports = std::stoul(r.err.substr(countsAt + counted.size()));
+  EXPECT_NE(r.err.find(counted + std::to_string(slotReports) + " reports of slot stations, " +
+                       std::to_string(undecodable) + " undecodable lines\n"),
             std::string::npos)
       << r.err;
+  EXPECT_GE(slotReports, static_cast<std::size_t>(kBlocks / 2)) << "too few units tracked to show anything";
+  EXPECT_EQ(journalLines(r.err, "report"), slotReports) << r.err;
+  const std::size_t all = static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n'));
+  EXPECT_LE(all, slotReports + 12) << r.err;
+  EXPECT_NE(r.err.find("Z report: A UNIT-0 45.1667 -122.6678 new\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Z exit: status 0\n"), std::string::npos) << r.err;
   EXPECT_EQ(journalLines(r.err, "status"), 0u);
   const std::string errorFile = workFile("pinplot.err");

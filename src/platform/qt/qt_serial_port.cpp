@@ -1,5 +1,7 @@
 #include "platform/qt/qt_serial_port.h"
 
+#include <poll.h>
+
 #include <QSerialPortInfo>
 
 #include "common/error.h"
@@ -69,11 +71,20 @@ QtSerialPort::QtSerialPort(std::string devicePath) : devicePath_(std::move(devic
 // while open closes the port, and the program is told; what it sent before stays readable.
 void QtSerialPort::failWhileOpen(QSerialPort::SerialPortError error) {
   if (openedDevice_.empty() || (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)) return;
-  const DeviceFailure failure{kComPortNotFound, fromQt(port_.errorString())};
+  const DeviceFailure failure{kComPortNotFound, failureReason()};
   keepWhatWasReceived();
   openedDevice_.clear();
   port_.close();
   if (listener_) listener_->serialFailed(failure);
+}
+
+// Qt tells the end of a line whose far end has gone (a read that gives nothing) with the text of
+// whatever error number the system held last ("Resource temporarily unavailable" of an earlier
+// read), so the line itself is asked: a hang-up is said as one.
+std::string QtSerialPort::failureReason() const {
+  pollfd line{static_cast<int>(port_.handle()), POLLIN, 0};
+  if (::poll(&line, 1, 0) == 1 && (line.revents & POLLHUP) != 0) return kHungUp;
+  return fromQt(port_.errorString());
 }
 
 void QtSerialPort::keepWhatWasReceived() {

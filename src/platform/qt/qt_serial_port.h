@@ -14,6 +14,10 @@
 
 namespace pinplot {
 
+// The reason given when the device hangs up (a USB adapter pulled out, a pseudo-terminal's far end
+// closed).
+inline constexpr const char* kHungUp = "Device hung up (unplugged, or its line closed)";
+
 class QtSerialPort : public SerialPort {
  public:
   // `devicePath`: the device for every port number; "" numbers the devices the system lists.
@@ -34,6 +38,7 @@ class QtSerialPort : public SerialPort {
 
  private:
   void failWhileOpen(QSerialPort::SerialPortError error);
+  std::string failureReason() const;
   void keepWhatWasReceived();
   void forgetWhatWasReceived();
 

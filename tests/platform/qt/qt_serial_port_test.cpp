@@ -2,6 +2,8 @@
 // pseudo-terminal pair and plays the TNC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSerialPort>
 #include <string>
 
@@ -147,6 +149,9 @@ TEST_F(QtSerialPortTest, AnUnpluggedDeviceClosesThePortAndIsReported) {
   int failures = 0;
   for (const std::string& e : listener.events) failures += e.rfind("serial failed 8002 ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(failures, 1);
+  EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), std::string("serial failed 8002 ") + kHungUp),
+            listener.events.end())
+      << "the reason is the hang-up, not an error number left from before";
   EXPECT_EQ(port.openedDevice(), "");
   std::string kept;
   while (port.bytesWaiting() > 0) kept += port.readChar();
