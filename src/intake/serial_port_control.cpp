@@ -43,6 +43,13 @@ void journalPortOpen(Context& ctx) {
   journalPort(ctx, portName(ctx.state) + " open at " + ctx.state.commsettings);
 }
 
+// Arms the next look for a port that went away, saying why on the status line and in the journal.
+void lookForPortAgain(Context& ctx, const DeviceFailure& failure) {
+  const TelnetTiming& waits = currentTelnetTiming(ctx);
+  ctx.memos.of<PortReopening>().pause.schedule(ctx, ctx.state.ComPortReopenTimer, portName(ctx.state),
+                                               waits.firstRetryMs, waits.lastRetryMs, failure, "port");
+}
+
 // The speed dialog's options and the line settings each writes.
 struct SpeedOption {
   Field MainWindowState::*option;
@@ -345,11 +352,8 @@ void serialPortFailed(Context& ctx, const DeviceFailure& failure) {
   if (comPortSpeaksKiss(s)) endKissStream(ctx, KissLink::Serial);
   takeUpWaitingData(ctx);
   if (s.comportnumber < 1) return;
-  PortReopening& reopening = ctx.memos.of<PortReopening>();
-  reopening.pause.startAfresh();
-  const TelnetTiming& waits = currentTelnetTiming(ctx);
-  reopening.pause.schedule(ctx, s.ComPortReopenTimer, portName(s), waits.firstRetryMs, waits.lastRetryMs, failure,
-                           "port");
+  ctx.memos.of<PortReopening>().pause.startAfresh();
+  lookForPortAgain(ctx, failure);
 }
 
 namespace {
@@ -381,9 +385,7 @@ void ComPortReopenTimer_Timer(Context& ctx) {
   try {
     port.open(s.commport, s.commsettings);
   } catch (const PinplotError& e) {
-    const TelnetTiming& waits = currentTelnetTiming(ctx);
-    ctx.memos.of<PortReopening>().pause.schedule(ctx, s.ComPortReopenTimer, portName(s), waits.firstRetryMs,
-                                                 waits.lastRetryMs, {e.number(), e.description()}, "port");
+    lookForPortAgain(ctx, {e.number(), e.description()});
     return;  // not back yet
   }
   reopenedPort(ctx);
