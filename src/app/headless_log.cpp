@@ -2,23 +2,51 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/datetime.h"
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/procedure_markers.h"
 #include "common/text.h"
+#include "decode/report.h"
+#include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/headless_dialogs.h"
 #include "window/context.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
 namespace {
 
+constexpr std::int64_t kUndecodableEverySeconds = 60;
+
+// Procedures whose error records concern one received line: a feed may fail thousands of them,
+// so they reach the journal only as a count. The records of every other procedure (a device,
+// a file, the settings, the start) are told one by one.
+constexpr std::string_view kLineProcedures[] = {
+    kMSComm1OnCommMarker, kWinsock1DataArrivalMarker, kKissReceiveMarker, kInspectDataLineMarker,
+    kGpggaMarker,         kGprmcMarker,               kAprsFixedMarker,   kAprsMovingMarker,
+    kMicEMarker,          kGpwplMarker,               kGpwgtMarker,       kAprsObjectMarker,
+    kAprsItemMarker,      kAutoassignMarker,          kAssigncolorMarker, kAssigntimeMarker,
+    kAssigncoordsMarker,  kCaptureAllCallsignsMarker, kMakeStringsMarker,
+};
+
+bool concernsOneLine(std::string_view marker) {
+  for (std::string_view procedure : kLineProcedures) {
+    if (procedure == marker) return true;
+  }
+  return false;
+}
+
 // A text on one line: line ends at its end dropped, those inside shown as " | ".
 void appendOnOneLine(std::string& line, std::string_view text) {
   const std::string_view shown = withoutLineEnd(text);
-  const auto holds = [&shown](char c) { return std::memchr(shown.data(), c, shown.size()) != nullptr; };
+  const auto holds = [&shown](char c) { return findChar(shown, c) != std::string_view::npos; };
   if (!holds('\r') && !holds('\n')) {
     line.append(shown);
     return;
@@ -26,31 +54,137 @@ void appendOnOneLine(std::string& line, std::string_view text) {
   line += lineBreaksToBars(std::string(shown));
 }
 
+const char* movementWord(Movement movement) {
+  switch (movement) {
+    case Movement::Quiet: return "quiet";
+    case Movement::MinorMovement: return "minor movement";
+    case Movement::New: return "new";
+    case Movement::Moved: return "moving";
+    case Movement::NotMoving: return "not moving";
+    case Movement::Overdue: return "overdue";
+  }
+  return "";
+}
+
+std::string slotShown(const StationSlot& slot) { return std::string(1, slot.letter) + " " + slot.CallsignID.text(); }
+
 }  // namespace
 
-HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out) {
-  MainWindowState& s = ctx.state;
-  observer_ = s.observe(
-      [this, &s](const Field& field, Attr) {
-        if (&field == &s.PGMmessage) write("status", field.text());
-        if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
-        if (&field == &s.INcomport) write("port", field.caption());
-        if (&field == &s.KissActiveLabel) write("kiss", field.caption());
-      },
-      {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.TelnetActiveLabel, &s.INcomport, &s.KissActiveLabel}});
+HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out, bool verbose) : ctx_(ctx), out_(out), verbose_(verbose) {
+  undecodableToldAt_ = now();
+  watchSources();
   watchSentText(ctx, [this](const std::string& device, const std::string& text) { write("sent " + device, text); });
+  watchJournal(ctx, [this](std::string_view what, std::string_view text) { write(what, text); });
+  ctx.errors.watchRecords([this](const PinplotError& error, std::string_view marker) { errorRecorded(error, marker); });
+  onLineHandled(ctx, [self = std::weak_ptr<HeadlessLog*>(self_)](const Report& report) {
+    if (const std::shared_ptr<HeadlessLog*> log = self.lock(); log && *log) (*log)->lineHandled(report);
+  });
 }
 
 HeadlessLog::~HeadlessLog() {
+  *self_ = nullptr;
   ctx_.state.unobserve(observer_);
   watchSentText(ctx_, nullptr);
+  watchJournal(ctx_, nullptr);
+  ctx_.errors.watchRecords(nullptr);
   *flushPending_ = false;
   out_.flush();
 }
 
+void HeadlessLog::started(std::string_view version, std::string_view commandLine) {
+  write("start", std::string(version) + " in " + ctx_.dir.rootText() + " \"" + std::string(commandLine) + "\"");
+}
+
+void HeadlessLog::ended(int status) {
+  write("counts", std::to_string(linesRead_) + " lines read, " + std::to_string(slotReports_) +
+                      " reports of slot stations, " + std::to_string(undecodable_) + " undecodable lines");
+  write("exit", "status " + std::to_string(status));
+  out_.flush();
+}
+
+// The labels of the telnet and KISS connections say each attempt, connection, failure and end;
+// the last-heard colours, a slot turning overdue and back; the status line, verbose only.
+void HeadlessLog::watchSources() {
+  MainWindowState& s = ctx_.state;
+  std::vector<const Field*> fields = {&s.TelnetActiveLabel, &s.KissActiveLabel};
+  if (verbose_) fields.push_back(&s.PGMmessage);
+  for (int n = 1; n <= kSlotCount; ++n) fields.push_back(&s.slots[n].CallIDLastHeard);
+  observer_ = s.observe(
+      [this, &s](const Field& field, Attr attr) {
+        if (attr == Attr::BackColor) {
+          for (int n = 1; n <= kSlotCount; ++n) {
+            if (&field == &s.slots[n].CallIDLastHeard) slotColourChanged(s.slots[n]);
+          }
+          return;
+        }
+        if (&field == &s.PGMmessage) write("status", field.text());
+        if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
+        if (&field == &s.KissActiveLabel) write("kiss", field.caption());
+      },
+      {.attrs = {Attr::Text, Attr::BackColor}, .fields = std::move(fields)});
+}
+
+// A slot of a station that has been heard turning overdue, and heard again after it was told
+// so. A slot never heard counts as overdue from the first tick on: that is no news.
+void HeadlessLog::slotColourChanged(const StationSlot& slot) {
+  bool& told = overdueTold_[static_cast<std::size_t>(slot.number)];
+  const bool overdue = slot.movement() == Movement::Overdue;
+  if (overdue && !told && slot.lastheard != 0 && !slot.isFree()) {
+    told = true;
+    write("overdue", slotShown(slot) + " not heard for " + trimBlanks(ctx_.state.overdue.text()) + " minutes");
+  } else if (!overdue && told) {
+    told = false;
+    write("back", slotShown(slot));
+  }
+}
+
+void HeadlessLog::lineHandled(const Report& report) {
+  ++linesRead_;
+  if (report.failed) {
+    ++undecodable_;
+    ++undecodableUntold_;
+  }
+  if (report.slot != 0 && !report.failed) tellReport(report);
+  tellUndecodableOncePerMinute();
+}
+
+// "A KF7ABC-9 45.5298 -122.6678 moving": the slot's letter and station, the position and the
+// movement the report gave the slot.
+void HeadlessLog::tellReport(const Report& report) {
+  if (report.slot < 1 || report.slot > kSlotCount) return;
+  ++slotReports_;
+  const StationSlot& slot = ctx_.state.slots[report.slot];
+  std::string text = slotShown(slot);
+  if (report.latitudeDegrees && report.longitudeDegrees) {
+    text += ' ';
+    text += fourDecimal(*report.latitudeDegrees);
+    text += ' ';
+    text += fourDecimal(*report.longitudeDegrees);
+  }
+  text += ' ';
+  text += movementWord(slot.movement());
+  write("report", text);
+}
+
+void HeadlessLog::tellUndecodableOncePerMinute() {
+  if (undecodableUntold_ == 0 || now() - undecodableToldAt_ < kUndecodableEverySeconds) return;
+  write("undecodable",
+        std::to_string(undecodableUntold_) + " more lines could not be decoded (see " + kErrorFileName + ")");
+  undecodableUntold_ = 0;
+  undecodableToldAt_ = now();
+}
+
+// "error: 53 in SUB SAVEFILES: File not found"
+void HeadlessLog::errorRecorded(const PinplotError& error, std::string_view marker) {
+  if (concernsOneLine(marker)) return;
+  write("error", std::to_string(error.number()) + " " + trimBlanks(marker) + ": " + error.description());
+}
+
+std::int64_t HeadlessLog::now() const { return ctx_.platform.clock().now().utcSeconds; }
+
 void HeadlessLog::write(std::string_view what, std::string_view text) {
   // One line formed in a reused buffer and handed to the stream's buffer whole.
-  startLine(ctx_.platform.clock().now().utcSeconds, what);
+  startLine(now(), what);
   appendOnOneLine(line_, text);
   line_ += '\n';
   out_.rdbuf()->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));

@@ -106,13 +106,14 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
-  pinplot::HeadlessLog log(program.ctx, journal);
+  pinplot::HeadlessLog log(program.ctx, journal, line.verbose);
   pinplot::QtTimers timers;
   pinplot::TimerFields timerFields(program.state, timers);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   // pinfetch runs headless too.
   program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
   QTimer::singleShot(0, &app, [&] {
+    log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
     if (line.checkForUpdates) {
       program.state.checkforupdates.userClick();
@@ -122,6 +123,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   });
   const int status = app.exec();
   program.stop();
+  log.ended(status);
   return status;
 }
 

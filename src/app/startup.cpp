@@ -20,12 +20,11 @@
 #include "platform/telnet_socket.h"
 #include "posting/posting.h"
 #include "window/context.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
 namespace {
-
-constexpr std::size_t kErrorLinesKept = 1001;
 
 // Default import files: the data files in the working directory.
 void nameDefaultImportFiles(Context& ctx) {
@@ -185,7 +184,12 @@ SettingsOutcome startWithSettings(Context& ctx) {
   prepareWindow(ctx);
   SettingsOutcome settings = SettingsOutcome::Read;
   ctx.errors.step(kFormLoadMarker, [&] {
-    if (ctx.dir.exists(kConfigFileName)) settings = getsettings(ctx, settingsLinks());
+    if (!ctx.dir.exists(kConfigFileName)) {
+      journalEvent(ctx, "settings", std::string("no ") + kConfigFileName + ": the defaults are used");
+      return;
+    }
+    settings = getsettings(ctx, settingsLinks());
+    journalEvent(ctx, "settings", std::string("read ") + kConfigFileName);
   });
   return settings;
 }
@@ -226,15 +230,7 @@ bool Form_Load(Context& ctx, const std::string& commandLine) {
 
 void errorfileresize(Context& ctx) {
   ctx.errors.flush();
-  ctx.errors.step(kErrorFileResizeMarker, [&] {
-    if (!ctx.dir.exists(kErrorFileName)) return;  // a first start: nothing to cut
-    const std::vector<std::string> lines = ctx.dir.readLines(kErrorFileName);
-    const std::size_t first = lines.size() > kErrorLinesKept ? lines.size() - kErrorLinesKept : 0;
-    const std::vector<std::string> kept(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
-    ctx.dir.writeLines("pinplot.rrr", kept);
-    ctx.dir.writeLines(kErrorFileName, ctx.dir.readLines("pinplot.rrr"));
-    ctx.dir.remove("pinplot.rrr");
-  });
+  ctx.errors.step(kErrorFileResizeMarker, [&] { cutErrorFile(ctx.dir); });
 }
 
 void toggledebuglog_Click(Context& ctx) {

@@ -15,7 +15,7 @@ inline constexpr const char* kImportFileName = "pinplot.imp";
 bool Form_Load(Context& ctx, const std::string& commandLine);
 // What the reading of pinplot.cfg calls in the other subsystems.
 SettingsLinks settingsLinks();
-// Cuts pinplot.err to its last 1001 lines.
+// Cuts pinplot.err to its last 1001 lines, replaced in one step.
 void errorfileresize(Context& ctx);
 void toggledebuglog_Click(Context& ctx);
 void exitbutton_Click(Context& ctx);

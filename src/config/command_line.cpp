@@ -42,6 +42,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       return line;
     } else if (arg == "--headless") {
       line.headless = true;
+    } else if (arg == "--verbose") {
+      line.verbose = true;
     } else if (arg == "--check-for-updates") {
       line.checkForUpdates = true;
     } else if (arg == kWorkdirOption) {
@@ -60,7 +62,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]\n"
+  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -70,7 +72,10 @@ std::string usageText() {
          "  import         replay the lines of pinplot.imp from the working directory\n"
          "  --headless     run with no window: message boxes are printed on standard error and\n"
          "                 answered with their default button; with \"import\" the program ends\n"
-         "                 after the replay, otherwise it runs until interrupted\n"
+         "                 after the replay, otherwise it runs until interrupted; standard error\n"
+         "                 gets one line for each event that matters (a source opened, failed or\n"
+         "                 closed, a report of a tracked unit, an error of a device or a file)\n"
+         "  --verbose      headless, also every change of the status line\n"
          "  --workdir DIR  working directory (default: the current directory)\n"
          "  --check-for-updates\n"
          "                 after the start-up, check for updates as Help -> Check for Pinplot\n"

@@ -1,5 +1,5 @@
 // The program's command line:
-//   pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]
+//   pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]
 //   pinplot --help | --version
 // The options are read off first; what remains is the command-line word the start-up sequence
 // compares with "t" and "import" (letter case ignored there).
@@ -16,6 +16,7 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;
   bool headless = false;
+  bool verbose = false;          // headless: the journal gets every change of the status line too
   bool checkForUpdates = false;  // run the update check after the start-up
   std::string workdir;  // "" for the current directory
   std::string word;     // the remaining words, joined by one blank

@@ -82,14 +82,14 @@ class QueueingSink final : public KissLineSink {
 
 bool deviceHasData(Context& ctx, KissLink link) {
   if (link == KissLink::Tcp) return ctx.platform.kiss().hasData();
-  const SerialPort& port = ctx.platform.serial();
-  return port.isOpen() && port.bytesWaiting() > 0;
+  // A port that went away may still hold what it received before.
+  return ctx.platform.serial().bytesWaiting() > 0;
 }
 
 std::string readSerialBytes(SerialPort& port) {
   std::string bytes;
   try {
-    while (port.isOpen() && port.bytesWaiting() > 0) bytes += port.readChar();
+    while (port.bytesWaiting() > 0) bytes += port.readChar();
   } catch (const PinplotError&) {
     // A port that reports bytes it cannot deliver: what was read is kept, the rest waits.
   }

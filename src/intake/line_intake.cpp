@@ -77,7 +77,8 @@ struct WorkForFreeIntake {
 };
 
 void resumeWaitingDevices(Context& ctx) {
-  if (ctx.platform.serial().isOpen() && ctx.platform.serial().bytesWaiting() > 0) postSerialPass(ctx);
+  // A port that went away may still hold what it received before.
+  if (ctx.platform.serial().bytesWaiting() > 0) postSerialPass(ctx);
   if (ctx.platform.telnet().bytesAvailable() > 0) postTelnetPass(ctx);
   for (auto& work : std::exchange(ctx.memos.of<WorkForFreeIntake>().waiting, {})) {
     ctx.platform.pump().post([&ctx, work = std::move(work)] { whenIntakeFree(ctx, work); });
@@ -200,6 +201,10 @@ void noteInDebugLog(Context& ctx, LineSource source, std::string_view text) {
 
 bool intakeSuspended(const Context& ctx) {
   return ctx.state.lineInProgress || ctx.state.intakePaused();
+}
+
+void takeUpWaitingData(Context& ctx) {
+  if (!intakeSuspended(ctx)) resumeWaitingDevices(ctx);
 }
 
 void whenIntakeFree(Context& ctx, std::function<void()> work) {

@@ -63,6 +63,9 @@ std::string takePartialTelnetLine(Context& ctx);
 void dropPartialSerialLine(Context& ctx);
 // True while intake is paused (the pause mark) or a line is being handled.
 bool intakeSuspended(const Context& ctx);
+// Takes up what waits in the devices (a pass of each posted) unless the intake is busy, when its
+// release does.
+void takeUpWaitingData(Context& ctx);
 // Runs `work` once the intake is free, at once when it is: a notice that waits for the operator
 // must not hold up a line that is being handled (the devices' events arrive while one is).
 void whenIntakeFree(Context& ctx, std::function<void()> work);

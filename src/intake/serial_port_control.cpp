@@ -11,7 +11,9 @@
 #include "config/settings.h"
 #include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
+#include "intake/reconnect.h"
 #include "intake/sent_text.h"
+#include "intake/telnet_client.h"
 #include "platform/device_listener.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -19,6 +21,7 @@
 #include "platform/sound.h"
 #include "window/context.h"
 #include "window/click_handler.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
@@ -26,6 +29,26 @@ namespace {
 
 constexpr Colour kNoticeColour = 0xFFFF00;
 constexpr const char* kPortPromptTitle = "PINPLOT - Set COM PORT";
+
+// The pauses between the attempts to open a port that went away, as the telnet client's.
+struct PortReopening {
+  ReconnectPause pause;
+};
+
+std::string portName(const MainWindowState& s) { return "COM port " + std::to_string(s.commport); }
+
+void journalPort(Context& ctx, const std::string& text) { journalEvent(ctx, "port", text); }
+
+void journalPortOpen(Context& ctx) {
+  journalPort(ctx, portName(ctx.state) + " open at " + ctx.state.commsettings);
+}
+
+// Arms the next look for a port that went away, saying why on the status line and in the journal.
+void lookForPortAgain(Context& ctx, const DeviceFailure& failure) {
+  const TelnetTiming& waits = currentTelnetTiming(ctx);
+  ctx.memos.of<PortReopening>().pause.schedule(ctx, ctx.state.ComPortReopenTimer, portName(ctx.state),
+                                               waits.firstRetryMs, waits.lastRetryMs, failure, "port");
+}
 
 // The speed dialog's options and the line settings each writes.
 struct SpeedOption {
@@ -107,6 +130,7 @@ void openPortDevice(Context& ctx) {
     throw;
   }
   restartKissStream(ctx, KissLink::Serial);
+  journalPortOpen(ctx);
 }
 
 // A KISS TNC's port that is not there (unplugged, its pseudo-terminal not yet made) is looked
@@ -232,6 +256,7 @@ void openportcmd_Click(Context& ctx) {
   }
   s.ComPortReopenTimer.setEnabled(false);
   restartKissStream(ctx, KissLink::Serial);
+  journalPortOpen(ctx);
   s.incomingdata.setText("");
   showPortOpen(ctx);
   if (s.comportnumber != 0) return;
@@ -244,7 +269,10 @@ void closeportcmd_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.PGMmessage.setText("ClosingComPort");
   s.ComPortReopenTimer.setEnabled(false);
-  if (ctx.platform.serial().isOpen()) ctx.platform.serial().close();
+  if (ctx.platform.serial().isOpen()) {
+    ctx.platform.serial().close();
+    journalPort(ctx, portName(s) + " closed");
+  }
   ctx.platform.pump().yield();
   s.closeportcmd.setEnabled(false);
   s.openportcmd.setEnabled(true);
@@ -323,35 +351,53 @@ void Sendkey_Click(Context& ctx) {
   s.sendtext.setFocus();
 }
 
-// A KISS TNC's port is looked for until it is back, so no message waits for the operator; a text
-// TNC's is left to the operator.
+// A TNC that goes away (unplugged, its pseudo-terminal closed) is looked for until it is back,
+// with the telnet client's pauses, so no message waits for the operator. The complete lines it
+// sent before it went are still handed over, the broken one after them is not.
 void serialPortFailed(Context& ctx, const DeviceFailure& failure) {
+  MainWindowState& s = ctx.state;
+  journalPort(ctx, portName(s) + " failed: " + failure.description + " " + std::to_string(failure.number));
   closeportcmd_Click(ctx);
-  if (comPortSpeaksKiss(ctx.state)) {
-    ctx.state.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!! " + failure.description +
-                                 ". It opens again when the KISS TNC is back.");
-    watchForKissPort(ctx);
-    return;
-  }
-  ctx.state.PGMmessage.setText("<<< NOTICE >>> COM PORT CLOSED!!! " + failure.description);
-  whenIntakeFree(ctx, [&ctx] { tellPortDoesNotExist(ctx); });
+  if (comPortSpeaksKiss(s)) endKissStream(ctx, KissLink::Serial);
+  takeUpWaitingData(ctx);
+  if (s.comportnumber < 1) return;
+  ctx.memos.of<PortReopening>().pause.startAfresh();
+  lookForPortAgain(ctx, failure);
 }
+
+namespace {
+
+// The port is back: what was left of the line broken off when it went is not joined to the
+// first bytes heard now.
+void reopenedPort(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.ComPortReopenTimer.setEnabled(false);
+  ctx.memos.of<PortReopening>().pause.startAfresh();
+  dropPartialSerialLine(ctx);
+  restartKissStream(ctx, KissLink::Serial);
+  journalPort(ctx, portName(s) + " open again at " + s.commsettings);
+  showPortOpen(ctx);
+  s.PGMmessage.setText(portName(s) + " is open again. " + waitingText(s));
+}
+
+}  // namespace
 
 void ComPortReopenTimer_Timer(Context& ctx) {
   MainWindowState& s = ctx.state;
   SerialPort& port = ctx.platform.serial();
-  if (!comPortSpeaksKiss(s) || s.comportnumber < 1 || port.isOpen()) {
+  if (s.comportnumber < 1 || port.isOpen()) {
     s.ComPortReopenTimer.setEnabled(false);
     return;
   }
+  // Lines of the port that went away still waiting for the intake come first.
+  if (port.bytesWaiting() > 0 || intakeSuspended(ctx)) return;
   try {
     port.open(s.commport, s.commsettings);
-  } catch (const PinplotError&) {
+  } catch (const PinplotError& e) {
+    lookForPortAgain(ctx, {e.number(), e.description()});
     return;  // not back yet
   }
-  s.ComPortReopenTimer.setEnabled(false);
-  restartKissStream(ctx, KissLink::Serial);
-  showPortOpen(ctx);
+  reopenedPort(ctx);
 }
 
 // Switching between text and KISS starts the port's reading afresh in the new form.
@@ -360,7 +406,6 @@ void comportkiss_Click(Context& ctx) {
   s.comportkiss.setChecked(!s.comportkiss.checked());
   dropPartialSerialLine(ctx);
   restartKissStream(ctx, KissLink::Serial);
-  if (!comPortSpeaksKiss(s)) s.ComPortReopenTimer.setEnabled(false);
   showTerminalState(ctx);
   savesettings(ctx);
 }

@@ -7,8 +7,9 @@
 //
 // A TNC in KISS mode (Ports menu: "The TNC on the com port speaks KISS") is sent nothing: text
 // would be noise in its frames, so the greeting is left out and the terminal and the reply window
-// say why they send nothing. Its port, when it goes away (a USB TNC unplugged, a pseudo-terminal
-// closed), is opened again by itself once the device is back.
+// say why they send nothing. A TNC's port that goes away (a USB TNC unplugged, a pseudo-terminal
+// closed) is opened again by itself once the device is back, looked for with the telnet client's
+// pauses; the lines it sent whole before it went are handled first.
 #pragma once
 
 #include <string>
@@ -41,10 +42,12 @@ void hidesend_Click(Context& ctx);
 void sendtext_GotFocus(Context& ctx);
 void Sendkey_Click(Context& ctx);
 void comportkiss_Click(Context& ctx);
-// Looks for the KISS TNC's port that went away, and opens it once it is back.
+// Looks for the TNC's port that went away (or a KISS TNC's missing at the start), and opens it
+// once it is back.
 void ComPortReopenTimer_Timer(Context& ctx);
 
-// The open port failed: it is closed, and the operator is told as of a port that has failed.
+// The open port failed: it is closed, its complete lines are still handed over, and it is looked
+// for until it is back.
 void serialPortFailed(Context& ctx, const DeviceFailure& failure);
 
 // The port buttons, the port menu, the speed dialog and the terminal.

@@ -20,7 +20,8 @@ class DeviceListener {
 
   // The serial port's receive event with its event code (2: data arrived).
   virtual void serialEvent(int eventCode) = 0;
-  // The open serial port failed (the device went away, an I/O error); the port is closed.
+  // The open serial port failed (the device went away, an I/O error); the port is closed, and
+  // what it had received waits in it still.
   virtual void serialFailed(const DeviceFailure& failure) = 0;
 
   // The connection the telnet socket was asked for is made.

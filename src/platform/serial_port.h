@@ -25,9 +25,11 @@ class SerialPort {
   // Opens port `portNumber` with line settings such as "9600,n,8,1". Throws PinplotError
   // kComPortNotFound, kComPortInUse (with the system's description) or kInvalidPropertyValue.
   virtual void open(int portNumber, const std::string& settings) = 0;
+  // Closes the port; characters received and not yet read are dropped.
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
-  // Characters received and not yet read.
+  // Characters received and not yet read. A port closed by a failure (serialFailed) still holds
+  // those it had received, to be read until the next open or close.
   virtual std::size_t bytesWaiting() const = 0;
   // Take the next received character. Throws PinplotError 62 when none is waiting.
   virtual char readChar() = 0;

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "app/environment.h"
+#include "common/procedure_markers.h"
 #include "intake/kiss_tcp_client.h"
+#include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "intake/telnet_client.h"
 #include "support/test_world.h"
+#include "window/journal.h"
 
 namespace pinplot {
 namespace {
@@ -26,16 +29,16 @@ std::function<const char*(const char*)> lookupIn(const std::map<std::string, std
   };
 }
 
-TEST_F(WorldTest, HeadlessLogTellsStatusTelnetPortAndKissChangesWithTheUtcTime) {
+// Verbose, the status line's changes join the connections' labels and what was sent.
+TEST_F(WorldTest, VerboseHeadlessLogTellsStatusTelnetAndKissChangesWithTheUtcTime) {
   world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5}, 60);  // the wall clock one hour ahead
   std::ostringstream out;
   {
-    HeadlessLog log(ctx, out);
+    HeadlessLog log(ctx, out, true);
     state.PGMmessage.setText("TelnetConnect");
     state.PGMmessage.setText("TelnetConnect");  // no change, no line
     state.PGMmessage.setBackColor(0xFFFF00);    // not its text
     state.TelnetActiveLabel.setCaption("Attempting Telnet connection.....");
-    state.INcomport.setCaption("IN com port 1");
     state.KissActiveLabel.setCaption("KISS ON @ localhost:8001");
     state.incomingdata.setText("N0CALL>APRS:>x\r");  // other fields are not told
     noteSent(ctx, "telnet", "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/1/2/3\n");
@@ -50,7 +53,6 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetPortAndKissChangesWithTheUtcTime) 
   EXPECT_EQ(out.str(),
             "2026-12-15T07:30:05Z status: TelnetConnect\n"
             "2026-12-15T07:30:05Z telnet: Attempting Telnet connection.....\n"
-            "2026-12-15T07:30:05Z port: IN com port 1\n"
             "2026-12-15T07:30:05Z kiss: KISS ON @ localhost:8001\n"
             "2026-12-15T07:30:05Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/1/2/3\n"
             "2026-12-15T07:30:05Z sent serial: PINPLOT is ONLINE\n"
@@ -58,6 +60,51 @@ TEST_F(WorldTest, HeadlessLogTellsStatusTelnetPortAndKissChangesWithTheUtcTime) 
             "2026-12-15T07:30:05Z status: AssigningCALLID\n"
             "2026-12-15T07:30:05Z status: short\n"
             "2026-12-15T07:30:06Z status: the next second\n");
+}
+
+constexpr const char* kUnitAt1 = "KF7ABC-9>APRS:!4531.79N/12240.07W>unit\r";
+constexpr const char* kUnitAt2 = "KF7ABC-9>APRS:!4532.79N/12240.07W>unit\r";
+constexpr const char* kStranger = "KF7XYZ-7>APRS:!4531.79N/12240.07W>stranger\r";
+constexpr const char* kUndecodable = "KF7ABC-9>APRS:!45x1.79N/12240.07W>spoilt\r";
+
+// By default one line for each event that matters: no status line, a line for each report of a
+// slot's station and none for others, undecodable lines as a count once a minute, an error of a
+// file at once, the slot turning overdue and back, and the totals at the end.
+TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
+  world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5});
+  state.autoassigncheckbox.setValue(0);
+  state.slots[1].CallsignID.setText("KF7ABC-9");
+  state.slots[1].callsigntrack.setValue(1);
+  std::ostringstream out;
+  HeadlessLog log(ctx, out, false);
+  log.started("pinplot 2.21.0", "import");
+  journalEvent(ctx, "settings", "read pinplot.cfg");
+  handOverLine(ctx, kUnitAt1, LineSource::Import);
+  handOverLine(ctx, kStranger, LineSource::Import);
+  handOverLine(ctx, kUndecodable, LineSource::Import);
+  handOverLine(ctx, kUnitAt2, LineSource::Import);
+  ctx.errors.append(PinplotError(53), kSaveFilesMarker);
+  world.clock.advanceSeconds(61);
+  handOverLine(ctx, kUndecodable, LineSource::Import);  // a minute on: the count so far
+  handOverLine(ctx, kUndecodable, LineSource::Import);  // within the next minute: held
+  state.slots[1].setMovement(Movement::Overdue);
+  handOverLine(ctx, kUnitAt1, LineSource::Import);
+  log.ended(0);
+  const std::string root = world.root.string();
+  EXPECT_EQ(out.str(),
+            "2026-12-15T07:30:05Z start: pinplot 2.21.0 in " + root + " \"import\"\n"
+            "2026-12-15T07:30:05Z settings: read pinplot.cfg\n"
+            "2026-12-15T07:30:05Z report: A KF7ABC-9 45.5298 -122.6678 new\n"
+            "2026-12-15T07:30:05Z report: A KF7ABC-9 45.5465 -122.6678 moving\n"
+            "2026-12-15T07:30:05Z error: 53 in SUB SAVEFILES: File not found\n"
+            "2026-12-15T07:31:06Z undecodable: 2 more lines could not be decoded (see pinplot.err)\n"
+            "2026-12-15T07:31:06Z overdue: A KF7ABC-9 not heard for 60 minutes\n"
+            "2026-12-15T07:31:06Z back: A KF7ABC-9\n"
+            "2026-12-15T07:31:06Z report: A KF7ABC-9 45.5298 -122.6678 moving\n"
+            "2026-12-15T07:31:06Z counts: 7 lines read, 3 reports of slot stations, 3 undecodable lines\n"
+            "2026-12-15T07:31:06Z exit: status 0\n");
+  EXPECT_NE(world.file("pinplot.err").find(" in SUB APRSfixed "), std::string::npos)
+      << "the undecodable lines' records stay in the error file";
 }
 
 // A stream that counts its flushes.
@@ -75,7 +122,7 @@ class FlushCounter : public std::stringbuf {
 TEST_F(WorldTest, HeadlessLogFlushesOnceFromTheEventLoopNotPerLine) {
   FlushCounter buffer;
   std::ostream out(&buffer);
-  HeadlessLog log(ctx, out);
+  HeadlessLog log(ctx, out, true);
   for (const char* status : {"InspectingDataLine", "STATION ID MARKER FOUND", "AssigningCALLID"}) {
     state.PGMmessage.setText(status);
   }

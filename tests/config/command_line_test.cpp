@@ -61,15 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         LineCase{"an empty --workdir is refused", {"--workdir="}, Action::Refuse, false, "", ""}));
 
-TEST(CommandLineOptions, TheUpdateCheckIsAskedForByItsOption) {
+TEST(CommandLineOptions, TheUpdateCheckAndTheVerboseJournalAreAskedForByTheirOptions) {
   EXPECT_TRUE(readCommandLine({"--headless", "--check-for-updates"}).checkForUpdates);
   EXPECT_FALSE(readCommandLine({"--headless"}).checkForUpdates);
   EXPECT_EQ(readCommandLine({"--check-for-updates", "t"}).word, "t");
+  EXPECT_TRUE(readCommandLine({"t", "--verbose", "--headless"}).verbose);
+  EXPECT_FALSE(readCommandLine({"--headless", "t"}).verbose);
 }
 
 TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
-  EXPECT_NE(usageText().find("pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
+  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);
 }

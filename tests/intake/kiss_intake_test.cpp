@@ -417,8 +417,7 @@ TEST_F(SerialKissTest, APortThatGoesAwayIsOpenedAgainWhenItIsBack) {
   radioSends(frameOf(kFirst));
   world.serial.openError = PinplotError(kComPortNotFound, "No such file or directory");
   world.serial.vanish("Input/output error");
-  EXPECT_EQ(state.PGMmessage.text(),
-            "<<< NOTICE >>> COM PORT CLOSED!!! Input/output error. It opens again when the KISS TNC is back.");
+  EXPECT_EQ(state.PGMmessage.text(), "COM port 1 FAILED: Input/output error 8002. Next attempt in 5 s");
   EXPECT_TRUE(state.ComPortReopenTimer.enabled());
   for (int look = 0; look < 3; ++look) tick(state.ComPortReopenTimer);
   EXPECT_FALSE(world.serial.isOpen());
@@ -429,7 +428,8 @@ TEST_F(SerialKissTest, APortThatGoesAwayIsOpenedAgainWhenItIsBack) {
   tick(state.ComPortReopenTimer);
   EXPECT_TRUE(world.serial.isOpen());
   EXPECT_FALSE(state.ComPortReopenTimer.enabled());
-  EXPECT_EQ(state.PGMmessage.text(), "Waiting to confirm com activity on port 1 at speed 9600,n,8,1");
+  EXPECT_EQ(state.PGMmessage.text(),
+            "COM port 1 is open again. Waiting to confirm com activity on port 1 at speed 9600,n,8,1");
   EXPECT_EQ(world.serial.written, "") << "not greeted when it is back either";
   radioSends(frameOf(kSecond));
   EXPECT_EQ(log(), logged(kFirst) + logged(kSecond));

@@ -271,40 +271,72 @@ TEST_F(SerialPortTest, ReceivedLinesReachTheIntakeThroughTheDeviceEvents) {
   EXPECT_EQ(world.file("pinplot.log"), "[serial] N0CALL>APRS:>one\r\r\n[serial] N0CALL>APRS:>two\r\r\n");
 }
 
-TEST_F(SerialPortTest, ADeviceThatGoesAwayClosesThePortAndSaysSo) {
+// Unplugged: the complete lines the TNC sent before are still handed over (the broken one after
+// them is not joined to what comes later), the status line says why and when the next look is,
+// with the telnet client's pauses, and the port opens again by itself once the TNC is back.
+TEST_F(SerialPortTest, ATncThatGoesAwayHandsOverItsLinesAndIsOpenedAgainWhenBack) {
+  state.debuglog.setVisible(true);
   state.comportnumber = 1;
   openport(ctx);
+  world.serial.feed("N0CALL>APRS:>one\r\nN0CALL>APRS:>two\r\nN0CALL>APRS:>bro");
+  world.serial.openError = PinplotError(kComPortNotFound, "No such file or directory");
   world.serial.vanish("Input/output error");
   EXPECT_FALSE(world.serial.isOpen());
   EXPECT_TRUE(state.openportcmd.enabled());
   EXPECT_FALSE(state.closeportcmd.enabled());
-  EXPECT_EQ(state.PGMmessage.text(), "<<< NOTICE >>> COM PORT CLOSED!!! Input/output error");
-  ASSERT_EQ(world.dialogs.shown.size(), 1u);
-  EXPECT_EQ(world.dialogs.shown[0].prompt, kNotFoundPrompt);
-  // Plugged in again, the open button opens it.
-  state.openportcmd.userClick();
+  EXPECT_EQ(state.PGMmessage.text(), "COM port 1 FAILED: Input/output error 8002. Next attempt in 5 s");
+  world.pump.runPending();
+  EXPECT_EQ(world.file("pinplot.log"), "[serial] N0CALL>APRS:>one\r\r\n[serial] N0CALL>APRS:>two\r\r\n");
+  EXPECT_TRUE(world.dialogs.shown.empty()) << "nothing waits for the operator";
+
+  ASSERT_TRUE(state.ComPortReopenTimer.enabled());
+  EXPECT_EQ(state.ComPortReopenTimer.interval(), 5000);
+  state.ComPortReopenTimer.tick();
+  EXPECT_FALSE(world.serial.isOpen());
+  EXPECT_EQ(state.PGMmessage.text(), "COM port 1 FAILED: No such file or directory 8002. Next attempt in 10 s");
+  EXPECT_EQ(state.ComPortReopenTimer.interval(), 10000);
+  EXPECT_FALSE(world.hasFile("pinplot.err")) << "a port not yet back is no error";
+
+  world.serial.openError.reset();
+  state.ComPortReopenTimer.tick();
   EXPECT_TRUE(world.serial.isOpen());
+  EXPECT_FALSE(state.ComPortReopenTimer.enabled());
+  EXPECT_EQ(state.PGMmessage.text(),
+            "COM port 1 is open again. Waiting to confirm com activity on port 1 at speed 9600,n,8,1");
+  world.serial.deliver("ken\r\nN0CALL>APRS:>three\r\n");
+  world.pump.runPending();
+  EXPECT_EQ(world.file("pinplot.log"),
+            "[serial] N0CALL>APRS:>one\r\r\n[serial] N0CALL>APRS:>two\r\r\n[serial] ken\r\r\n"
+            "[serial] N0CALL>APRS:>three\r\r\n");
+
+  // Gone again, the pauses start afresh; the operator's close ends the looking.
+  world.serial.vanish();
+  EXPECT_EQ(state.ComPortReopenTimer.interval(), 5000);
+  state.closeportcmd.userClick();
+  EXPECT_FALSE(state.ComPortReopenTimer.enabled());
 }
 
-// The notice waits for the operator; it must not hold up the line that was being handled when
-// the device went away (in the window a box holds everything beneath it until it is closed).
-TEST_F(SerialPortTest, AFailureWhileALineIsHandledIsToldOnceTheLineIsDone) {
+// The TNC goes while a line is being handled: the lines that waited are handed over after it, and
+// the port is not opened again while any of them waits.
+TEST_F(SerialPortTest, APortIsNotOpenedAgainWhileItsLastLinesWait) {
+  state.debuglog.setVisible(true);
   state.comportnumber = 1;
   openport(ctx);
   bool vanished = false;
-  bool toldDuringTheLine = false;
   world.pump.onYield = [&] {
     if (!state.lineInProgress || vanished) return;
     vanished = true;
+    world.serial.feed("N0CALL>APRS:>two\r\n");
     world.serial.vanish();
-    toldDuringTheLine = !world.dialogs.shown.empty();
+    state.ComPortReopenTimer.tick();
   };
   world.serial.deliver("N0CALL>APRS:>one\r\n");
   ASSERT_TRUE(vanished);
-  EXPECT_FALSE(toldDuringTheLine);
+  EXPECT_FALSE(world.serial.isOpen()) << "opened again with a line still waiting";
   world.pump.runPending();
-  ASSERT_EQ(world.dialogs.shown.size(), 1u);
-  EXPECT_EQ(world.dialogs.shown[0].prompt, kNotFoundPrompt);
+  EXPECT_EQ(world.file("pinplot.log"), "[serial] N0CALL>APRS:>one\r\r\n[serial] N0CALL>APRS:>two\r\r\n");
+  state.ComPortReopenTimer.tick();
+  EXPECT_TRUE(world.serial.isOpen());
 }
 
 TEST(SerialDeviceListText, ListsEachNumberWithItsDevice) {

@@ -204,7 +204,7 @@ TEST_P(DirewolfProgram, OverKissTcpTheFilesOfATextImportAndTheNextPacketAfterARe
   if (headless()) {
     const std::string log = program.log();
     EXPECT_EQ(occurrences(log, "Z kiss: KISS ON @ " + address + "\n"), 2u) << log;
-    EXPECT_NE(log.find("Z status: KISS FAILED: The remote host closed the connection 10054. Next attempt in 0.2 s\n"),
+    EXPECT_NE(log.find("Z kiss: KISS FAILED: The remote host closed the connection 10054. Next attempt in 0.2 s\n"),
               std::string::npos)
         << log;
   }
@@ -227,8 +227,9 @@ TEST_F(KissTncProgram, OnDireWolfsPseudoTerminalTheFilesOfATextImportAndThePortO
   const fs::path device = dir / "kisstnc";
   pointLink(device, tnc.pseudoTerminal());
   spit(dir / "live" / "work" / "pinplot.cfg", settingsFile(1, {"\"COMPORTKISS\",#TRUE#"}));
-  RunningProgram program(dir / "live", true, {{"PINPLOT_SERIAL_DEVICE", device.string()}}, "");
-  const std::string opened = "Z status: Waiting to confirm com activity on port 1 at speed 9600,n,8,1\n";
+  RunningProgram program(dir / "live", true,
+                         {{"PINPLOT_SERIAL_DEVICE", device.string()}, {"PINPLOT_TELNET_RETRY_MS", "200"}}, "");
+  const std::string opened = "Z port: COM port 1 open at 9600,n,8,1\n";
   ASSERT_TRUE(program.logShows(opened)) << program.log();
 
   ASSERT_TRUE(tnc.transmit(kBeforeRestart));
@@ -236,10 +237,10 @@ TEST_F(KissTncProgram, OnDireWolfsPseudoTerminalTheFilesOfATextImportAndThePortO
   ASSERT_EQ(sameFilesIn(dir / "live" / "work", importedBefore), importedBefore) << tnc.log() << program.log();
 
   tnc.stop();
-  ASSERT_TRUE(program.logShows("status: <<< NOTICE >>> COM PORT CLOSED!!! ")) << program.log();
+  ASSERT_TRUE(program.logShows("Z port: COM port 1 failed: ")) << program.log();
   ASSERT_TRUE(tnc.start()) << tnc.log();
   pointLink(device, tnc.pseudoTerminal());
-  ASSERT_TRUE(waitFor([&] { return occurrences(program.log(), opened) == 2; })) << program.log();
+  ASSERT_TRUE(program.logShows("Z port: COM port 1 open again at 9600,n,8,1\n")) << program.log();
   ASSERT_TRUE(tnc.transmit(kAfterRestart));
   EXPECT_TRUE(waitFor([&] { return sameFilesIn(dir / "live" / "work", importedAll) == importedAll; }));
   EXPECT_EQ(sameFilesIn(dir / "live" / "work", importedAll), importedAll) << tnc.log() << program.log();
@@ -297,9 +298,12 @@ TEST_F(KissTncProgram, FramesInEveryCutAndBadInputOnAPseudoTerminalThatIsClosedA
   const fs::path device = dir / "ttyKISS";
   pointLink(device, tnc->devicePath());
   spit(dir / "live" / "work" / "pinplot.cfg", settingsFile(1, {"\"COMPORTKISS\",#TRUE#"}));
-  RunningProgram program(dir / "live", true, {{"PINPLOT_SERIAL_DEVICE", device.string()}, {"PINPLOT_DEBUG_LOG", "1"}},
+  RunningProgram program(dir / "live", true,
+                         {{"PINPLOT_SERIAL_DEVICE", device.string()},
+                          {"PINPLOT_DEBUG_LOG", "1"},
+                          {"PINPLOT_TELNET_RETRY_MS", "200"}},
                          "");
-  const std::string opened = "Z status: Waiting to confirm com activity on port 1 at speed 9600,n,8,1\n";
+  const std::string opened = "Z port: COM port 1 open at 9600,n,8,1\n";
   ASSERT_TRUE(program.logShows(opened)) << program.log();
   std::vector<std::string> sent;
   const auto frame = [&](const std::string& line) {
@@ -357,10 +361,10 @@ TEST_F(KissTncProgram, FramesInEveryCutAndBadInputOnAPseudoTerminalThatIsClosedA
 
   // The pseudo-terminal closed and made again under the same name: opened again by itself.
   tnc.reset();
-  ASSERT_TRUE(program.logShows("status: <<< NOTICE >>> COM PORT CLOSED!!! ")) << program.log();
+  ASSERT_TRUE(program.logShows("Z port: COM port 1 failed: ")) << program.log();
   tnc = std::make_unique<PseudoTerminal>();
   pointLink(device, tnc->devicePath());
-  ASSERT_TRUE(waitFor([&] { return occurrences(program.log(), opened) == 2; })) << program.log();
+  ASSERT_TRUE(program.logShows("Z port: COM port 1 open again at 9600,n,8,1\n")) << program.log();
   ASSERT_TRUE(tnc->send(frame(goodLine(next++))));
   EXPECT_TRUE(waitFor([&] { return linesOfTheLog() == logged(); }));
   EXPECT_EQ(linesOfTheLog(), logged()) << program.log();

@@ -68,6 +68,32 @@ std::vector<std::string> expectedLatitudes(int count) {
   return all;
 }
 
+// A line of /proc/PID/status in kB ("VmHWM:   23456 kB" is the peak resident memory); -1 when absent.
+long statusKilobytes(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// Whether the process has `path` open (its descriptors name the device they opened).
+bool holdsOpen(pid_t pid, const std::string& path) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (fs::read_symlink(fd.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// Points `link` at `target` in one step, as a udev rule names a TNC that is plugged in again.
+void pointLink(const fs::path& link, const std::string& target) {
+  const fs::path fresh = link.string() + ".new";
+  fs::remove(fresh);
+  fs::create_symlink(target, fresh);
+  fs::rename(fresh, link);
+}
+
 class LiveSources : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -165,8 +191,8 @@ TEST_P(LiveSources, ATncAndAnAprsIsServerFeedOneRunningProgram) {
     EXPECT_NE(log.find("Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Z port: IN com port 1\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Z status: Waiting to confirm com activity on port 1 at speed 9600,n,8,1\n"), std::string::npos);
+    EXPECT_NE(log.find("Z port: COM port 1 open at 9600,n,8,1\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Z status: "), std::string::npos) << "the status line is told only verbose";
     EXPECT_EQ(log.find("12345"), std::string::npos) << "the password is never shown";
   }
 }
@@ -220,7 +246,7 @@ TEST_P(LiveSources, AConnectionThatDiesIsMadeAgain) {
   if (GetParam()) {
     const std::string log = program.log();
     EXPECT_GE(occurrences(log, "Z telnet: Telnet FAILED @ 127.0.0.1\n"), 3u) << log;
-    EXPECT_NE(log.find("status: Telnet FAILED: Nothing heard from the server for 1.5 seconds 10060."),
+    EXPECT_NE(log.find("telnet: Telnet FAILED: Nothing heard from the server for 1.5 seconds 10060."),
               std::string::npos)
         << log;
     EXPECT_GE(occurrences(log, "Z telnet: Attempting Telnet connection.....\n"), 4u) << log;
@@ -270,8 +296,8 @@ TEST_P(LiveSources, GarbageAndAnUnpluggedTncNeitherStopNorHangTheProgram) {
 
   tnc.unplug();
   if (GetParam()) {
-    ASSERT_TRUE(program.logShows("status: <<< NOTICE >>> COM PORT CLOSED!!!")) << program.log();
-    EXPECT_TRUE(program.logShows("\"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."));
+    ASSERT_TRUE(program.logShows("port: COM port 1 failed: ")) << program.log();
+    EXPECT_TRUE(program.logShows("port: COM port 1 FAILED: ")) << program.log();
   }
   // Still serving the server's lines.
   ASSERT_TRUE(server.send(report("KF7XYZ-7>APRS", 1, "12230.00W")));
@@ -300,6 +326,97 @@ TEST_P(LiveSources, ABurstOfAThousandLongLinesArrivesWhole) {
   })) << recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7").size();
   EXPECT_EQ(recordedLatitudes(program.file("pinplot.txf"), "KF7XYZ-7"), expectedLatitudes(kLines));
   EXPECT_EQ(program.end(SIGTERM), 0);
+}
+
+// A server far faster than the program: 32 MB in lines of 8 kB, sent as fast as the loopback
+// takes them. The program holds back what it has not read (its socket stops reading; TCP holds
+// the server), so its memory grows by far less than the flood, and every line arrives, in order.
+TEST_P(LiveSources, AFloodingServerIsHeldBackAndEveryLineArrives) {
+  RunningProgram program(dir, GetParam(),
+                         environment({{"PINPLOT_DEBUG_LOG", "1"}, {"PINPLOT_TELNET_SILENCE_LIMIT_MS", "600000"}}));
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  const long peakBefore = statusKilobytes(program.pid(), "VmHWM");
+  ASSERT_GT(peakBefore, 0);
+  constexpr int kLines = 4096;
+  std::string flood;
+  for (int i = 0; i < kLines; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d ", i);
+    flood += "KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST:>" + std::string(number) + std::string(8000, 'f') + "\r\n";
+  }
+  bool sent = false;
+  std::thread sender([&] { sent = server.send(flood); });
+  const auto everyLineLogged = [&] {
+    return fs::file_size(dir / "work" / "pinplot.log") >= flood.size() + kLines * std::string("[telnet] \r").size() &&
+           program.file("pinplot.log").find("[telnet] KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST:>004095 ") != std::string::npos;
+  };
+  ASSERT_TRUE(waitFor([&] { return fs::exists(dir / "work" / "pinplot.log") && everyLineLogged(); },
+                      std::chrono::seconds(120)))
+      << program.log();
+  sender.join();
+  ASSERT_TRUE(sent);
+  const long growth = statusKilobytes(program.pid(), "VmHWM") - peakBefore;
+  EXPECT_LT(growth, 16 * 1024) << "kB more at the peak than before the flood, which was " << flood.size() / 1024
+                               << " kB";
+  std::string expected;
+  for (std::size_t at = 0; at < flood.size();) {
+    const std::size_t end = flood.find("\r\n", at);
+    expected += "[telnet] " + flood.substr(at, end - at) + "\r\r\n";
+    at = end + 2;
+  }
+  // The server's own comment lines (its banner, its keepalives) come between.
+  std::string logged;
+  std::istringstream log(program.file("pinplot.log"));
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("[telnet] KF7XYZ-7>", 0) == 0) logged += line + "\n";
+  }
+  EXPECT_TRUE(logged == expected) << "the debug log differs from the lines sent (" << logged.size() << " bytes, "
+                                  << expected.size() << " expected)";
+  EXPECT_EQ(program.end(SIGTERM), 0);
+}
+
+// The TNC is opened by a link, as a udev rule names a USB TNC. Unplugged in the middle of a burst,
+// it hands over every complete line it sent; plugged in again (a new pseudo-terminal behind the
+// same name), it is opened again by itself and its reports come through.
+TEST_P(LiveSources, AnUnpluggedTncHandsOverItsLinesAndIsOpenedAgainWhenBack) {
+  fs::create_directories(dir);
+  const fs::path link = dir / "tnc";
+  pointLink(link, tnc.devicePath());
+  RunningProgram program(dir, GetParam(), environment({{"PINPLOT_SERIAL_DEVICE", link.string()}}));
+  ASSERT_EQ(tnc.receiveUntil([](const std::string& got) { return got.find('\r') != std::string::npos; }),
+            "PINPLOT is ONLINE\r");
+  const std::string station = "KF7ABC-9>APRS,WIDE2-1";
+  auto recorded = [&] { return recordedLatitudes(program.file("pinplot.txf"), "KF7ABC-9"); };
+  constexpr int kBurst = 5000;
+  std::string burst;
+  for (int i = 0; i < kBurst; ++i) burst += report(station, i, "12240.00W");
+  ASSERT_TRUE(tnc.send(burst + "KF7ABC-9>APRS,WIDE2-1:!4531."));  // and half a line
+  // The line holds a few kilobytes: the program has read nearly all of the burst once it is
+  // sent, and the rest moments later, long before it has handled it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_LT(recorded().size(), static_cast<std::size_t>(kBurst)) << "the burst was handled before the unplug";
+  tnc.unplug();
+  if (GetParam()) {
+    ASSERT_TRUE(program.logShows("port: COM port 1 failed: ")) << program.log();
+    const std::string log = program.log();
+    const std::size_t reason = log.find("port: COM port 1 failed: ") + 25;
+    EXPECT_EQ(log.substr(reason, log.find('\n', reason) - reason), "Device hung up (unplugged, or its line closed) 8002")
+        << log;
+  }
+  EXPECT_TRUE(waitFor([&] { return recorded().size() >= static_cast<std::size_t>(kBurst); }));
+  EXPECT_EQ(recorded(), expectedLatitudes(kBurst)) << "a line lost, or the half line taken";
+
+  PseudoTerminal replugged;
+  ASSERT_FALSE(replugged.devicePath().empty());
+  pointLink(link, replugged.devicePath());
+  ASSERT_TRUE(waitFor([&] { return holdsOpen(program.pid(), replugged.devicePath()); })) << program.log();
+  if (GetParam()) {
+    EXPECT_TRUE(program.logShows("port: COM port 1 open again at 9600,n,8,1\n")) << program.log();
+  }
+  ASSERT_TRUE(replugged.send(report(station, kBurst, "12240.00W")));
+  EXPECT_TRUE(waitFor([&] { return recorded().size() == static_cast<std::size_t>(kBurst) + 1; }));
+  EXPECT_EQ(recorded(), expectedLatitudes(kBurst + 1));
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveSources, ::testing::Values(true, false),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -116,7 +117,8 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
+  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]"),
+            std::string::npos);
 }
 
 TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {
@@ -178,6 +180,66 @@ TEST_F(ProgramRun, SettingsSurviveRestartsUnchangedWithTheirPasswordProtected) {
   EXPECT_EQ(first.find("hunter2"), std::string::npos) << "the password is stored protected";
   EXPECT_EQ(first.find("\"TELNETLOGINPASSWORD\",\"\"\r\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "config" / "pinplot" / "secret.key"));
+}
+
+// Lines of the journal that begin (after the time) with `what`.
+std::size_t journalLines(const std::string& journal, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = journal.find("Z " + what + ": "); at != std::string::npos;
+       at = journal.find("Z " + what + ": ", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// An import as a busy feed brings it: eight units (who take the eight slots as they are first
+// heard, the tracked ones as the settings say), strangers past them, spoilt lines and server
+// comments. Its journal holds one line for
+// each report of a slot's station and a few more, whatever else the lines are; the spoilt lines'
+// records stay in pinplot.err. Verbose, the status line's changes are added, several a line.
+TEST_F(ProgramRun, AHeadlessImportJournalsEachReportOfASlotStationAndAFewLinesMore) {
+  constexpr int kBlocks = 1000;
+  std::string imp;
+  const auto report = [](const std::string& station, int i) {
+    char position[64];
+    std::snprintf(position, sizeof position, "!45%02d.%02dN/12240.07W>", 10 + i % 40, i % 100);
+    return station + ">APRS,TCPIP*:" + position + "\r\n";
+  };
+  for (int unit = 0; unit < 8; ++unit) imp += report("UNIT-" + std::to_string(unit), 0);
+  for (int i = 1; i <= kBlocks; ++i) {
+    for (int unit : {i % 8, (i + 3) % 8, (i + 5) % 8}) imp += report("UNIT-" + std::to_string(unit), i);
+    for (int stranger = 0; stranger < 4; ++stranger) imp += report("KF7X" + std::to_string(stranger), i);
+    imp += "KF7XYZ-1>APRS:!45x1.79N/12240.07W>spoilt\r\n";
+    imp += "KF7XYZ-2>APRS:!4531.79N/1224y.07W>spoilt\r\n";
+    imp += "# aprsc 2.1.14-g5e22b37 15 Dec 2026 07:30:05 GMT T2TEST 127.0.0.1:14580\r\n";
+  }
+  writeImportFile(imp);
+  const int lines = 8 + 10 * kBlocks, undecodable = 2 * kBlocks;
+
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Which slots are tracked is the settings' business; each report of their stations has its line.
+  const std::string counted = "Z counts: " + std::to_string(lines) + " lines read, ";
+  const std::size_t countsAt = r.err.find(counted);
+  ASSERT_NE(countsAt, std::string::npos) << r.err;
+  const std::size_t slotReports = std::stoul(r.err.substr(countsAt + counted.size()));
+  EXPECT_NE(r.err.find(counted + std::to_string(slotReports) + " reports of slot stations, " +
+                       std::to_string(undecodable) + " undecodable lines\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_GE(slotReports, static_cast<std::size_t>(kBlocks / 2)) << "too few units tracked to show anything";
+  EXPECT_EQ(journalLines(r.err, "report"), slotReports) << r.err;
+  const std::size_t all = static_cast<std::size_t>(std::count(r.err.begin(), r.err.end(), '\n'));
+  EXPECT_LE(all, slotReports + 12) << r.err;
+  EXPECT_NE(r.err.find("Z report: A UNIT-0 45.1667 -122.6678 new\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Z exit: status 0\n"), std::string::npos) << r.err;
+  EXPECT_EQ(journalLines(r.err, "status"), 0u);
+  const std::string errorFile = workFile("pinplot.err");
+  EXPECT_GE(std::count(errorFile.begin(), errorFile.end(), '\n'), 2 * undecodable);
+
+  const Outcome verbose = run({"--headless", "--verbose", "--workdir", (dir / "work").string(), "import"});
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_GT(journalLines(verbose.err, "status"), static_cast<std::size_t>(lines));
 }
 
 // Headless without "import" keeps running until told to end, then ends cleanly.

@@ -80,7 +80,7 @@ TEST_F(UpdateCheckRun, APostedNewerVersionIsOfferedAndInstalledInTheProgramFolde
   ASSERT_EQ(published.status, 0) << published.err;
   writeSettings(key.out.substr(0, key.out.find('\n')));
 
-  const Outcome r = runProgram({(root / "install/pinplot").string(), "--headless", "--workdir",
+  const Outcome r = runProgram({(root / "install/pinplot").string(), "--headless", "--verbose", "--workdir",
                                 (root / "work").string(), "--check-for-updates"},
                                root / "pinplot");
   EXPECT_EQ(r.status, 0) << r.err;

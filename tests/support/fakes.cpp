@@ -90,7 +90,6 @@ void FakeSerialPort::deliver(const std::string& bytes) {
 
 void FakeSerialPort::vanish(const std::string& description) {
   isOpen_ = false;
-  received.clear();
   if (listener) listener->serialFailed({8002, description});
 }
 

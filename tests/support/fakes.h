@@ -91,7 +91,10 @@ class FakeSerialPort : public SerialPort {
  public:
   void setListener(DeviceListener* l) override { listener = l; }
   void open(int portNumber, const std::string& settings) override;
-  void close() override { isOpen_ = false; }
+  void close() override {
+    isOpen_ = false;
+    received.clear();
+  }
   bool isOpen() const override { return isOpen_; }
   std::size_t bytesWaiting() const override { return received.size(); }
   char readChar() override;
@@ -102,7 +105,7 @@ class FakeSerialPort : public SerialPort {
   void feed(const std::string& bytes) { received.insert(received.end(), bytes.begin(), bytes.end()); }
   // Bytes arrive and the receive event is raised.
   void deliver(const std::string& bytes);
-  // The device goes away while open.
+  // The device goes away while open; what it had received stays to be read.
   void vanish(const std::string& description = "Input/output error");
   std::deque<char> received;
   std::string written;

@@ -51,6 +51,7 @@ class RunningProgram {
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
+  pid_t pid() const { return pid_; }
   std::string log() const { return slurp(dir_ / "stderr.txt"); }
   std::string file(const std::string& name) const { return slurp(dir_ / "work" / name); }
   bool running() { return !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0; }

@@ -7,6 +7,7 @@
 namespace pinplot {
 
 QtKissSocket::QtKissSocket() {
+  socket_.setReadBufferSize(kMostReceivedWaiting);
   QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] {
     if (listener_) listener_->kissDataArrived();
   });

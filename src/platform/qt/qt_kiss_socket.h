@@ -1,7 +1,7 @@
 // The connection to a KISS TNC over QTcpSocket, with TCP_NODELAY set once it is made. Received
-// bytes wait, in order, in the socket's read buffer; the listener is told of arrivals, of the
-// connection being made, of the TNC ending it and of errors. Nothing is told about a connection
-// this side ended.
+// bytes wait, in order, in the socket's read buffer (1 MB at most, TCP holding the TNC back past
+// it); the listener is told of arrivals, of the connection being made, of the TNC ending it and
+// of errors. Nothing is told about a connection this side ended.
 #pragma once
 
 #include <QTcpSocket>

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_serial_port.h"
 
+#include <poll.h>
+
 #include <QSerialPortInfo>
 
 #include "common/error.h"
@@ -66,12 +68,35 @@ QtSerialPort::QtSerialPort(std::string devicePath) : devicePath_(std::move(devic
 }
 
 // A device that goes away (a USB adapter pulled out, the far end of a line closed) or fails
-// while open closes the port, and the program is told.
+// while open closes the port, and the program is told; what it sent before stays readable.
 void QtSerialPort::failWhileOpen(QSerialPort::SerialPortError error) {
   if (openedDevice_.empty() || (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)) return;
-  const DeviceFailure failure{kComPortNotFound, fromQt(port_.errorString())};
-  close();
+  const DeviceFailure failure{kComPortNotFound, failureReason()};
+  keepWhatWasReceived();
+  openedDevice_.clear();
+  port_.close();
   if (listener_) listener_->serialFailed(failure);
+}
+
+// Qt tells the end of a line whose far end has gone (a read that gives nothing) with the text of
+// whatever error number the system held last ("Resource temporarily unavailable" of an earlier
+// read), so the line itself is asked: a hang-up is said as one.
+std::string QtSerialPort::failureReason() const {
+  pollfd line{static_cast<int>(port_.handle()), POLLIN, 0};
+  if (::poll(&line, 1, 0) == 1 && (line.revents & POLLHUP) != 0) return kHungUp;
+  return fromQt(port_.errorString());
+}
+
+void QtSerialPort::keepWhatWasReceived() {
+  const QByteArray rest = port_.readAll();
+  leftover_.erase(0, leftoverRead_);
+  leftoverRead_ = 0;
+  leftover_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+}
+
+void QtSerialPort::forgetWhatWasReceived() {
+  leftover_.clear();
+  leftoverRead_ = 0;
 }
 
 std::vector<SerialDevice> QtSerialPort::devices() const {
@@ -103,14 +128,22 @@ void QtSerialPort::open(int portNumber, const std::string& settings) {
 
 void QtSerialPort::close() {
   openedDevice_.clear();
+  forgetWhatWasReceived();
   if (port_.isOpen()) port_.close();
 }
 
 bool QtSerialPort::isOpen() const { return port_.isOpen(); }
 
-std::size_t QtSerialPort::bytesWaiting() const { return static_cast<std::size_t>(port_.bytesAvailable()); }
+std::size_t QtSerialPort::bytesWaiting() const {
+  return leftover_.size() - leftoverRead_ + static_cast<std::size_t>(port_.bytesAvailable());
+}
 
 char QtSerialPort::readChar() {
+  if (leftoverRead_ < leftover_.size()) {
+    const char c = leftover_[leftoverRead_++];
+    if (leftoverRead_ == leftover_.size()) forgetWhatWasReceived();
+    return c;
+  }
   char c = 0;
   if (!port_.getChar(&c)) throw PinplotError(kInputPastEnd);
   return c;

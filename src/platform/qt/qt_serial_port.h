@@ -2,7 +2,8 @@
 // (USB adapters first), unless one device is given for every number. Received bytes wait, in
 // order, in the port's read buffer; each arrival is told to the listener as the receive event.
 // Qt announces nothing while an announcement is being handled (the handler lets events run);
-// what arrives meanwhile is in the buffer all the same and counted by bytesWaiting().
+// what arrives meanwhile is in the buffer all the same and counted by bytesWaiting(). A device that
+// goes away leaves what it had sent in the port, to be read after it has closed.
 #pragma once
 
 #include <QSerialPort>
@@ -12,6 +13,10 @@
 #include "platform/serial_port.h"
 
 namespace pinplot {
+
+// The reason given when the device hangs up (a USB adapter pulled out, a pseudo-terminal's far end
+// closed).
+inline constexpr const char* kHungUp = "Device hung up (unplugged, or its line closed)";
 
 class QtSerialPort : public SerialPort {
  public:
@@ -33,8 +38,14 @@ class QtSerialPort : public SerialPort {
 
  private:
   void failWhileOpen(QSerialPort::SerialPortError error);
+  std::string failureReason() const;
+  void keepWhatWasReceived();
+  void forgetWhatWasReceived();
 
   QSerialPort port_;
+  // What the device had sent when it went away, and how much of it has been read.
+  std::string leftover_;
+  std::size_t leftoverRead_ = 0;
   std::string devicePath_;
   std::string openedDevice_;
   DeviceListener* listener_ = nullptr;

@@ -11,6 +11,7 @@
 namespace pinplot {
 
 QtTelnetSocket::QtTelnetSocket() {
+  socket_.setReadBufferSize(kMostReceivedWaiting);
   QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] {
     if (listener_) listener_->telnetDataArrived();
   });

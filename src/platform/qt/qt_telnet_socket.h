@@ -3,7 +3,8 @@
 // the connection); the listener is told of arrivals, of the connection being made, of the
 // server ending it and of errors. Qt announces nothing while an announcement is being handled
 // (the handler lets events run); what arrives meanwhile is in the buffer all the same and
-// counted by bytesAvailable(). Nothing is told about a connection this side ended.
+// counted by bytesAvailable(). The read buffer holds at most 1 MB: a server faster than the program
+// is held back by TCP (qt_socket_errors.h). Nothing is told about a connection this side ended.
 #pragma once
 
 #include <QTcpSocket>

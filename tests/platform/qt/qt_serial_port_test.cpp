@@ -2,6 +2,8 @@
 // pseudo-terminal pair and plays the TNC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSerialPort>
 #include <string>
 
@@ -136,7 +138,7 @@ TEST_F(QtSerialPortTest, AGivenDeviceServesEveryPortNumber) {
 }
 
 // A TNC unplugged (the far end of the line gone) closes the port and is reported once; nothing
-// hangs and nothing is read from a line that is gone.
+// hangs, and what it sent before is still read, after the close.
 TEST_F(QtSerialPortTest, AnUnpluggedDeviceClosesThePortAndIsReported) {
   port.open(1, "9600,n,8,1");
   terminal.send("last\r\n");
@@ -147,7 +149,13 @@ TEST_F(QtSerialPortTest, AnUnpluggedDeviceClosesThePortAndIsReported) {
   int failures = 0;
   for (const std::string& e : listener.events) failures += e.rfind("serial failed 8002 ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(failures, 1);
+  EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), std::string("serial failed 8002 ") + kHungUp),
+            listener.events.end())
+      << "the reason is the hang-up, not an error number left from before";
   EXPECT_EQ(port.openedDevice(), "");
+  std::string kept;
+  while (port.bytesWaiting() > 0) kept += port.readChar();
+  EXPECT_EQ(kept, "last\r\n");
 }
 
 }  // namespace
