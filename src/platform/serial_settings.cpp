@@ -93,16 +93,29 @@ std::vector<SerialDevice> numberSerialDevices(std::vector<SerialDeviceFound> fou
     const bool listed = std::any_of(numbered.begin(), numbered.end(),
                                     [&](const SerialDevice& d) { return d.path == device.path; });
     if (listed) continue;
-    numbered.push_back({static_cast<int>(numbered.size()) + 1, std::move(device.path), std::move(device.description)});
+    numbered.push_back({static_cast<int>(numbered.size()) + 1, std::move(device.path), std::move(device.description),
+                        std::move(device.stableName)});
   }
   return numbered;
 }
 
-std::string devicePathFor(int portNumber, const std::vector<SerialDevice>& devices) {
-  for (const SerialDevice& device : devices) {
-    if (device.number == portNumber) return device.path;
+std::vector<SerialDeviceFound> withStableNames(std::vector<SerialDeviceFound> found, std::vector<StableLink> links,
+                                               std::string (*resolve)(const std::string&)) {
+  std::sort(links.begin(), links.end(), [](const StableLink& a, const StableLink& b) { return a.name < b.name; });
+  for (SerialDeviceFound& device : found) {
+    const std::string resolved = resolve(device.path);
+    for (const StableLink& link : links) {
+      if (link.device != resolved) continue;
+      device.stableName = link.name;
+      break;
+    }
   }
-  return {};
+  for (const StableLink& link : links) {
+    const bool named = std::any_of(found.begin(), found.end(),
+                                   [&](const SerialDeviceFound& d) { return resolve(d.path) == link.device; });
+    if (!named) found.push_back({link.device, "", true, link.name});
+  }
+  return found;
 }
 
 }  // namespace pinplot

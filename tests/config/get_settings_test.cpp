@@ -210,6 +210,7 @@ TEST_F(SettingsTest, LaterRecordsPutTheStoredValuesBackOverTheMapProgramsDefault
   EXPECT_TRUE(state.menucreatemaptechfiles.checked());
   EXPECT_TRUE(state.menucreatestreetatlasfiles.checked());
   EXPECT_TRUE(state.menucreatenatgeotopoNowCallfile.checked());
+  EXPECT_TRUE(state.menucreatemapfilegpxkml.checked()) << "a file from before the GPX and KML record keeps them on";
   EXPECT_EQ(state.CheckMapTacticalNames.value(), 1);
   EXPECT_EQ(state.CheckMapTacticalNames.tag(), "") << "the tactical name notice is not given while loading";
 }
@@ -247,6 +248,7 @@ TEST_F(SettingsTest, AValueThatDoesNotConvertLeavesItsSetting) {
            .line(13, " 2 ")
            .record("TELNETPORT", "\"port\"")
            .record("COMPORT", "0")
+           .record("COMPORTSPEED", "\"garbage\"")
            .record("TRACKCALLID5", "7")
            .record("CREATEMAPFILEMAPTECH", "maybe")
            .record("TRACKMOVING", "")
@@ -256,6 +258,7 @@ TEST_F(SettingsTest, AValueThatDoesNotConvertLeavesItsSetting) {
   EXPECT_EQ(state.autoassigncheckbox.value(), 1);
   EXPECT_EQ(state.telnetremoteport, 14580);
   EXPECT_EQ(state.commport, 1);
+  EXPECT_EQ(state.commsettings, "9600,n,8,1") << "line settings the port cannot take";
   EXPECT_EQ(state.slots[5].callsigntrack.value(), 0);
   EXPECT_TRUE(state.menucreatemaptechfiles.checked());
   EXPECT_EQ(selectedDisplayFormat(state), "");

@@ -76,6 +76,7 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.detectobjects.setValue(0);
   state.kisstcpaddress = "localhost:8001";
   state.comportkiss.setChecked(true);
+  state.comportdevice = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
 
   savesettings(ctx);
 

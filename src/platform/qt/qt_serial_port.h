@@ -16,12 +16,15 @@ namespace pinplot {
 class QtSerialPort : public SerialPort {
  public:
   // `devicePath`: the device for every port number; "" numbers the devices the system lists.
-  explicit QtSerialPort(std::string devicePath = {});
+  // `stableNames`: the folder of the devices' stable names.
+  explicit QtSerialPort(std::string devicePath = {}, std::string stableNames = "/dev/serial/by-id");
   // The port's own end, as it goes, is told to nobody.
   ~QtSerialPort() override { listener_ = nullptr; }
 
   void setListener(DeviceListener* listener) override { listener_ = listener; }
   void open(int portNumber, const std::string& settings) override;
+  void openByStableName(const std::string& stableName, const std::string& settings) override;
+  std::string openStableName() const override { return openedStableName_; }
   void close() override;
   bool isOpen() const override;
   std::size_t bytesWaiting() const override;
@@ -33,10 +36,14 @@ class QtSerialPort : public SerialPort {
 
  private:
   void failWhileOpen(QSerialPort::SerialPortError error);
+  void openDevice(const std::string& device, const std::string& settings);
+  std::vector<StableLink> stableLinks() const;
 
   QSerialPort port_;
   std::string devicePath_;
+  std::string stableNames_;
   std::string openedDevice_;
+  std::string openedStableName_;
   DeviceListener* listener_ = nullptr;
 };
 
