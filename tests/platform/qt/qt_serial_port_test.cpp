@@ -159,7 +159,8 @@ TEST_F(QtSerialPortTest, AStableNameOpensItsDeviceAndADeviceOpenedByNumberTellsI
   EXPECT_TRUE(serveEventsUntil([&] { return listed.bytesWaiting() == 21; }));
   // The system's listing has no pseudo-terminals: the device comes into the list by its link.
   const std::vector<SerialDevice> devices = listed.devices();
-  const auto tnc = std::find_if(devices.begin(), devices.end(), [&](const SerialDevice& d) { return d.stableName == link; });
+  const auto tnc =
+      std::find_if(devices.begin(), devices.end(), [&](const SerialDevice& d) { return d.stableName == link; });
   ASSERT_NE(tnc, devices.end());
   EXPECT_EQ(tnc->path, fs::canonical(terminal.devicePath()).string());
   listed.close();
@@ -171,7 +172,8 @@ TEST_F(QtSerialPortTest, AStableNameOpensItsDeviceAndADeviceOpenedByNumberTellsI
   EXPECT_EQ(given.devices().at(0).stableName, link);
   given.close();
 
-  for (const std::string& gone : {(folder / "usb-Unplugged_Radio-if00-port0").string(), (folder / "usb-Never").string()}) {
+  const std::string unplugged = (folder / "usb-Unplugged_Radio-if00-port0").string();
+  for (const std::string& gone : {unplugged, (folder / "usb-Never").string()}) {
     try {
       listed.openByStableName(gone, "9600,n,8,1");
       ADD_FAILURE() << gone << ": opened";
