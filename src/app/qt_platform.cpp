@@ -13,9 +13,15 @@ std::string serialDeviceFromEnvironment() {
   return device ? device : "";
 }
 
+// The folder of the serial devices' stable names; tests make their own.
+std::string stableNamesFolder() {
+  const char* folder = std::getenv("PINPLOT_SERIAL_BY_ID");
+  return folder ? folder : "/dev/serial/by-id";
+}
+
 }  // namespace
 
-QtPlatform::QtPlatform(Dialogs& dialogs, Sound& sound) : serial_(serialDeviceFromEnvironment()) {
+QtPlatform::QtPlatform(Dialogs& dialogs, Sound& sound) : serial_(serialDeviceFromEnvironment(), stableNamesFolder()) {
   platform.use(clock_).use(dialogs).use(sound).use(pump_).use(serial_).use(telnet_).use(secrets_).use(ozi_);
   platform.use(kiss_).use(windows_).use(launcher_).use(signatures_);
 }

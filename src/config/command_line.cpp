@@ -84,8 +84,14 @@ std::string usageText() {
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"
-         "Environment: PINPLOT_SERIAL_DEVICE names the serial device to use for any port number\n"
-         "(otherwise port n is /dev/ttyS<n-1>).\n";
+         "Serial ports: port n is the n-th serial device the system lists, USB adapters first,\n"
+         "each group in the order of the devices' paths (/dev/ttyUSB2 before /dev/ttyUSB10); the\n"
+         "Ports menu's prompt shows the list. Where the system has a stable name for the device\n"
+         "(/dev/serial/by-id/...), it is saved beside the number and the port opens that device\n"
+         "by it, whatever number it has later.\n"
+         "\n"
+         "Environment: PINPLOT_SERIAL_DEVICE names the serial device to use for any port number;\n"
+         "PINPLOT_SERIAL_BY_ID names the folder of stable names (default /dev/serial/by-id).\n";
 }
 
 }  // namespace pinplot

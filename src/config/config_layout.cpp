@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "config/password.h"
+#include "platform/serial_settings.h"
 #include "posting/map_programs.h"
 #include "window/context.h"
 
@@ -64,6 +65,12 @@ int inRange(std::int64_t value, std::int64_t low, std::int64_t high) {
   return static_cast<int>(value);
 }
 
+// Line settings the serial port could not take ("garbage") would fail the port at every start.
+std::string lineSettings(std::string text) {
+  if (!parseSerialSettings(text)) throw PinplotError(kInvalidCall);
+  return text;
+}
+
 // A MAPTYPE value selects the map program saved under that name or an older one; "NONE",
 // "OziLive" (put back by LIVEPOSTOZI) and any other name select none.
 void applyMapType(SettingsReading& r, const ConfigItem& value, int) {
@@ -102,7 +109,7 @@ std::vector<ConfigRecord> buildRecords() {
       {"COMPORT", F::Number, [](Context& c, int) { return number(c.state.commport); },
        [](R& r, const I& v, int) { r.ctx.state.commport = inRange(itemInteger(v), 1, INT32_MAX); }},
       {"COMPORTSPEED", F::Text, [](Context& c, int) { return text(c.state.commsettings); },
-       [](R& r, const I& v, int) { r.ctx.state.commsettings = itemText(v); }},
+       [](R& r, const I& v, int) { r.ctx.state.commsettings = lineSettings(itemText(v)); }},
       {"TELNETADDRESS", F::Text, [](Context& c, int) { return text(c.state.telnetremotehost); },
        [](R& r, const I& v, int) { r.ctx.state.telnetremotehost = itemText(v); }},
       {"TELNETPORT", F::Number, [](Context& c, int) { return number(c.state.telnetremoteport); },
@@ -199,6 +206,10 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"COMPORTKISS", F::Flag, [](Context& c, int) { return flag(c.state.comportkiss.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.comportkiss.setChecked(itemFlag(v)); },
                      windowField<&S::comportkiss>});
+  // The stable name of the serial port's device, so the port opens the same radio when USB
+  // devices come and go and the numbers shift; "" (or a file without it) opens by number.
+  records.push_back({"COMPORTDEVICE", F::Text, [](Context& c, int) { return text(c.state.comportdevice); },
+                     [](R& r, const I& v, int) { r.ctx.state.comportdevice = itemText(v); }});
   return records;
 }
 

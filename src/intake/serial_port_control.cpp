@@ -67,9 +67,14 @@ std::string waitingText(const MainWindowState& s) {
          s.commsettings;
 }
 
-// The port prompt, followed by the devices the numbers name.
+// The port prompt, followed by the device the port is saved as and the devices the numbers name.
 std::string portPrompt(Context& ctx, const std::string& partPrompt) {
-  return partPrompt + "\r\n\r\n" + serialDeviceList(ctx.platform.serial().devices());
+  const MainWindowState& s = ctx.state;
+  std::string saved;
+  if (!s.comportdevice.empty()) {
+    saved = "COM " + std::to_string(s.comportnumber) + " is saved as " + s.comportdevice + "\r\n\r\n";
+  }
+  return partPrompt + "\r\n\r\n" + saved + serialDeviceList(ctx.platform.serial().devices());
 }
 
 // The port label's tooltip says which device each port number names. Listing the devices reads
@@ -117,6 +122,39 @@ void tellOpenFailure(Context& ctx, const PinplotError& e) {
   }
 }
 
+// After an open by the stable name, the number follows the device: it may have another number
+// today. The name of what was opened is kept beside the number and saved, so the next start
+// opens the same device.
+void keepDeviceName(Context& ctx, bool byName) {
+  MainWindowState& s = ctx.state;
+  SerialPort& port = ctx.platform.serial();
+  const std::string name = port.openStableName();
+  int number = s.comportnumber;
+  if (byName) {
+    for (const SerialDevice& device : port.devices()) {
+      if (device.stableName == name) number = device.number;
+    }
+  }
+  if (name == s.comportdevice && number == s.comportnumber) return;
+  s.comportdevice = name;
+  s.comportnumber = s.commport = number;
+  savesettings(ctx);
+}
+
+// Opens the saved device by its stable name where one is saved, else the port number's device.
+// A saved device that is not there is not found: the number may name another radio now.
+void openChosenDevice(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  SerialPort& port = ctx.platform.serial();
+  const bool byName = !s.comportdevice.empty();
+  if (byName) {
+    port.openByStableName(s.comportdevice, s.commsettings);
+  } else {
+    port.open(s.commport, s.commsettings);
+  }
+  keepDeviceName(ctx, byName);
+}
+
 // Opens the port when it is not open; a failure is told and then thrown on for the record.
 void openPortDevice(Context& ctx) {
   SerialPort& port = ctx.platform.serial();
@@ -124,7 +162,7 @@ void openPortDevice(Context& ctx) {
   ctx.platform.sound().beep();
   ctx.state.commport = ctx.state.comportnumber;
   try {
-    port.open(ctx.state.commport, ctx.state.commsettings);
+    openChosenDevice(ctx);
   } catch (const PinplotError& e) {
     tellOpenFailure(ctx, e);
     throw;
@@ -222,6 +260,7 @@ std::string serialDeviceList(const std::vector<SerialDevice>& devices) {
     if (!list.empty()) list += "\r\n";
     list += "COM " + std::to_string(device.number) + " = " + device.path;
     if (!device.description.empty()) list += " (" + device.description + ")";
+    if (!device.stableName.empty()) list += ", " + device.stableName;
   }
   return list;
 }
@@ -249,7 +288,7 @@ void openportcmd_Click(Context& ctx) {
   SerialPort& port = ctx.platform.serial();
   s.PGMmessage.setText("OpeningComPort");
   try {
-    if (!port.isOpen()) port.open(s.commport, s.commsettings);
+    if (!port.isOpen()) openChosenDevice(ctx);
   } catch (const PinplotError& e) {
     tellOpenFailure(ctx, e);
     return;
@@ -294,6 +333,7 @@ void comportmenu_Click(Context& ctx) {
     return;
   }
   s.comportnumber = *number;
+  s.comportdevice.clear();  // the number chosen names the device; its stable name is learnt when it opens
   if (ctx.platform.serial().isOpen()) ctx.platform.serial().close();
   ctx.platform.pump().yield();
   if (s.comportnumber > 0) {
@@ -392,7 +432,7 @@ void ComPortReopenTimer_Timer(Context& ctx) {
   // Lines of the port that went away still waiting for the intake come first.
   if (port.bytesWaiting() > 0 || intakeSuspended(ctx)) return;
   try {
-    port.open(s.commport, s.commsettings);
+    openChosenDevice(ctx);
   } catch (const PinplotError& e) {
     lookForPortAgain(ctx, {e.number(), e.description()});
     return;  // not back yet

@@ -26,6 +26,12 @@ class SerialPort {
   // kComPortNotFound, kComPortInUse (with the system's description) or kInvalidPropertyValue.
   virtual void open(int portNumber, const std::string& settings) = 0;
   // Closes the port; characters received and not yet read are dropped.
+  // Opens the device a stable name (serial_settings.h) leads to, whatever its number today.
+  // Throws as open does; kComPortNotFound when the name leads to no device now (unplugged).
+  virtual void openByStableName(const std::string& stableName, const std::string& settings) = 0;
+  // The stable name of the open device: the one it was opened by, or the one the system has for
+  // the device a number opened; "" when closed or when the system has none for it.
+  virtual std::string openStableName() const = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
   // Characters received and not yet read. A port closed by a failure (serialFailed) still holds

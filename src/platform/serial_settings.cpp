@@ -3,56 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/comma_fields.h"
 #include "common/text.h"
 
 namespace pinplot {
-
-namespace {
-
-std::optional<int> wholeNumber(std::string_view text) {
-  const std::string t = trimBlanks(text);
-  if (t.empty() || t.size() > 9) return std::nullopt;
-  int value = 0;
-  for (char c : t) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-std::optional<Parity> parityOf(std::string_view text) {
-  const std::string t = lower(trimBlanks(text));
-  if (t == "n") return Parity::None;
-  if (t == "e") return Parity::Even;
-  if (t == "o") return Parity::Odd;
-  if (t == "m") return Parity::Mark;
-  if (t == "s") return Parity::Space;
-  return std::nullopt;
-}
-
-std::optional<StopBits> stopBitsOf(std::string_view text) {
-  const std::string t = trimBlanks(text);
-  if (t == "1") return StopBits::One;
-  if (t == "1.5") return StopBits::OneAndHalf;
-  if (t == "2") return StopBits::Two;
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<SerialSettings> parseSerialSettings(std::string_view text) {
-  const std::vector<std::string> parts = readCommaFields(text);
-  if (parts.size() != 4) return std::nullopt;
-  const auto baud = wholeNumber(parts[0]);
-  const auto parity = parityOf(parts[1]);
-  const auto dataBits = wholeNumber(parts[2]);
-  const auto stopBits = stopBitsOf(parts[3]);
-  if (!baud || *baud <= 0 || !parity || !dataBits || *dataBits < 5 || *dataBits > 8 || !stopBits) {
-    return std::nullopt;
-  }
-  return SerialSettings{*baud, *parity, *dataBits, *stopBits};
-}
 
 namespace {
 
@@ -93,16 +46,29 @@ std::vector<SerialDevice> numberSerialDevices(std::vector<SerialDeviceFound> fou
     const bool listed = std::any_of(numbered.begin(), numbered.end(),
                                     [&](const SerialDevice& d) { return d.path == device.path; });
     if (listed) continue;
-    numbered.push_back({static_cast<int>(numbered.size()) + 1, std::move(device.path), std::move(device.description)});
+    numbered.push_back({static_cast<int>(numbered.size()) + 1, std::move(device.path), std::move(device.description),
+                        std::move(device.stableName)});
   }
   return numbered;
 }
 
-std::string devicePathFor(int portNumber, const std::vector<SerialDevice>& devices) {
-  for (const SerialDevice& device : devices) {
-    if (device.number == portNumber) return device.path;
+std::vector<SerialDeviceFound> withStableNames(std::vector<SerialDeviceFound> found, std::vector<StableLink> links,
+                                               std::string (*resolve)(const std::string&)) {
+  std::sort(links.begin(), links.end(), [](const StableLink& a, const StableLink& b) { return a.name < b.name; });
+  for (SerialDeviceFound& device : found) {
+    const std::string resolved = resolve(device.path);
+    for (const StableLink& link : links) {
+      if (link.device != resolved) continue;
+      device.stableName = link.name;
+      break;
+    }
   }
-  return {};
+  for (const StableLink& link : links) {
+    const bool named = std::any_of(found.begin(), found.end(),
+                                   [&](const SerialDeviceFound& d) { return resolve(d.path) == link.device; });
+    if (!named) found.push_back({link.device, "", true, link.name});
+  }
+  return found;
 }
 
 }  // namespace pinplot

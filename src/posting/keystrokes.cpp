@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "common/utf8.h"
 
 namespace pinplot {
 
@@ -119,7 +120,7 @@ std::vector<KeyEvent> parseKeystrokes(std::string_view notation) { return Notati
 std::vector<KeyEvent> literalKeys(std::string_view text) {
   std::vector<KeyEvent> keys;
   keys.reserve(text.size());
-  for (char c : text) keys.push_back(characterKey(static_cast<unsigned char>(c), 0));
+  for (std::size_t at = 0; at < text.size();) keys.push_back(KeyEvent{0, NamedKey::None, nextCharacter(text, at)});
   return keys;
 }
 

@@ -17,7 +17,7 @@
 // a modifier with no key after it is an invalid call (error 5), as the map programs' own
 // command strings never are.
 //
-// File paths and coordinates are never notation: `literalKeys` types every byte as itself.
+// File paths and coordinates are never notation: `literalKeys` types every character as itself.
 #pragma once
 
 #include <string_view>
@@ -29,8 +29,9 @@ namespace pinplot {
 
 std::vector<KeyEvent> parseKeystrokes(std::string_view notation);
 
-// Each byte of single-byte text as the character it stands for (bytes are the first 256 code
-// points), with no modifiers: "%", "^", "+", "~", braces and parentheses included.
+// Each character of a path as itself, with no modifiers: "%", "^", "+", "~", braces and
+// parentheses included. The path is read as UTF-8 ("é" is one key, not two); a byte that is no
+// UTF-8 (a single-byte path) is typed as its Latin-1 letter.
 std::vector<KeyEvent> literalKeys(std::string_view text);
 
 }  // namespace pinplot

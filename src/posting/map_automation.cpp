@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/comma_fields.h"
+#include "common/directory_listing.h"
 #include "common/text.h"
 #include "mapfiles/archives.h"
 #include "platform/clock.h"
@@ -107,10 +108,17 @@ bool newPositions(Context& ctx, const char* status, const char* nothingToPost) {
 
 void showOwnWindow(Context& ctx) { ctx.state.pinplotMDIForm1.setVisible(true); }
 
+// MapTech's own file dialog finds pinplot.rxf as PINPLOT.RXF, so the check does too: a name in
+// the working directory, or a full path whose last part is matched without regard to case.
 bool fileExists(const Context& ctx, const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  if (path.empty()) return false;
+  if (!file.is_absolute()) return ctx.dir.exists(path);
   std::error_code ec;
-  if (std::filesystem::path(path).is_absolute()) return std::filesystem::is_regular_file(path, ec);
-  return !path.empty() && ctx.dir.exists(path);
+  if (fs::is_regular_file(file, ec)) return true;
+  const auto found = DirectoryListing::scanFor(file.parent_path().string(), file.filename().string());
+  return found && fs::is_regular_file(file.parent_path() / *found, ec);
 }
 
 std::string timeOfDay(Context& ctx) {

@@ -50,6 +50,7 @@ void installMapFileSwitchHandlers(Context& ctx) {
     Field& mark = s.*member;
     mark.on(Event::Click, [&mark] { toggleMark(mark); });
   }
+  s.menucreatemapfilegpxkml.on(Event::Click, [&s] { toggleMark(s.menucreatemapfilegpxkml); });
   // Not a saved setting: every run starts with the guard on.
   s.preventdupes.on(Event::Click, [&s] { s.preventdupes.setChecked(!s.preventdupes.checked()); });
   s.CheckTrackOnlyMoving.on(Event::Click, [&ctx] { CheckTrackOnlyMoving_Click(ctx); });

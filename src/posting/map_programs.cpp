@@ -161,10 +161,10 @@ const MapProgram* mapProgramSavedAs(std::string_view name) {
   return nullptr;
 }
 
-const std::array<FieldMember, 6>& fileCreationMarks() {
-  static const std::array<FieldMember, 6> marks = {&S::menucreatestreetatlasfiles, &S::menucreatemaptechfiles,
-                                                   &S::menucreatenatgeotopofiles,  &S::menucreateozifiles,
-                                                   &S::menucreatenatgeotopoNowCallfile, &S::menucreatemapfilegpxkml};
+const std::array<FieldMember, 5>& fileCreationMarks() {
+  static const std::array<FieldMember, 5> marks = {&S::menucreatestreetatlasfiles, &S::menucreatemaptechfiles,
+                                                   &S::menucreatenatgeotopofiles, &S::menucreateozifiles,
+                                                   &S::menucreatenatgeotopoNowCallfile};
   return marks;
 }
 

@@ -98,7 +98,9 @@ const MapProgram* mapProgramOf(std::string_view maptype);
 // none.
 const MapProgram* mapProgramSavedAs(std::string_view name);
 
-// Every file-creation mark of the File menu, in menu order.
-const std::array<FieldMember, 6>& fileCreationMarks();
+// The file-creation marks a map program's choice and the menu's All ON / All OFF set, in menu
+// order. The GPX and KML mark is not among them: the live KML feeds a map of the operator's own
+// choosing, whatever map program is posted to, so only the operator switches it.
+const std::array<FieldMember, 5>& fileCreationMarks();
 
 }  // namespace pinplot

@@ -109,6 +109,9 @@ void importtomapnow(Context& ctx) {
   post.running = false;
 }
 
+// The four map automations (importSA, autoimport, ImportDelormeTopo, ImportNatGeoTOPO) bear the
+// names of hidden buttons but are no click handlers: they run only from importtomapnow, which
+// holds the intake back and turns away a second post while one runs.
 void installPostingDriverHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.importtomapnow.on(Event::Click, [&ctx] { importtomapnow(ctx); });
@@ -116,10 +119,6 @@ void installPostingDriverHandlers(Context& ctx) {
   s.exportarchiveNotice.on(Event::Click, [&ctx] { exportarchiveNotice_Click(ctx); });
   s.Timer1.on(Event::Timer, [&ctx] { Timer1_Timer(ctx); });
   s.timedautoimport.on(Event::Click, [&ctx] { timedautoimport_Click(ctx); });
-  s.importSA.on(Event::Click, [&ctx] { importSA(ctx); });
-  s.autoimport.on(Event::Click, [&ctx] { autoimport(ctx); });
-  s.ImportDelormeTopo.on(Event::Click, [&ctx] { ImportDelormeTopo(ctx); });
-  s.ImportNatGeoTOPO.on(Event::Click, [&ctx] { ImportNatGeoTOPO(ctx); });
   s.findstaSA5.on(Event::Click, [&ctx] { findstaSA5(ctx); });
 }
 

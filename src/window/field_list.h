@@ -148,13 +148,13 @@
   X(rawgpsdata, PP_TF, .text = "rawgpsdata (Raw Incoming GPS Strings)", .visible = false, .left = 1320,      \
     .top = 11400, .width = 8535, .height = 285)                                                              \
   /* ports and posting */                                                                                    \
-  X(importtomapnow, PP_BT, .text = "POST to Map NOW", .enabled = false, .left = 10560, .top = 1080,          \
+  X(importtomapnow, PP_BT, .text = "POST to map NOW", .enabled = false, .left = 10560, .top = 1080,           \
     .width = 1455, .height = 615, .toolTip = "Posts the data files into the map program now.")               \
   X(exportarchiveNotice, PP_LB, .text = "New data: Archive after the import", .back = 0xFFFF00,              \
     .visible = false, .left = 10080, .top = 720, .width = 2175, .height = 315, .layer = pinplot::Layer::Above) \
-  X(openportcmd, PP_BT, .text = "Open Com Port", .enabled = false, .left = 10440, .top = 2040, .width = 1575, .height = 315, \
+  X(openportcmd, PP_BT, .text = "Open Port", .enabled = false, .left = 10440, .top = 2040, .width = 1575, .height = 315, \
     .toolTip = "Opens the serial port the TNC is on.")                                                       \
-  X(closeportcmd, PP_BT, .text = "Close Com Port", .left = 10440, .top = 2400, .width = 1575, .height = 315, \
+  X(closeportcmd, PP_BT, .text = "Close Port", .left = 10440, .top = 2400, .width = 1575, .height = 315,      \
     .toolTip = "Closes the serial port.")                                                                    \
   X(soundon, PP_CB, .text = "Sound ON", .value = 1, .left = 10560, .top = 2760, .width = 1335, .height = 255, \
     .toolTip = "Checked: a beep for every valid report.")                                                    \
@@ -206,17 +206,17 @@
   X(OptionMapPostbyTRACK, PP_OB, .text = "Tracks (all positions)", .group = PP_DISPLAYFORMAT,                \
     .left = 12600, .top = 3240, .width = 2055, .height = 240, .parent = &FrameMapPostOptions,                \
     .toolTip = "Every position of each unit, as a track.")                                                   \
-  X(OptionMapPostbyTRACKwLines, PP_OB, .text = "Tracks with lines", .group = PP_DISPLAYFORMAT,               \
+  X(OptionMapPostbyTRACKwLines, PP_OB, .text = "Tracks w/connecting lines", .group = PP_DISPLAYFORMAT,        \
     .left = 12600, .top = 3480, .width = 2055, .height = 240, .parent = &FrameMapPostOptions,                \
     .toolTip = "Every position of each unit, joined by lines.")                                              \
-  X(OptionMapPostOnlyCurrent, PP_OB, .text = "Only current position", .group = PP_DISPLAYFORMAT,             \
+  X(OptionMapPostOnlyCurrent, PP_OB, .text = "Show only current positions", .group = PP_DISPLAYFORMAT,        \
     .left = 12600, .top = 3720, .width = 2055, .height = 240, .parent = &FrameMapPostOptions,                \
     .toolTip = "Only the last position of each unit.")                                                       \
-  X(OptionMapPostOnlyCurrentWithCallsigns, PP_OB, .text = "Current with callsigns",                          \
+  X(OptionMapPostOnlyCurrentWithCallsigns, PP_OB, .text = "Show current with Callsigns",                      \
     .group = PP_DISPLAYFORMAT, .left = 12600, .top = 3960, .width = 2055, .height = 240,                     \
     .parent = &FrameMapPostOptions, .toolTip = "Only the last position of each unit, with its callsign.")    \
-  X(OptionMapPostOTHER, PP_OB, .text = "Other data file", .group = PP_DISPLAYFORMAT, .left = 12600,          \
-    .top = 4440, .width = 2055, .height = 240, .parent = &FrameMapPostOptions,                               \
+  X(OptionMapPostOTHER, PP_OB, .text = "Specify Other data files.", .group = PP_DISPLAYFORMAT,                \
+    .left = 12600, .top = 4440, .width = 2055, .height = 240, .parent = &FrameMapPostOptions,                 \
     .toolTip = "A data file of your choice.")                                                                \
   /* the alternate-file buttons share a place: each shows only while its map program is chosen */            \
   X(changeimportSA, PP_BT, .text = "Change SA import file", .visible = false, .left = 12600, .top = 4680, .width = 2055, \
@@ -225,56 +225,57 @@
     .height = 255, .toolTip = "Choose another file for MapTech to import.")                                  \
   X(changeimportNGTOPO, PP_BT, .text = "Change TOPO! import file", .visible = false, .left = 12600,          \
     .top = 4800, .width = 2055, .height = 255, .toolTip = "Choose another file for TOPO! to import.")        \
-  X(importSA, PP_BT, .text = "Import to Street Atlas", .left = 12360, .top = 6480, .width = 2175,            \
-    .height = 240, .toolTip = "Imports the data file into Street Atlas now.")                                \
-  X(autoimport, PP_BT, .text = "Import to MapTech", .left = 12360, .top = 6720, .width = 2175, .height = 255, \
-    .toolTip = "Imports the data file into MapTech now.")                                                    \
-  X(ImportDelormeTopo, PP_BT, .text = "Import to TopoUSA", .left = 12360, .top = 7200, .width = 2175,        \
-    .height = 255, .toolTip = "Imports the data file into TopoUSA now.")                                     \
+  X(importSA, PP_BT, .text = "Import to Street Atlas", .visible = false, .left = 12360, .top = 6480,          \
+    .width = 2175, .height = 240, .toolTip = "Imports the data file into Street Atlas now.")                  \
+  X(autoimport, PP_BT, .text = "Import to MapTech", .visible = false, .left = 12360, .top = 6720,             \
+    .width = 2175, .height = 255, .toolTip = "Imports the data file into MapTech now.")                       \
+  X(ImportDelormeTopo, PP_BT, .text = "Import to TopoUSA", .visible = false, .left = 12360, .top = 7200,      \
+    .width = 2175, .height = 255, .toolTip = "Imports the data file into TopoUSA now.")                       \
   X(ImportNatGeoTOPO, PP_BT, .text = "Import to TOPO!", .visible = false, .left = 12360, .top = 7680,        \
     .width = 2175, .height = 255, .toolTip = "Imports the data file into TOPO! now.")                        \
   /* file buttons */                                                                                         \
-  X(ViewSA, PP_BT, .text = "View SA file", .left = 10200, .top = 8400, .width = 1935, .height = 255,         \
-    .toolTip = "Opens the Street Atlas file in the text editor.")                                            \
-  X(deletefileSA5button, PP_BT, .text = "Delete SA file", .left = 12240, .top = 8400, .width = 1935,         \
+  X(ViewSA, PP_BT, .text = "VIEW/EDIT StreetAtlas File", .left = 10200, .top = 8400, .width = 1935,           \
+    .height = 255, .toolTip = "Opens the Street Atlas file in the text editor.")                              \
+  X(deletefileSA5button, PP_BT, .text = "< Delete File?", .left = 12240, .top = 8400, .width = 1935,          \
     .height = 255, .toolTip = "Deletes the Street Atlas file.")                                              \
-  X(ViewNGTOPO, PP_BT, .text = "View TOPO! file", .left = 10200, .top = 8760, .width = 1935, .height = 255,  \
-    .toolTip = "Opens the TOPO! file in the text editor.")                                                   \
-  X(deletefileNGTOPObutton, PP_BT, .text = "Delete TOPO! file", .left = 12240, .top = 8760, .width = 1935,   \
+  X(ViewNGTOPO, PP_BT, .text = "VIEW/EDIT NatGeoTOPO! File", .left = 10200, .top = 8760, .width = 1935,       \
+    .height = 255, .toolTip = "Opens the TOPO! file in the text editor.")                                     \
+  X(deletefileNGTOPObutton, PP_BT, .text = "Delete TOPO! File?", .left = 12240, .top = 8760, .width = 1935,   \
     .height = 255, .toolTip = "Deletes the TOPO! file.")                                                     \
   X(viewtxf, PP_BT, .text = "View txf", .left = 10200, .top = 9120, .width = 1935, .height = 240,            \
-    .toolTip = "Opens the MapTech marker file pinplot.txf.")                                                 \
+    .toolTip = "Opens the MapTech track file pinplot.txf.")                                                   \
   X(viewrxf, PP_BT, .text = "View rxf", .left = 10200, .top = 9360, .width = 1935, .height = 240,            \
     .toolTip = "Opens the MapTech route file pinplot.rxf.")                                                  \
   X(viewrxfhistory, PP_BT, .text = "View rxf history", .left = 12240, .top = 9360, .width = 1935,            \
     .height = 240, .toolTip = "Opens the MapTech route history pinplothistory.rxf.")                         \
-  X(viewmxf, PP_BT, .text = "View mxf", .left = 10200, .top = 9600, .width = 1935, .height = 240,            \
-    .toolTip = "Opens the MapTech track file pinplot.mxf.")                                                  \
+  X(viewmxf, PP_BT, .text = "VIEW/EDIT Maptech MARKER format .MXF", .left = 10200, .top = 9600,               \
+    .width = 1935, .height = 240, .toolTip = "Opens the MapTech marker file pinplot.mxf.")                    \
   X(viewmxfhistory, PP_BT, .text = "View mxf history", .left = 12240, .top = 9600, .width = 1935,            \
     .height = 240, .toolTip = "Opens the MapTech track history pinplothistory.mxf.")                         \
   X(viewwpt, PP_BT, .text = "View Ozi wpt", .left = 10200, .top = 9960, .width = 1935, .height = 255,        \
     .toolTip = "Opens the OziExplorer waypoint file pinplot.wpt.")                                           \
   X(ozitracklabel, PP_LB, .text = "OZI  TRACK plt  format", .left = 11040, .top = 10320, .width = 1935,      \
     .height = 240)                                                                                           \
-  X(viewplt1, PP_BT, .text = "1", .left = 10200, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt1, PP_BT, .text = "ID1", .left = 10200, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 1 (pinplotID1.plt).")                                    \
-  X(viewplt2, PP_BT, .text = "2", .left = 10680, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt2, PP_BT, .text = "ID2", .left = 10680, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 2 (pinplotID2.plt).")                                    \
-  X(viewplt3, PP_BT, .text = "3", .left = 11160, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt3, PP_BT, .text = "ID3", .left = 11160, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 3 (pinplotID3.plt).")                                    \
-  X(viewplt4, PP_BT, .text = "4", .left = 11640, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt4, PP_BT, .text = "ID4", .left = 11640, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 4 (pinplotID4.plt).")                                    \
-  X(viewplt5, PP_BT, .text = "5", .left = 12120, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt5, PP_BT, .text = "ID5", .left = 12120, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 5 (pinplotID5.plt).")                                    \
-  X(viewplt6, PP_BT, .text = "6", .left = 12600, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt6, PP_BT, .text = "ID6", .left = 12600, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 6 (pinplotID6.plt).")                                    \
-  X(viewplt7, PP_BT, .text = "7", .left = 13080, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt7, PP_BT, .text = "ID7", .left = 13080, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 7 (pinplotID7.plt).")                                    \
-  X(viewplt8, PP_BT, .text = "8", .left = 13560, .top = 10560, .width = 435, .height = 240,                  \
+  X(viewplt8, PP_BT, .text = "ID8", .left = 13560, .top = 10560, .width = 435, .height = 240,                 \
     .toolTip = "Opens the OziExplorer track of unit 8 (pinplotID8.plt).")                                    \
   X(ODFcheckbox, PP_CB, .text = "ODF SPOTFIRES file", .left = 12960, .top = 10800, .width = 1815,            \
     .height = 255, .toolTip = "Checked: also writes the file for ODF SPOTFIRES.")                            \
-  X(Command1, PP_BT, .text = "Command1", .left = 10200, .top = 10920, .width = 1215, .height = 255)          \
+  X(Command1, PP_BT, .text = "VIEW/EDIT   *SA5.txt", .left = 10200, .top = 10920, .width = 1215,              \
+    .height = 255)                                                                                            \
   /* overlays */                                                                                             \
   X(FrameFileSelection, PP_FR, .text = "Select a File for Map Posting", .visible = false, .left = 5280,      \
     .top = 840, .width = 4215, .height = 5775, .layer = pinplot::Layer::Above)                               \
@@ -312,7 +313,7 @@
   X(maptechdatamenu, PP_MN, .text = "&MapTech data files", .parent = &DataMenu)                              \
   X(deleteTXF, PP_MN, .text = "Delete pinplot.&txf", .parent = &maptechdatamenu)                             \
   X(deleteRXF, PP_MN, .text = "Delete pinplot.&rxf", .parent = &maptechdatamenu)                             \
-  X(deleteMXF, PP_MN, .text = "Delete pinplot.&mxf", .parent = &maptechdatamenu)                             \
+  X(deleteMXF, PP_MN, .text = "Delete only &MARKER datafile (pinplot.mxf", .parent = &maptechdatamenu)        \
   X(deleteMXFHISTORY, PP_MN, .text = "Delete pinplothistory.mxf", .parent = &maptechdatamenu)                \
   X(deleteRXFHISTORY, PP_MN, .text = "Delete pinplothistory.rxf", .parent = &maptechdatamenu)                \
   X(ngtopodatamenu, PP_MN, .text = "&National Geographic TOPO! data files", .parent = &DataMenu)             \
@@ -341,7 +342,7 @@
     .separatorBefore = true)                                                                                 \
   X(preventdupes, PP_MN, .text = "Prevent &Duplicate postions (No more than 1 per minute)", .value = 1,      \
     .parent = &stationsmenu, .separatorBefore = true)                                                        \
-  X(portsmenu, PP_MN, .text = "&Ports")                                                                      \
+  X(portsmenu, PP_MN, .text = "P&orts")                                                                       \
   X(DisplaySend, PP_MN, .text = "&Display the \"Send to Com Port\" box.", .parent = &portsmenu)              \
   X(hidesend, PP_MN, .text = "&Hide the \"Send to Com Port\" box", .visible = false, .parent = &portsmenu)   \
   X(comportmenu, PP_MN, .text = "Change Com &Port settings", .parent = &portsmenu)                           \

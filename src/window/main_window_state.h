@@ -100,6 +100,9 @@ struct WindowVariables {
   // configuration file keeps.
   int commport = 1;                          // the serial port's port number
   std::string commsettings = "9600,n,8,1";   // its line settings
+  // The stable name of the device the port number last opened (a link in /dev/serial/by-id);
+  // while set, the port opens that device whatever number it has. "" opens by number.
+  std::string comportdevice;
   std::string telnetremotehost = "rotate.aprs2.net";
   int telnetremoteport = 14580;
   // The APRS-IS hosts the telnet setup prompts name: an example server, and the network's

@@ -97,7 +97,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 63u);
+  ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 63u);
+  EXPECT_EQ(lineCount(written), 64u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -214,6 +214,7 @@ TEST_F(SettingsTest, LaterRecordsPutTheStoredValuesBackOverTheMapProgramsDefault
   EXPECT_TRUE(state.menucreatemaptechfiles.checked());
   EXPECT_TRUE(state.menucreatestreetatlasfiles.checked());
   EXPECT_TRUE(state.menucreatenatgeotopoNowCallfile.checked());
+  EXPECT_TRUE(state.menucreatemapfilegpxkml.checked()) << "a file from before the GPX and KML record keeps them on";
   EXPECT_EQ(state.CheckMapTacticalNames.value(), 1);
   EXPECT_EQ(state.CheckMapTacticalNames.tag(), "") << "the tactical name notice is not given while loading";
 }
@@ -251,6 +252,7 @@ TEST_F(SettingsTest, AValueThatDoesNotConvertLeavesItsSetting) {
            .line(13, " 2 ")
            .record("TELNETPORT", "\"port\"")
            .record("COMPORT", "0")
+           .record("COMPORTSPEED", "\"garbage\"")
            .record("TRACKCALLID5", "7")
            .record("CREATEMAPFILEMAPTECH", "maybe")
            .record("TRACKMOVING", "")
@@ -260,6 +262,7 @@ TEST_F(SettingsTest, AValueThatDoesNotConvertLeavesItsSetting) {
   EXPECT_EQ(state.autoassigncheckbox.value(), 1);
   EXPECT_EQ(state.telnetremoteport, 14580);
   EXPECT_EQ(state.commport, 1);
+  EXPECT_EQ(state.commsettings, "9600,n,8,1") << "line settings the port cannot take";
   EXPECT_EQ(state.slots[5].callsigntrack.value(), 0);
   EXPECT_TRUE(state.menucreatemaptechfiles.checked());
   EXPECT_EQ(selectedDisplayFormat(state), "");

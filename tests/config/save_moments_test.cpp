@@ -40,6 +40,8 @@ TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
       {"a file-creation mark switched", [](auto& w) { w.state.menucreateozifiles.userClick(); },
        "\"CREATEMAPFILEOZI\",#FALSE#"},
       {"every file-creation mark off", [](auto& w) { w.state.menuspeedup.userClick(); },
+       "\"CREATEMAPFILESTREETATLAS\",#FALSE#"},
+      {"the GPX and KML files switched off", [](auto& w) { w.state.menucreatemapfilegpxkml.userClick(); },
        "\"CREATEMAPFILEGPXKML\",#FALSE#"},
       {"track only moving ticked", [](auto& w) { w.state.CheckTrackOnlyMoving.userClick(); }, "\"TRACKMOVING\",1"},
       {"tactical names ticked", [](auto& w) { w.state.CheckMapTacticalNames.userClick(); }, "\"MAPBYTACTICAL\",1"},
@@ -102,15 +104,17 @@ TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
     testing::installSettingsHandlers(w.ctx);
     installTelnetHandlers(w.ctx);
     savesettings(w.ctx);
-    const ino_t before = fileNumber(w);
-    const std::string content = w.file(kConfigFileName);
+    // The saver compares with what it last wrote, not with the disk: a stand-in on the disk
+    // stays only while nothing is written. (An act may write more than once, as the All OFF
+    // menu does, once a mark, and a file number then freed can come back.)
+    const std::string standIn = "not written since the act began\r\n";
+    w.writeFile(kConfigFileName, standIn);
     moment.act(w);
     if (moment.holds) {
-      EXPECT_NE(fileNumber(w), before) << moment.action << ": not written";
+      EXPECT_NE(w.file(kConfigFileName), standIn) << moment.action << ": not written";
       EXPECT_NE(w.file(kConfigFileName).find(moment.holds), std::string::npos) << moment.action;
     } else {
-      EXPECT_EQ(fileNumber(w), before) << moment.action << ": written";
-      EXPECT_EQ(w.file(kConfigFileName), content) << moment.action;
+      EXPECT_EQ(w.file(kConfigFileName), standIn) << moment.action << ": written";
     }
   }
 }

@@ -343,6 +343,62 @@ TEST(SerialDeviceListText, ListsEachNumberWithItsDevice) {
   EXPECT_EQ(serialDeviceList({}), "No serial device found.");
   EXPECT_EQ(serialDeviceList({{1, "/dev/ttyACM0", "TNC-Pi"}, {2, "/dev/ttyS0", ""}}),
             "COM 1 = /dev/ttyACM0 (TNC-Pi)\r\nCOM 2 = /dev/ttyS0");
+  EXPECT_EQ(serialDeviceList({{1, "/dev/ttyUSB0", "", "/dev/serial/by-id/usb-FTDI_A-if00-port0"}}),
+            "COM 1 = /dev/ttyUSB0, /dev/serial/by-id/usb-FTDI_A-if00-port0");
+}
+
+constexpr const char* kRadio = "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0";
+constexpr const char* kGps = "/dev/serial/by-id/usb-Prolific_PL2303_GPS-if00-port0";
+
+// USB serial devices are numbered as they are listed; plugging in another shifts the numbers.
+// The port keeps to its device by the stable name saved beside the number.
+TEST_F(SerialPortTest, ThePortKeepsToItsDeviceWhenTheNumbersShift) {
+  world.serial.deviceList = {{1, "/dev/ttyUSB0", "FT232R", kRadio}, {2, "/dev/ttyS0", ""}};
+  state.comportnumber = 1;
+  openport(ctx);
+  EXPECT_EQ(state.comportdevice, kRadio);
+  EXPECT_NE(world.file("pinplot.cfg").find("\"COMPORTDEVICE\",\"" + std::string(kRadio) + "\"\r\n"),
+            std::string::npos)
+      << "saved as soon as it is learnt";
+
+  // A GPS plugged in takes number 1; the radio is number 2 now.
+  state.closeportcmd.userClick();
+  world.serial.deviceList = {{1, "/dev/ttyUSB0", "PL2303", kGps}, {2, "/dev/ttyUSB1", "FT232R", kRadio}};
+  state.openportcmd.userClick();
+  EXPECT_EQ(world.serial.openedPort, 2);
+  EXPECT_EQ(state.comportnumber, 2);
+  EXPECT_EQ(state.INcomport.caption(), "IN com port 2");
+  EXPECT_EQ(state.PGMmessage.text(), "Waiting to confirm com activity on port 2 at speed 9600,n,8,1");
+
+  // The radio unplugged: the port does not open the GPS that has a number of the radio's.
+  state.closeportcmd.userClick();
+  world.serial.deviceList = {{1, "/dev/ttyUSB0", "PL2303", kGps}};
+  state.comportnumber = state.commport = 1;
+  state.openportcmd.userClick();
+  EXPECT_FALSE(world.serial.isOpen());
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_EQ(world.dialogs.shown[0].prompt, kNotFoundPrompt);
+  EXPECT_EQ(state.comportdevice, kRadio);
+}
+
+// The port prompt shows the number with the device it is saved as, and each number's device
+// with its stable name; a number chosen there opens by the number and saves its device's name.
+TEST_F(SerialPortTest, ThePortPromptShowsNumbersWithStableNamesAndAChoiceSavesTheNewDevice) {
+  world.serial.deviceList = {{1, "/dev/ttyUSB0", "PL2303", kGps}, {2, "/dev/ttyUSB1", "FT232R", kRadio}};
+  state.comportnumber = 2;
+  state.comportdevice = kRadio;
+  world.dialogs.inputAnswers = {"1"};
+  world.pump.onYield = [&] { state.Form3.setVisible(false); };
+  state.comportmenu.userClick();
+  ASSERT_EQ(world.dialogs.inputPrompts.size(), 1u);
+  EXPECT_EQ(world.dialogs.inputPrompts[0],
+            "Enter the COM Port Number\r\nto used for TNC connection.\r\n(current port shown)\r\n[Use 0 for no port]"
+            "\r\n\r\nCOM 2 is saved as " + std::string(kRadio) +
+                "\r\n\r\nCOM 1 = /dev/ttyUSB0 (PL2303), " + kGps + "\r\nCOM 2 = /dev/ttyUSB1 (FT232R), " + kRadio);
+  EXPECT_EQ(world.serial.openedPort, 1);
+  EXPECT_EQ(state.comportdevice, kGps);
+  EXPECT_NE(world.file("pinplot.cfg").find("\"COMPORTDEVICE\",\"" + std::string(kGps) + "\"\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -67,12 +67,27 @@ TEST(SerialDeviceNumbers, UsbDevicesComeFirstInAStableOrder) {
   EXPECT_TRUE(numberSerialDevices({}).empty());
 }
 
-TEST(SerialDeviceNumbers, ANumberNamesItsDeviceOrNone) {
-  const std::vector<SerialDevice> devices = {{1, "/dev/ttyUSB0", ""}, {2, "/dev/ttyS0", ""}};
-  EXPECT_EQ(devicePathFor(1, devices), "/dev/ttyUSB0");
-  EXPECT_EQ(devicePathFor(2, devices), "/dev/ttyS0");
-  EXPECT_EQ(devicePathFor(3, devices), "");
-  EXPECT_EQ(devicePathFor(0, devices), "");
+// A device path given as a link of its own ("/dev/tnc", as a udev rule or a test names it).
+std::string followLinks(const std::string& path) { return path == "/dev/tnc" ? "/dev/ttyUSB1" : path; }
+
+TEST(SerialDeviceNumbers, EachDeviceTakesTheStableNameThatLeadsToIt) {
+  const std::vector<StableLink> links = {
+      {"/dev/serial/by-id/usb-FTDI_B-if00-port0", "/dev/ttyUSB1"},
+      {"/dev/serial/by-id/usb-FTDI_A-if00-port0", "/dev/ttyUSB1"},  // a second name: the first in order counts
+      {"/dev/serial/by-id/usb-Prolific_GPS-if00-port0", "/dev/ttyUSB0"},
+      {"/dev/serial/by-id/usb-Unlisted_TNC-if00-port0", "/dev/ttyACM3"},  // missed by the listing
+  };
+  const std::vector<SerialDeviceFound> found =
+      withStableNames({{"/dev/ttyS0", "", false}, {"/dev/tnc", "FT232R", true}, {"/dev/ttyUSB0", "PL2303", true}},
+                      links, followLinks);
+  std::vector<std::string> named;
+  for (const SerialDevice& d : numberSerialDevices(found)) {
+    named.push_back(std::to_string(d.number) + " " + d.path + " " + d.stableName);
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"1 /dev/tnc /dev/serial/by-id/usb-FTDI_A-if00-port0",
+                                             "2 /dev/ttyACM3 /dev/serial/by-id/usb-Unlisted_TNC-if00-port0",
+                                             "3 /dev/ttyUSB0 /dev/serial/by-id/usb-Prolific_GPS-if00-port0",
+                                             "4 /dev/ttyS0 "}));
 }
 
 }  // namespace

@@ -68,7 +68,33 @@ TEST(KeystrokeNotation, LiteralTextTypesEveryCharacterAsItself) {
     EXPECT_EQ(keys[i].character, static_cast<char32_t>(static_cast<unsigned char>(path[i]))) << i;
   }
   EXPECT_EQ(keys.back().character, U't');
-  EXPECT_EQ(keys[path.size() - 5].character, U'\u00E9') << "a byte above 127 is its Latin-1 letter";
+  EXPECT_EQ(keys[path.size() - 5].character, U'\u00E9') << "a byte that is no UTF-8 is its Latin-1 letter";
+}
+
+std::u32string charactersTyped(const std::string& text) {
+  std::u32string typed;
+  for (const KeyEvent& key : literalKeys(text)) typed += key.character;
+  return typed;
+}
+
+// Paths on Linux are UTF-8: each letter is one key, whatever its length in bytes; bytes that are
+// no well-formed UTF-8 fall back to their Latin-1 letters one by one.
+TEST(KeystrokeNotation, UnicodePathsAreTypedCharacterByCharacter) {
+  const struct {
+    std::string text;
+    std::u32string typed;
+    const char* fault;
+  } cases[] = {
+      {"/ops \xC3\xA9/a", U"/ops \u00E9/a", "a two-byte letter typed as its two bytes"},
+      {"Stra\xC3\x9F" "e \xC3\xB8", U"Stra\u00DFe \u00F8", "sharp s and o with stroke"},
+      {"\xE5\x9C\xB0\xE5\x9B\xBE", U"\u5730\u56FE", "a CJK letter is three bytes"},
+      {"\xF0\x9F\x97\xBA", U"\U0001F5FA", "a letter past the first 65536 is four bytes"},
+      {"\xE5\x9C/", U"\u00E5\u009C/", "a sequence cut short"},
+      {"\xC0\xAF", U"\u00C0\u00AF", "an over-long slash is no slash"},
+      {"\xED\xA0\x80", U"\u00ED\u00A0\u0080", "a surrogate half"},
+      {"\xA9\xC3", U"\u00A9\u00C3", "a lone continuation byte, a lead byte at the end"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(charactersTyped(c.text), c.typed) << c.fault;
 }
 
 }  // namespace

@@ -238,6 +238,24 @@ TEST_F(PostingTest, ChoosingTheSameMapProgramAgainResetsItsChoicesAndNoticeAgain
   EXPECT_EQ(world.dialogs.shown.size(), 2u);
 }
 
+// The live KML feeds a map the operator chose apart from the map program posted to: neither a
+// map program's choice nor the menu's All ON / All OFF switches it, on or off.
+TEST_F(PostingTest, TheGpxAndKmlMarkIsLeftToTheOperator) {
+  for (const bool on : {true, false}) {
+    state.menucreatemapfilegpxkml.setChecked(on);
+    for (const ChoiceCase& c : kChoices) {
+      state.field(c.option).userClick();
+      EXPECT_EQ(state.menucreatemapfilegpxkml.checked(), on) << c.option;
+    }
+    for (const char* menu : {"menuspeedup", "menumapsallON"}) {
+      state.field(menu).userClick();
+      EXPECT_EQ(state.menucreatemapfilegpxkml.checked(), on) << menu;
+    }
+  }
+  state.menucreatemapfilegpxkml.userClick();
+  EXPECT_TRUE(state.menucreatemapfilegpxkml.checked()) << "its own menu entry turns it over";
+}
+
 struct FormatCase {
   const char* format;
   bool tacticalEnabled;

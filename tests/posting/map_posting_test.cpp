@@ -242,6 +242,9 @@ TEST_F(MapPostingTest, NoPostInsideAPost) {
   std::vector<std::string> pauseMarksInside;
   world.pump.onYield = [&] {
     state.Timer1.tick();  // a timed post arrives while the first types
+    // The automations bear the names of buttons, hidden ones: a click on one runs nothing.
+    for (Field* button : {&state.importSA, &state.autoimport, &state.ImportDelormeTopo, &state.ImportNatGeoTOPO})
+      button->userClick();
     pauseMarksInside.push_back(state.MSComm1.tag());
   };
   post("streetatlas50");

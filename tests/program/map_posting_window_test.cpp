@@ -8,8 +8,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ class PostingFromTheWindow : public ::testing::Test {
           ("pinplot-posting-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
+    workDir = dir / "work";
     fs::create_directories(work());
     // Data files from an earlier run: the program starts with positions not yet posted.
     for (const char* name : {"pinplot.txf", "pinplot.rxf", "pinplot.mxf", "pinplot.wpt"})
@@ -52,7 +55,12 @@ class PostingFromTheWindow : public ::testing::Test {
   }
 
   static PrivateDesktop& desktop() { return PrivateDesktop::shared(); }
-  fs::path work() const { return dir / "work"; }
+  fs::path work() const { return workDir; }
+  // The working directory under another name, with what it holds.
+  void renameWork(const std::string& name) {
+    fs::rename(workDir, dir / name);
+    workDir = dir / name;
+  }
   fs::path places() const { return dir / "places.txt"; }
 
   fs::path recorder(const std::string& title) {
@@ -124,6 +132,7 @@ class PostingFromTheWindow : public ::testing::Test {
   }
 
   fs::path dir;
+  fs::path workDir;
   pid_t program = 0;
   std::vector<pid_t> recorders;
 };
@@ -175,6 +184,57 @@ TEST_F(PostingFromTheWindow, MapTechFilesAreArchivedWithoutAWaypointFile) {
   EXPECT_TRUE(waitFor([&] { return !fs::exists(work() / "pinplot.txf") && !fs::exists(work() / "pinplot.mxf"); }))
       << "the posted files moved into the archive";
   EXPECT_FALSE(fs::exists(work() / "pinplot.rxf"));
+}
+
+// The map programs' own automations run only from the posts above (which hold the intake back
+// and turn away a second post): no button of theirs shows for a click.
+TEST_F(PostingFromTheWindow, TheAutomationsHaveNoButtonsOfTheirOwn) {
+  ASSERT_TRUE(startProgram());
+  click("Option1ImportSA");
+  answer(kOptionNotice);
+  ASSERT_TRUE(waitFor([&] { return placesCurrent() && placeOf("importtomapnow").width > 0; }));
+  for (const char* button : {"importSA", "autoimport", "ImportDelormeTopo", "ImportNatGeoTOPO"})
+    EXPECT_EQ(placeOf(button).width, 0) << button << " is shown";
+}
+
+// MapTech opens PINPLOT.RXF as pinplot.rxf; a check that took the case into account left the
+// positions written into it unposted and the new-data flag cleared.
+TEST_F(PostingFromTheWindow, MapTechPostsAFileWhoseNameIsInCapitals) {
+  fs::rename(work() / "pinplot.rxf", work() / "PINPLOT.RXF");
+  const fs::path log = recorder("Terrain Navigator");
+  ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option2ImportMapTech"));
+  const Lines expected = joinLines(
+      {{"ready", "alt+r", "i"}, typedLines((work() / "pinplot.rxf").string()), {"Return", " "}});
+  EXPECT_EQ(waitForLines(log, expected.size()), expected);
+  EXPECT_TRUE(waitFor([&] { return fs::exists(work() / "data" / "pinplot01.RXF"); }));
+  std::ifstream archived(work() / "data" / "pinplot01.RXF", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(archived), {}), "data of pinplot.rxf\r\n");
+}
+
+// A working directory with letters outside ASCII: the map program gets each letter as itself,
+// not the bytes of its UTF-8 form as letters of their own.
+TEST_F(PostingFromTheWindow, StreetAtlasGetsAPathWithLettersOutsideAscii) {
+  renameWork("ops \u00E9 \u00DF \u00F8 \u5730");
+  const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
+  ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option1ImportSA"));
+  const std::string path = (work() / "pinplotSA5now.txt").string();
+  const Lines typed = typedLines(path);
+  ASSERT_EQ(std::count(typed.begin(), typed.end(), "\u5730"), 1) << "one line for the CJK letter";
+  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"}, typed, {"alt+O"}});
+  EXPECT_EQ(waitForLines(log, expected.size()), expected);
+}
+
+// Alt+P is the key of "&POST to Map" alone: it posts, and opens no menu.
+TEST_F(PostingFromTheWindow, AltPPostsToTheMap) {
+  const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
+  ASSERT_TRUE(startProgram());
+  click("Option1ImportSA");
+  answer(kOptionNotice);
+  ASSERT_TRUE(desktop().activate(window()));
+  desktop().pressKey("alt+p");
+  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"},
+                                    typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
+  EXPECT_EQ(waitForLines(log, expected.size()), expected);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
 TEST_F(ProgramRun, APortThatFailsToOpenAtStartIsShownClosedNotWaitedFor) {
   writeImportFile("");
   const std::string missing = (dir / "no-such-tty").string();
-  const Outcome r = runProgram({kProgram, "--headless", "--workdir", (dir / "work").string(), "import"}, dir / "run",
+  const Outcome r = runProgram({kProgram, "--headless", "--verbose", "--workdir", (dir / "work").string(), "import"}, dir / "run",
                                {.inChild = [&] {
                                   withoutDisplay();
                                   ::setenv("PINPLOT_SERIAL_DEVICE", missing.c_str(), 1);
@@ -111,6 +111,20 @@ TEST_F(ProgramRun, APortThatFailsToOpenAtStartIsShownClosedNotWaitedFor) {
   EXPECT_NE(workFile("pinplot.err").find(" in SUB OPENPORT "), std::string::npos);
 }
 
+// A file from before the GPX and KML record, with a map program that has keystroke posting: the
+// live KML goes on being written, as with any other map program.
+TEST_F(ProgramRun, AnOlderSettingsFileKeepsTheGpxAndKmlFilesOn) {
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!\r\n2.0\r\n0\r\n\r\n"
+      << "CALL ID-1\r\nCALL ID-2\r\nCALL ID-3\r\nCALL ID-4\r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n60\r\n\r\n"
+      << "NEW_CONFIG_FORMAT_BELOW\r\n\"MAPTYPE\",\"streetatlas50\"\r\n\"CREATEMAPFILEMAPTECH\",#TRUE#\r\n";
+  writeImportFile("W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(workFile("pinplot.kml").find("W6YX"), std::string::npos) << r.err;
+  EXPECT_NE(workFile("pinplot.gpx").find("W6YX"), std::string::npos) << r.err;
+}
+
 TEST_F(ProgramRun, VersionAndHelp) {
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -119,6 +133,12 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]"),
             std::string::npos);
+  // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
+  EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.out.find("ttyS<"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("/dev/serial/by-id"), std::string::npos) << help.out;
 }
 
 TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {

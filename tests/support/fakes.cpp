@@ -80,7 +80,25 @@ void FakeSerialPort::open(int portNumber, const std::string& settings) {
   if (openError) throw *openError;
   openedPort = portNumber;
   openedSettings = settings;
+  openedStableName.clear();
+  for (const SerialDevice& device : deviceList) {
+    if (device.number == portNumber) openedStableName = device.stableName;
+  }
   isOpen_ = true;
+}
+
+void FakeSerialPort::openByStableName(const std::string& stableName, const std::string& settings) {
+  ++opens;
+  if (openError) throw *openError;
+  for (const SerialDevice& device : deviceList) {
+    if (stableName.empty() || device.stableName != stableName) continue;
+    openedPort = device.number;
+    openedSettings = settings;
+    openedStableName = stableName;
+    isOpen_ = true;
+    return;
+  }
+  throw PinplotError(kComPortNotFound, stableName + " is not connected");
 }
 
 void FakeSerialPort::deliver(const std::string& bytes) {

@@ -91,6 +91,9 @@ class FakeSerialPort : public SerialPort {
  public:
   void setListener(DeviceListener* l) override { listener = l; }
   void open(int portNumber, const std::string& settings) override;
+  // Opens the listed device of that stable name (kComPortNotFound when none is listed).
+  void openByStableName(const std::string& stableName, const std::string& settings) override;
+  std::string openStableName() const override { return isOpen_ ? openedStableName : ""; }
   void close() override {
     isOpen_ = false;
     received.clear();
@@ -112,6 +115,7 @@ class FakeSerialPort : public SerialPort {
   int openedPort = 0;
   int opens = 0;
   std::string openedSettings;
+  std::string openedStableName;
   std::optional<PinplotError> openError;  // what the next opens throw
   std::vector<SerialDevice> deviceList = {{1, "/dev/ttyUSB0", "FT232R USB UART"}, {2, "/dev/ttyS0", ""}};
   DeviceListener* listener = nullptr;

@@ -116,12 +116,32 @@ Lines linesOf(const std::filesystem::path& file) {
   return lines;
 }
 
+namespace {
+
+// The bytes of the UTF-8 letter that starts at `at` (lead byte and continuation bytes); 0 when
+// none starts there.
+std::size_t utf8LetterLength(const std::string& text, std::size_t at) {
+  const unsigned lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+std::string latin1Letter(unsigned char byte) {
+  if (byte < 0x80) return std::string(1, static_cast<char>(byte));
+  return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+}
+
+}  // namespace
+
 Lines typedLines(const std::string& text) {
   Lines lines;
-  for (char c : text) {
-    const unsigned byte = static_cast<unsigned char>(c);
-    lines.push_back(byte < 0x80 ? std::string(1, c)
-                                : std::string{static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))});
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8LetterLength(text, at);
+    lines.push_back(length ? text.substr(at, length) : latin1Letter(static_cast<unsigned char>(text[at])));
+    at += length ? length : 1;
   }
   return lines;
 }

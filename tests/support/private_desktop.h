@@ -37,8 +37,8 @@ using Lines = std::vector<std::string>;
 
 // The lines of a text file (none when it is absent).
 Lines linesOf(const std::filesystem::path& file);
-// What the key recorder writes for single-byte text typed into it: each character on a line of
-// its own, in UTF-8.
+// What the key recorder writes for a path typed into it: each letter on a line of its own, in
+// UTF-8. The path is UTF-8; a byte of it that is no UTF-8 stands for its Latin-1 letter.
 Lines typedLines(const std::string& text);
 Lines joinLines(std::initializer_list<Lines> parts);
 

@@ -165,6 +165,29 @@ TEST_F(MainWindowViewTest, ToolTipsFollowTheState) {
   }
 }
 
+// Captions the operator reads as the program's own texts, whole on one line: the blanks of
+// "VIEW/EDIT   *SA5.txt" kept, the longest caption of a button row not cut. The two MapTech view
+// buttons' tips name each file's own kind (the track file .txf, the marker file .mxf).
+TEST_F(MainWindowViewTest, ButtonCaptionsAreShownWholeAndTheMapTechTipsNameTheirFiles) {
+  settle();
+  const std::pair<const char*, const char*> captions[] = {
+      {"Command1", "VIEW/EDIT   *SA5.txt"},
+      {"viewmxf", "VIEW/EDIT Maptech MARKER format .MXF"},
+      {"ViewNGTOPO", "VIEW/EDIT NatGeoTOPO! File"},
+      {"viewplt8", "ID8"},
+      {"openportcmd", "Open Port"},
+  };
+  for (const auto& [name, caption] : captions) {
+    auto* button = widget<QPushButton>(name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), caption) << name;
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name << " cut";
+  }
+  EXPECT_EQ(widget<QRadioButton>("OptionMapPostOTHER")->text().toStdString(), "Specify Other data files.");
+  EXPECT_NE(view.widgetOf("viewtxf")->toolTip().indexOf(QStringLiteral("track file pinplot.txf")), -1);
+  EXPECT_NE(view.widgetOf("viewmxf")->toolTip().indexOf(QStringLiteral("marker file pinplot.mxf")), -1);
+}
+
 TEST_F(MainWindowViewTest, ABurstOfChangesIsPaintedOnceEventsRun) {
   auto* status = widget<QLineEdit>("PGMmessage");
   for (int i = 0; i < 100; ++i) state.PGMmessage.setText("step " + std::to_string(i));

@@ -3,6 +3,7 @@
 // (rows name their holder by member), so what is left to check is that it is the right one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -64,7 +65,17 @@ TEST(LayoutTable, TheMenuBarHoldsItsMenusInOrder) {
   for (const Field* f : state.allFields()) {
     if (f->kind() == FieldKind::MenuEntry && !f->parent()) bar += f->caption() + "|";
   }
-  EXPECT_EQ(bar, "&File|&Stations|&Ports|&Configuration|&Window|&Help|&POST to Map|");
+  EXPECT_EQ(bar, "&File|&Stations|P&orts|&Configuration|&Window|&Help|&POST to Map|");
+  // Alt and a letter opens the menu of that letter; two menus on one letter leave the second
+  // out of reach of the key (Alt+P would open a menu instead of posting).
+  std::set<char> letters;
+  for (const Field* f : state.allFields()) {
+    if (f->kind() != FieldKind::MenuEntry || f->parent()) continue;
+    const std::size_t amp = f->caption().find('&');
+    ASSERT_NE(amp, std::string::npos) << f->name();
+    EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(f->caption()[amp + 1]))).second)
+        << f->name() << " shares its access key";
+  }
   const std::map<std::string, std::string> keys = {
       {"captureallON", "Ctrl+A"}, {"captureallOFF", "Ctrl+O"}, {"TelnetActivate", "Ctrl+T"},
       {"stoptelnetconnection", "Ctrl+S"}, {"pgmhelp", "F1"}};

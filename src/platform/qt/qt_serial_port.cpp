@@ -3,6 +3,9 @@
 #include <poll.h>
 
 #include <QSerialPortInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "common/error.h"
 #include "platform/device_listener.h"
@@ -50,6 +53,13 @@ bool isUsb(const QSerialPortInfo& info) {
          name.startsWith(QLatin1String("ttyACM"));
 }
 
+// The path with its links followed; "" when it leads nowhere.
+std::string resolvedPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  return ec ? std::string() : resolved.string();
+}
+
 std::string describe(const QSerialPortInfo& info) {
   QString text = info.description();
   const QString maker = info.manufacturer();
@@ -59,7 +69,8 @@ std::string describe(const QSerialPortInfo& info) {
 
 }  // namespace
 
-QtSerialPort::QtSerialPort(std::string devicePath) : devicePath_(std::move(devicePath)) {
+QtSerialPort::QtSerialPort(std::string devicePath, std::string stableNames)
+    : devicePath_(std::move(devicePath)), stableNames_(std::move(stableNames)) {
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
     if (listener_) listener_->serialEvent(2);
   });
@@ -99,26 +110,58 @@ void QtSerialPort::forgetWhatWasReceived() {
   leftoverRead_ = 0;
 }
 
+// The links of the stable-names folder that lead to a device; none when there is no folder
+// (no USB serial device plugged in, or a system without udev).
+std::vector<StableLink> QtSerialPort::stableLinks() const {
+  std::vector<StableLink> links;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(stableNames_, ec)) {
+    const std::string device = resolvedPath(entry.path().string());
+    if (!device.empty()) links.push_back({entry.path().string(), device});
+  }
+  return links;
+}
+
 std::vector<SerialDevice> QtSerialPort::devices() const {
-  if (!devicePath_.empty()) return {{1, devicePath_, "every port number (PINPLOT_SERIAL_DEVICE)"}};
   std::vector<SerialDeviceFound> found;
+  if (!devicePath_.empty()) {
+    found = withStableNames({{devicePath_, "every port number (PINPLOT_SERIAL_DEVICE)"}}, stableLinks(), resolvedPath);
+    return {{1, devicePath_, found.front().description, found.front().stableName}};
+  }
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     found.push_back({fromQt(info.systemLocation()), describe(info), isUsb(info)});
   }
-  return numberSerialDevices(std::move(found));
+  return numberSerialDevices(withStableNames(std::move(found), stableLinks(), resolvedPath));
 }
 
 void QtSerialPort::open(int portNumber, const std::string& settings) {
   close();
-  const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
-  if (!parsed) throw PinplotError(kInvalidPropertyValue, "Invalid property value");
-  const std::string device = devicePath_.empty() ? devicePathFor(portNumber, devices()) : devicePath_;
-  if (device.empty()) throw PinplotError(kComPortNotFound, "Invalid Port Number");
+  if (!parseSerialSettings(settings)) throw PinplotError(kInvalidPropertyValue, "Invalid property value");
+  // One device given for every number is listed as number 1.
+  const std::vector<SerialDevice> listed = devices();
+  const auto chosen = std::find_if(listed.begin(), listed.end(), [&](const SerialDevice& d) {
+    return !devicePath_.empty() || d.number == portNumber;
+  });
+  if (chosen == listed.end()) throw PinplotError(kComPortNotFound, "Invalid Port Number");
+  openDevice(chosen->path, settings);
+  openedStableName_ = chosen->stableName;
+}
+
+void QtSerialPort::openByStableName(const std::string& stableName, const std::string& settings) {
+  close();
+  if (!parseSerialSettings(settings)) throw PinplotError(kInvalidPropertyValue, "Invalid property value");
+  const std::string device = resolvedPath(stableName);
+  if (device.empty()) throw PinplotError(kComPortNotFound, stableName + " is not connected");
+  openDevice(device, settings);
+  openedStableName_ = stableName;
+}
+
+void QtSerialPort::openDevice(const std::string& device, const std::string& settings) {
   port_.setPortName(toQt(device));
   if (!port_.open(QIODevice::ReadWrite)) {
     throw PinplotError(errorNumberOf(port_.error()), fromQt(port_.errorString()));
   }
-  if (!applySettings(port_, *parsed)) {
+  if (!applySettings(port_, *parseSerialSettings(settings))) {
     const PinplotError failed(kInvalidPropertyValue, fromQt(port_.errorString()));
     port_.close();
     throw failed;
@@ -129,6 +172,7 @@ void QtSerialPort::open(int portNumber, const std::string& settings) {
 void QtSerialPort::close() {
   openedDevice_.clear();
   forgetWhatWasReceived();
+  openedStableName_.clear();
   if (port_.isOpen()) port_.close();
 }
 

@@ -21,12 +21,15 @@ inline constexpr const char* kHungUp = "Device hung up (unplugged, or its line c
 class QtSerialPort : public SerialPort {
  public:
   // `devicePath`: the device for every port number; "" numbers the devices the system lists.
-  explicit QtSerialPort(std::string devicePath = {});
+  // `stableNames`: the folder of the devices' stable names.
+  explicit QtSerialPort(std::string devicePath = {}, std::string stableNames = "/dev/serial/by-id");
   // The port's own end, as it goes, is told to nobody.
   ~QtSerialPort() override { listener_ = nullptr; }
 
   void setListener(DeviceListener* listener) override { listener_ = listener; }
   void open(int portNumber, const std::string& settings) override;
+  void openByStableName(const std::string& stableName, const std::string& settings) override;
+  std::string openStableName() const override { return openedStableName_; }
   void close() override;
   bool isOpen() const override;
   std::size_t bytesWaiting() const override;
@@ -41,13 +44,17 @@ class QtSerialPort : public SerialPort {
   std::string failureReason() const;
   void keepWhatWasReceived();
   void forgetWhatWasReceived();
+  void openDevice(const std::string& device, const std::string& settings);
+  std::vector<StableLink> stableLinks() const;
 
   QSerialPort port_;
   // What the device had sent when it went away, and how much of it has been read.
   std::string leftover_;
   std::size_t leftoverRead_ = 0;
   std::string devicePath_;
+  std::string stableNames_;
   std::string openedDevice_;
+  std::string openedStableName_;
   DeviceListener* listener_ = nullptr;
 };
 

@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "common/error.h"
+#include "common/utf8.h"
 
 // X11's None (0L) would stand for the key enumerator of the same name below.
 #undef None
@@ -58,22 +59,6 @@ KeySym keysymOf(char32_t character) {
   return character < 0x100 ? static_cast<KeySym>(character) : static_cast<KeySym>(0x1000000 | character);
 }
 
-std::string utf8Of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// Window titles come as UTF-8; the core's text is single bytes (the first 256 code points).
 std::string latin1FromUtf8(const std::string& utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {

@@ -318,11 +318,11 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
   return box;
 }
 
-QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
+QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder, Align growth) {
   auto* push = button<QPushButton>(field, parent, binder);
   // A button with no caption (the developer's hidden button) draws nothing.
   if (field.caption().empty()) push->setFlat(true);
-  binder.bind(field, [push, &field, origin, drawn = std::optional<CaptionInputs>()]() mutable {
+  binder.bind(field, [push, &field, origin, growth, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(push);
     style(push, field);
     const QRect listed = listedRect(field, origin);
@@ -330,8 +330,7 @@ QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder
     const QString shown = wrapped(field.caption(), push, listed.size(), kButtonMarginPixels);
     push->setText(shown);
     const QSize margins(kButtonMarginPixels, kButtonMarginPixels / 2);
-    setGeometryIfMoved(push, grownRect(listed, shown.isEmpty() ? QSize() : captionSize(push, shown, margins),
-                                       Align::Centre));
+    setGeometryIfMoved(push, grownRect(listed, shown.isEmpty() ? QSize() : captionSize(push, shown, margins), growth));
   });
   return push;
 }
@@ -427,14 +426,16 @@ bool hasWidget(const Field& field) {
   }
 }
 
-QWidget* createFieldWidget(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
+QWidget* createFieldWidget(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder, bool growLeftwards) {
   QWidget* widget = nullptr;
   switch (field.kind()) {
     case FieldKind::TextField: widget = textField(field, parent, origin, binder); break;
     case FieldKind::Label: widget = label(field, parent, origin, binder); break;
     case FieldKind::CheckBox:
     case FieldKind::OptionButton: widget = checkBox(field, parent, origin, binder); break;
-    case FieldKind::CommandButton: widget = commandButton(field, parent, origin, binder); break;
+    case FieldKind::CommandButton:
+      widget = commandButton(field, parent, origin, binder, growLeftwards ? Align::Right : Align::Centre);
+      break;
     case FieldKind::Frame: widget = frame(field, parent, origin, binder); break;
     case FieldKind::DirList: widget = folderList(field, parent, origin, binder); break;
     case FieldKind::FileList: widget = fileList(field, parent, origin, binder); break;

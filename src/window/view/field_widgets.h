@@ -24,7 +24,9 @@ bool hasWidget(const Field& field);
 
 // Creates the field's widget in `parent`; `origin` is the parent's top-left corner in the
 // form's twips (fields keep their places in form coordinates). The widget's object name is the
-// field's name.
-QWidget* createFieldWidget(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder);
+// field's name. A command button grows about its centre to hold its caption, or, with
+// `growLeftwards`, from its right edge (where a button sits close on its right and none on its left).
+QWidget* createFieldWidget(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder,
+                           bool growLeftwards = false);
 
 }  // namespace pinplot

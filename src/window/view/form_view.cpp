@@ -30,6 +30,28 @@ std::vector<Field*> fieldsOfWindow(MainWindowState& state, const Field* window) 
   return frames;
 }
 
+// Buttons side by side in a row ("VIEW/EDIT Maptech MARKER format .MXF" beside "View mxf
+// history"): the first of the row grows leftwards, into the room before the row, rather than
+// over its neighbour. A button between two others grows about its centre.
+constexpr int kRowGapTwips = 300;
+
+bool sameRow(const Field& a, const Field& b) {
+  return a.parent() == b.parent() && a.top() < b.top() + b.height() && b.top() < a.top() + a.height();
+}
+
+bool growsLeftwards(const Field& button, const std::vector<Field*>& fields) {
+  if (button.kind() != FieldKind::CommandButton) return false;
+  bool neighbourRight = false;
+  for (const Field* other : fields) {
+    if (other == &button || other->kind() != FieldKind::CommandButton || !sameRow(button, *other)) continue;
+    const int gapRight = other->left() - (button.left() + button.width());
+    const int gapLeft = button.left() - (other->left() + other->width());
+    if (gapLeft >= 0 && gapLeft < kRowGapTwips) return false;
+    if (gapRight >= 0 && gapRight < kRowGapTwips) neighbourRight = true;
+  }
+  return neighbourRight;
+}
+
 void stackByLayer(const std::vector<std::pair<Field*, QWidget*>>& placed) {
   for (const auto& [field, widget] : placed) {
     if (field->layer() == Layer::Above) widget->raise();
@@ -46,10 +68,11 @@ void buildFields(MainWindowState& state, FieldBinder& binder, const Field* windo
   };
   std::unordered_map<const Field*, Holder> holders;
   std::vector<std::pair<Field*, QWidget*>> placed;
-  for (Field* field : fieldsOfWindow(state, window)) {
+  const std::vector<Field*> fields = fieldsOfWindow(state, window);
+  for (Field* field : fields) {
     const bool inFrame = field->parent() && field->parent() != window;
     const Holder holder = inFrame ? holders.at(field->parent()) : Holder{windowWidget, QPoint(0, 0)};
-    QWidget* widget = createFieldWidget(*field, holder.widget, holder.origin, binder);
+    QWidget* widget = createFieldWidget(*field, holder.widget, holder.origin, binder, growsLeftwards(*field, fields));
     if (field->kind() == FieldKind::Frame) holders[field] = {widget, QPoint(field->left(), field->top())};
     placed.emplace_back(field, widget);
   }

@@ -2,10 +2,13 @@
 // pseudo-terminal pair and plays the TNC.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
 
 #include <QSerialPort>
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "platform/qt/qt_serial_port.h"
@@ -135,6 +138,51 @@ TEST_F(QtSerialPortTest, AGivenDeviceServesEveryPortNumber) {
   EXPECT_EQ(devices[0].path, terminal.devicePath());
   port.open(7, "1200,n,8,1");
   EXPECT_EQ(port.openedDevice(), terminal.devicePath());
+}
+
+// A folder standing for /dev/serial/by-id: its link leads to the pseudo-terminal as udev's
+// link leads to a USB adapter, and a second link leads nowhere (its adapter unplugged).
+TEST_F(QtSerialPortTest, AStableNameOpensItsDeviceAndADeviceOpenedByNumberTellsItsName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("pinplot-by-id-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string link = (folder / "usb-Pinplot_Test_TNC_0042-if00-port0").string();
+  fs::create_symlink(terminal.devicePath(), link);
+  fs::create_symlink("/dev/pinplot-no-such-device", folder / "usb-Unplugged_Radio-if00-port0");
+
+  QtSerialPort listed("", folder.string());
+  listed.openByStableName(link, "9600,n,8,1");
+  EXPECT_EQ(listed.openedDevice(), fs::canonical(terminal.devicePath()).string());
+  EXPECT_EQ(listed.openStableName(), link);
+  terminal.send("via its stable name\r\n");
+  EXPECT_TRUE(serveEventsUntil([&] { return listed.bytesWaiting() == 21; }));
+  // The system's listing has no pseudo-terminals: the device comes into the list by its link.
+  const std::vector<SerialDevice> devices = listed.devices();
+  const auto tnc =
+      std::find_if(devices.begin(), devices.end(), [&](const SerialDevice& d) { return d.stableName == link; });
+  ASSERT_NE(tnc, devices.end());
+  EXPECT_EQ(tnc->path, fs::canonical(terminal.devicePath()).string());
+  listed.close();
+  EXPECT_EQ(listed.openStableName(), "");
+
+  QtSerialPort given(terminal.devicePath(), folder.string());
+  given.open(3, "9600,n,8,1");
+  EXPECT_EQ(given.openStableName(), link);
+  EXPECT_EQ(given.devices().at(0).stableName, link);
+  given.close();
+
+  const std::string unplugged = (folder / "usb-Unplugged_Radio-if00-port0").string();
+  for (const std::string& gone : {unplugged, (folder / "usb-Never").string()}) {
+    try {
+      listed.openByStableName(gone, "9600,n,8,1");
+      ADD_FAILURE() << gone << ": opened";
+    } catch (const PinplotError& e) {
+      EXPECT_EQ(e.number(), kComPortNotFound) << gone;
+    }
+    EXPECT_FALSE(listed.isOpen()) << gone;
+  }
+  fs::remove_all(folder);
 }
 
 // A TNC unplugged (the far end of the line gone) closes the port and is reported once; nothing
