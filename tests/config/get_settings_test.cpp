@@ -278,7 +278,6 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
            .record("TRACKCALLID7", "1")
            .record("TRACKMOVING", "1")
            .record("UPDATEURL", "\"https://updates.example.org/pinfetchinstructions.txt\"")
-           .record("UPDATEKEY", "\"cHVibGlzaGVyIGtleQ==\"")
            .text());
   EXPECT_EQ(state.commport, 4);
   EXPECT_EQ(state.commsettings, "4800,n,8,1");
@@ -295,7 +294,18 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
   EXPECT_EQ(state.CheckTrackOnlyMoving.value(), 1);
   EXPECT_TRUE(state.LabelTrackMovingON.visible()) << "the check box's handler ran";
   EXPECT_EQ(state.updateurl, "https://updates.example.org/pinfetchinstructions.txt");
-  EXPECT_EQ(state.updatekey, "cHVibGlzaGVyIGtleQ==");
+}
+
+// The publisher's key decides whose code runs, so it stays with the installed programs: an older
+// file's key record is not read, and the next save leaves it out.
+TEST_F(SettingsTest, AnUpdateKeyRecordIsPassedOverAndDroppedAtTheNextSave) {
+  load(ConfigText().record("UPDATEKEY", "\"cHVibGlzaGVyIGtleQ==\"").record("TRACKMOVING", "1").text());
+  EXPECT_EQ(state.CheckTrackOnlyMoving.value(), 1) << "the records after it are read";
+  savesettings(ctx);
+  const std::string saved = world.file(kConfigFileName);
+  EXPECT_EQ(saved.find("UPDATEKEY"), std::string::npos);
+  EXPECT_EQ(saved.find("cHVibGlzaGVyIGtleQ=="), std::string::npos);
+  EXPECT_NE(saved.find("\"UPDATEURL\","), std::string::npos);
 }
 
 TEST_F(SettingsTest, NothingIsShownOrSavedUntilTheWholeFileIsRead) {

@@ -71,7 +71,6 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.telnetreconnect.setChecked(false);
   state.texteditor = "/usr/bin/mousepad";
   state.updateurl = "https://updates.example.org/pinplot/pinfetchinstructions.txt";
-  state.updatekey = "Sx2e6GJHq0QP4XBMnLnIx5A7pXoCpVZ0d6mGbM+uE1A=";
   state.menucreatemapfilegpxkml.setChecked(false);
   state.detectobjects.setValue(0);
   state.kisstcpaddress = "localhost:8001";
