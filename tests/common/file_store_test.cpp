@@ -84,7 +84,7 @@ TEST_F(FileStoreTest, AFileThatCannotBeWrittenLeavesTheTargetAlone) {
 
   // The temporary file beside the target cannot be made (its name, longer than the target's,
   // is too long for the file system): the target keeps its old content.
-  const std::string longName(240, 'p');
+  const std::string longName(250, 'p');
   std::ofstream(dir / longName) << "old";
   EXPECT_THROW(storeFile(pinplot::WorkDir(dir), longName, "new"), pinplot::PinplotError);
   EXPECT_EQ(content(longName), "old");
