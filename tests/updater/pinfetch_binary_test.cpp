@@ -49,6 +49,18 @@ std::string pinOf(const std::string& name, const std::string& bytes) {
   return pinplot::pinLine({pinfetch::sha256Hex(bytes), name}) + "\r\n";
 }
 
+// The most memory a running program has held (its VmHWM), watched until it ends.
+long peakMemoryKb(pid_t running) {
+  long peak = 0;
+  for (;;) {
+    const std::string status = slurp("/proc/" + std::to_string(running) + "/status");
+    const std::size_t line = status.find("VmHWM:");
+    if (line == std::string::npos) return peak;  // ended
+    peak = std::max(peak, std::strtol(status.c_str() + line + 6, nullptr, 10));
+    ::usleep(5000);
+  }
+}
+
 // Every path below `dir`, relative to it.
 std::set<std::string> tree(const fs::path& dir) {
   std::set<std::string> paths;
@@ -134,13 +146,14 @@ class PinfetchRun : public ::testing::Test {
 
   // pinfetch, headless, on the test's site with the publisher's key (or `key`; "" for the built-in).
   Outcome pinfetch(const std::vector<std::string>& words = {}, const std::string& url = "",
-                   const std::vector<std::string>& options = {}, const std::string* key = &publisherKey_) {
+                   const std::vector<std::string>& options = {}, const std::string* key = &publisherKey_,
+                   const std::function<void(pid_t)>& whileRunning = {}) {
     std::vector<std::string> args{kBinDir + "/pinfetch", "--headless", "--workdir", work.string(), "--url",
                                   url.empty() ? httpUrl(kInstructions) : url, "--ca-file", kCertificate};
     if (key) args.insert(args.end(), {"--public-key", *key});
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), words.begin(), words.end());
-    return runProgram(args, top / "pinfetch");
+    return runProgram(args, top / "pinfetch", {{}, whileRunning});
   }
 
   std::vector<std::string> workFiles() const {
@@ -432,6 +445,30 @@ TEST_F(PinfetchRun, AServerThatStallsTricklesOrNeverEndsIsLeftAtItsLimit) {
         << c.kind << r.err;
     EXPECT_EQ(workFiles(), Files{}) << c.kind;
   }
+}
+
+// A file goes to disk as it arrives: pinfetch holding a 64 MB file in memory (once or twice, as it
+// did) would grow past the bound below, which a run streaming it stays far under.
+TEST_F(PinfetchRun, AFileIsStreamedToDiskNotHeldInMemory) {
+  constexpr long kBoundKb = 96 * 1024;
+  // Written a piece at a time, so that this process, which pinfetch starts as a copy of, holds
+  // none of it either.
+  pinfetch::Sha256 digest;
+  {
+    std::ofstream out(site / "pinplot.dat", std::ios::binary);
+    for (int piece = 0; piece < 1024; ++piece) {
+      const std::string bytes(64 << 10, static_cast<char>(piece));
+      digest.add(bytes);
+      out << bytes;
+    }
+  }
+  publish();
+  long peakKb = 0;
+  const Outcome r = pinfetch({}, "", {}, &publisherKey_, [&peakKb](pid_t running) { peakKb = peakMemoryKb(running); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pinfetch::sha256Hex(workFile("pinplot.dat")), digest.hex());
+  EXPECT_GT(peakKb, 0) << "pinfetch was seen running";
+  EXPECT_LT(peakKb, kBoundKb);
 }
 
 TEST_F(PinfetchRun, FullModeFollowsOnlyAReleaseAboveTheRunningVersion) {
