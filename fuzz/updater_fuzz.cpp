@@ -1,7 +1,8 @@
 // Any bytes as the instructions pinfetch follows (as if their signature were good): every line
 // classified and carried out against a network that serves one fixed file for any URL. Nothing
-// may crash, no file may appear outside the working directory, and every file stored must be one
-// the instructions pin to exactly the bytes stored.
+// may crash, no file may appear outside the working directory, every file stored must be one the
+// instructions pin to exactly the bytes stored, no temporary may stay, and a run that fails
+// stores nothing.
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,9 +28,10 @@ constexpr const char* kServed = "hello";
 
 class ServeOneFile : public pinfetch::Fetcher {
  public:
-  pinfetch::Fetched fetch(const std::string& url) override {
-    if (url.find("fail") != std::string::npos) return {{}, "refused"};
-    return {kServed, {}};
+  std::string fetch(const std::string& url, std::uint64_t, const pinfetch::BodySink& sink) override {
+    if (url.find("fail") != std::string::npos) return "refused";
+    sink(kServed);
+    return {};
   }
 };
 
@@ -75,11 +77,13 @@ bool admitted(const fs::path& file, const pinplot::Pins& pins) {
          pinplot::pinLine({pinfetch::sha256Hex(contentOf(updater)), pinplot::kNewUpdaterProgram}) + "\r\n";
 }
 
-// The working directory's parent holds the working directory only; each stored file is admitted.
-void checkAndClear(const Folders& folders, const pinplot::Pins& pins) {
+// The working directory's parent holds the working directory only; each stored file is admitted,
+// and after a failure none is stored at all.
+void checkAndClear(const Folders& folders, const pinplot::Pins& pins, bool failed) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folders.parent)) {
     if (entry.path() != folders.work) std::abort();
   }
+  if (failed && !fs::is_empty(folders.work)) std::abort();
   for (const fs::directory_entry& entry : fs::directory_iterator(folders.work)) {
     if (!entry.is_regular_file() || !admitted(entry.path(), pins)) std::abort();
   }
@@ -96,10 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AlternatingScreen screen;
   const pinfetch::DebugLog quiet;
   pinfetch::Updater updater({"http://update.example/pinfetchinstructions.txt", "", false}, dir, network, screen, quiet);
+  bool failed = false;
   try {
-    updater.follow(instructions);
+    updater.followAndInstall(instructions);
   } catch (const pinfetch::UpdateFailure&) {
+    failed = true;
   }
-  checkAndClear(folders, pinplot::Pins(pinfetch::instructionLines(instructions)));
+  checkAndClear(folders, pinplot::Pins(pinfetch::instructionLines(instructions)), failed);
   return 0;
 }

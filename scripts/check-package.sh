@@ -87,7 +87,9 @@ work="$root/tmp/pinplot-update"
 rm -rf "$work"
 mkdir -p "$work"
 sed -e "s|^\"UPDATEURL\",.*|\"UPDATEURL\",\"http://127.0.0.1:$port/pinfetchinstructions.txt\"\r|" \
-    -e "s|^\"UPDATEKEY\",.*|\"UPDATEKEY\",\"$key\"\r|" tests/data/config/initial_settings.cfg > "$work/pinplot.cfg"
+    tests/data/config/initial_settings.cfg > "$work/pinplot.cfg"
+# The publisher's key belongs to the installation, beside pinfetch (the test publisher's here).
+printf '%s\n' "$key" > "$root/usr/bin/update-key.pub"
 before=$(sha256sum "$root/usr/bin/pinplot")
 in_root /usr/bin/pinplot --headless --workdir /tmp/pinplot-update --check-for-updates 2> "$site/check.err"
 grep "UPDATE AVAILABLE" "$site/check.err"

@@ -4,8 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
+
+#include "common/temporary_file.h"
 
 #include "window/main_window_state.h"
 #include "window/view/main_window_view.h"
@@ -44,27 +45,30 @@ void WidgetPlaces::writeSoon() {
 
 namespace {
 
-void writePlace(std::ostream& out, const std::string& name, const QWidget& widget) {
+std::string placeLine(const std::string& name, const QWidget& widget) {
   const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0));
-  out << name << ' ' << topLeft.x() << ' ' << topLeft.y() << ' ' << widget.width() << ' ' << widget.height() << '\n';
+  return name + ' ' + std::to_string(topLeft.x()) + ' ' + std::to_string(topLeft.y()) + ' ' +
+         std::to_string(widget.width()) + ' ' + std::to_string(widget.height()) + '\n';
 }
 
 }  // namespace
 
 void WidgetPlaces::write() {
-  const std::string temporary = file_ + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    // The window itself first, under the name of its field: a test compares it with where the
-    // window system has the window, to know that the places below are current.
-    writePlace(out, state_.pinplotMDIForm1.name(), view_);
-    for (Field* field : state_.allFields()) {
-      const QWidget* widget = view_.widgetOf(field->name());
-      if (widget && widget->isVisible()) writePlace(out, field->name(), *widget);
-    }
+  // The window itself first, under the name of its field: a test compares it with where the
+  // window system has the window, to know that the places below are current.
+  std::string places = placeLine(state_.pinplotMDIForm1.name(), view_);
+  for (Field* field : state_.allFields()) {
+    const QWidget* widget = view_.widgetOf(field->name());
+    if (widget && widget->isVisible()) places += placeLine(field->name(), *widget);
   }
-  std::error_code ignored;
-  std::filesystem::rename(temporary, file_, ignored);
+  try {
+    TemporaryFile temporary(file_, 0666);
+    temporary.write(places);
+    temporary.close();
+    if (::rename(temporary.path().c_str(), file_.c_str()) == 0) temporary.release();
+  } catch (const std::exception&) {
+    // The places are for a test's eyes only; the next change writes them again.
+  }
 }
 
 }  // namespace pinplot

@@ -10,6 +10,7 @@
 
 #include "common/directory_listing.h"
 #include "common/error.h"
+#include "common/temporary_file.h"
 #include "common/text.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,6 @@ void keepCopy(const std::string& from, const std::string& to) {
 
 void renameOrThrow(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return;
-  ::unlink(from.c_str());
   throw PinplotError(kPathFileAccessError);
 }
 
@@ -201,32 +201,24 @@ void WorkDir::replaceAtomically(std::string_view name, std::string_view content,
     }
   }
   if (existed && S_ISDIR(st.st_mode)) throw PinplotError(kPathFileAccessError);
-  const std::string temporary = target + ".partial";
-  const int fd = openPath(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) throwForErrno(errno);
-  writeAndClose(fd, content);
+  TemporaryFile temporary(target, 0666);
+  temporary.write(content);
+  temporary.close();
   const std::string previous = exactPath(previousName);
   // An exchange puts the new file in place and leaves the old one at the temporary name, with no
   // rename over an existing file (which some file systems answer by flushing it to disk first).
-  const int exchanged = existed ? exchangeEntries(temporary, target) : EINVAL;
+  const int exchanged = existed ? exchangeEntries(temporary.path(), target) : EINVAL;
   if (exchanged == 0) {
-    if (previousName.empty()) ::unlink(temporary.c_str());
-    else renameOrThrow(temporary, previous);
+    // The old file is at the temporary's name now: kept as the previous version, or removed.
+    if (previousName.empty()) return;
+    renameOrThrow(temporary.path(), previous);
+    temporary.release();
     return;
   }
-  if (exchanged != EINVAL) {
-    ::unlink(temporary.c_str());
-    throwForErrno(exchanged);
-  }
-  if (existed && !previousName.empty()) {
-    try {
-      keepCopy(target, previous);
-    } catch (...) {
-      ::unlink(temporary.c_str());
-      throw;
-    }
-  }
-  renameOrThrow(temporary, target);
+  if (exchanged != EINVAL) throwForErrno(exchanged);
+  if (existed && !previousName.empty()) keepCopy(target, previous);
+  renameOrThrow(temporary.path(), target);
+  temporary.release();
 }
 
 bool WorkDir::removeIfExists(std::string_view name) const {

@@ -55,8 +55,9 @@ class WorkDir {
   // it: the descriptor, or -1 with errno set (ENOENT when there is none).
   int openExisting(std::string_view name, int flags) const;
   // Replace the file's content without a moment where it is missing or half-written: the
-  // content is written to "<name>.partial", which then takes the file's place in one step. With
-  // `previousName`, the version replaced is kept under that name (which should not exist).
+  // content is written to a new temporary file of a random name beside it (TemporaryFile), which
+  // then takes the file's place in one step. With `previousName`, the version replaced is kept
+  // under that name (which should not exist).
   void replaceAtomically(std::string_view name, std::string_view content,
                          std::string_view previousName = {}) const;
   void remove(std::string_view name) const;  // throws 53 when missing, 75 for a directory

@@ -1,6 +1,6 @@
 // What pinplot and its updater pinfetch share besides their working directory: the names of the
-// files they hand each other, pinfetch's check-only argument, the version line pinplot reads
-// from the instructions, and the defaults of the two update settings.
+// files they hand each other, pinfetch's check-only argument, the version line both read from the
+// instructions, the default update URL and the built-in publisher key.
 #pragma once
 
 namespace pinplot {
@@ -14,13 +14,15 @@ inline constexpr const char* kNewUpdaterPinFile = "pinfetchXX.pin";
 inline constexpr const char* kInstructionsFileName = "pinfetchinstructions.txt";
 inline constexpr const char* kCheckOnlyArgument = "pinplotupdatecheckonly";
 inline constexpr const char* kVersionPrefix = ";PINPLOT VERSION:";
+// pinfetch's "--url -": the URL is read from standard input.
+inline constexpr const char* kUrlOnStandardInput = "-";
 
 // The publisher's update host; the path is the one pinplot's users have always been given.
 inline constexpr const char* kDefaultInstructionsUrl =
-    "http://update.pinplot.org/software/update/pinfetchinstructions.txt";
+    "https://update.pinplot.org/software/update/pinfetchinstructions.txt";
 
-// The publisher's Ed25519 public key (base64), the default of the update key setting. Only
-// instructions signed with its secret key are followed. The publisher makes the pair with
+// The publisher's Ed25519 public key (base64), built into pinfetch; an update-key.pub beside
+// pinfetch takes its place. Only instructions signed with its secret key are followed. The publisher makes the pair with
 // `scripts/publish-update --new-key FILE` and puts the printed public key here; the key below has
 // no secret key kept anywhere, so until then nothing is followed without --public-key.
 inline constexpr const char* kPublisherKey = "oiG10lSbqiBZZ7kBCgHLgyZVzTPeVHx5cKJ+pEGondM=";

@@ -189,8 +189,8 @@ std::vector<ConfigRecord> buildRecords() {
                      [](R& r, const I& v, int) { r.ctx.state.texteditor = itemText(v); }});
   records.push_back({"UPDATEURL", F::Text, [](Context& c, int) { return text(c.state.updateurl); },
                      [](R& r, const I& v, int) { r.ctx.state.updateurl = itemText(v); }});
-  records.push_back({"UPDATEKEY", F::Text, [](Context& c, int) { return text(c.state.updatekey); },
-                     [](R& r, const I& v, int) { r.ctx.state.updatekey = itemText(v); }});
+  // "UPDATEKEY" once followed here: the key that decides whose code runs is no longer read from
+  // the data folder, so a file's record is passed over and dropped at the next save.
   // Added later still: a file without it keeps the GPX and KML files on.
   records.push_back({"CREATEMAPFILEGPXKML", F::Flag,
                      [](Context& c, int) { return flag(c.state.menucreatemapfilegpxkml.checked()); },

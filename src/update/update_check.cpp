@@ -7,6 +7,7 @@
 #include "common/file_store.h"
 #include "common/numbers.h"
 #include "common/pins.h"
+#include "common/posted_version.h"
 #include "common/text.h"
 #include "common/update_names.h"
 #include "config/config_layout.h"
@@ -22,9 +23,6 @@ namespace pinplot {
 namespace {
 
 constexpr double kCountdownSeconds = 10;
-// ";PINPLOT VERSION:" is 17 characters; the posted version follows, at most 10 of them.
-constexpr std::size_t kPostedVersionStart = 18;
-constexpr std::size_t kPostedVersionLength = 10;
 
 enum class UpdaterMode { CheckOnly, Full };
 
@@ -57,19 +55,27 @@ void addOption(std::vector<std::string>& arguments, const char* option, const st
   if (!value.empty()) arguments.insert(arguments.end(), {option, value});
 }
 
-// Starts pinfetch from the program folder, never through a shell. Check-only mode stores the
-// instructions file in the working directory; full mode installs into the program folder.
-void startUpdater(Context& ctx, const WorkDir& programs, UpdaterMode mode) {
+// Starts pinfetch from the program folder, never through a shell; returns its process id.
+// Check-only mode stores the instructions file in the working directory within the countdown;
+// full mode installs into the program folder, and only a version above the running one. The URL
+// goes on standard input: a name and password in it must not show on a command line.
+int startUpdater(Context& ctx, const WorkDir& programs, UpdaterMode mode) {
   if (!programs.exists(kUpdaterProgram)) throw PinplotError(kFileNotFound);
   const std::string folder = mode == UpdaterMode::CheckOnly ? ctx.dir.rootText() : programs.rootText();
   std::vector<std::string> arguments = ctx.memos.of<UpdateCheckSetup>().updaterOptions;
   addOption(arguments, "--workdir", folder);
-  addOption(arguments, "--url", ctx.state.updateurl);
-  addOption(arguments, "--public-key", ctx.state.updatekey);
-  if (mode == UpdaterMode::CheckOnly) arguments.push_back(kCheckOnlyArgument);
+  addOption(arguments, "--url", ctx.state.updateurl.empty() ? "" : kUrlOnStandardInput);
+  const std::string input = ctx.state.updateurl.empty() ? "" : ctx.state.updateurl + "\n";
+  if (mode == UpdaterMode::CheckOnly) {
+    addOption(arguments, "--deadline", numberText(kCountdownSeconds));
+    arguments.push_back(kCheckOnlyArgument);
+  } else {
+    addOption(arguments, "--running-version", std::to_string(versionNumber(PINPLOT_VERSION)));
+  }
   const LaunchResult started =
-      ctx.platform.launcher().start(programs.pathOf(kUpdaterProgram).string(), arguments, folder);
+      ctx.platform.launcher().startFed(programs.pathOf(kUpdaterProgram).string(), arguments, folder, input);
   if (!started.started) throw PinplotError(kPathFileAccessError, "pinfetch did not start: " + started.whyNot);
+  return started.processId;
 }
 
 // Ten seconds for pinfetch to store the instructions file, counted down in the status line while
@@ -88,17 +94,6 @@ bool countDown(Context& ctx) {
   });
   sizeStatusLine(status, 8, 285, 4575);
   return over;
-}
-
-// The version the instructions file posts, or nothing when it has no version line. A missing
-// file throws 53; a version that is no number, 13.
-std::optional<double> postedVersion(Context& ctx) {
-  for (const std::string& line : ctx.dir.readLines(kInstructionsFileName)) {
-    if (istartsWith(line, kVersionPrefix)) {
-      return readStrict(mid(line, kPostedVersionStart, kPostedVersionLength));
-    }
-  }
-  return std::nullopt;
 }
 
 void tell(Context& ctx, const std::string& prompt, const std::string& title) {
@@ -121,9 +116,12 @@ void runUpdateCheck(Context& ctx) {
   const bool packaged = installedByPackage(programs.rootText(), ctx.memos.of<UpdateCheckSetup>().packageRoot);
   ctx.dir.removeIfExists(kInstructionsFileName);
   if (!packaged) putNewUpdaterInPlace(ctx, programs);
-  startUpdater(ctx, programs, UpdaterMode::CheckOnly);
-  if (!countDown(ctx)) return;
-  const std::optional<double> posted = postedVersion(ctx);
+  const int checker = startUpdater(ctx, programs, UpdaterMode::CheckOnly);
+  const bool over = countDown(ctx);
+  // pinplot waits no longer, so neither may pinfetch (a server that trickles would keep it).
+  ctx.platform.launcher().end(checker);
+  if (!over) return;
+  const std::optional<double> posted = postedVersion(ctx.dir.readLines(kInstructionsFileName));
   if (!posted) {
     // Without a posted version there is nothing to compare, so the check ends here.
     tell(ctx, kUpdateNoVersionText, "");

@@ -15,7 +15,8 @@ namespace {
 
 using Line = UpdaterCommandLine;
 
-std::optional<double> secondsOf(const std::string& text) {
+// A number above 0: seconds, or a version number.
+std::optional<double> positiveNumberOf(const std::string& text) {
   char* end = nullptr;
   const double seconds = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0) return std::nullopt;
@@ -58,9 +59,23 @@ const std::vector<ValueOption>& valueOptions() {
       {"--ca-file", [](Line& l, const std::string& v) { return setText(l.caFile, v, "--ca-file needs a file"); }},
       {"--time-limit",
        [](Line& l, const std::string& v) -> std::optional<std::string> {
-         const std::optional<double> seconds = secondsOf(v);
+         const std::optional<double> seconds = positiveNumberOf(v);
          if (!seconds) return "--time-limit needs a number of seconds above 0";
          l.timeLimitSeconds = *seconds;
+         return std::nullopt;
+       }},
+      {"--deadline",
+       [](Line& l, const std::string& v) -> std::optional<std::string> {
+         const std::optional<double> seconds = positiveNumberOf(v);
+         if (!seconds) return "--deadline needs a number of seconds above 0";
+         l.deadlineSeconds = *seconds;
+         return std::nullopt;
+       }},
+      {"--running-version",
+       [](Line& l, const std::string& v) -> std::optional<std::string> {
+         const std::optional<double> version = positiveNumberOf(v);
+         if (!version) return "--running-version needs a version number above 0 (2.21.0 is 22100)";
+         l.runningVersion = *version;
          return std::nullopt;
        }},
       {"--answers",
@@ -147,9 +162,14 @@ std::string updaterUsageText() {
          "                        and answered with their default button\n"
          "  --workdir DIR         working directory (default: the current directory)\n"
          "  --url URL             the instructions file's URL (default:\n"
-         "                        " + std::string(kDefaultInstructionsUrl) + ")\n"
-         "  --public-key KEY      the publisher's Ed25519 public key, base64 (default: built in)\n"
-         "  --time-limit SECONDS  time a download may wait for an answer (default: 60)\n"
+         "                        " + std::string(kDefaultInstructionsUrl) + ");\n"
+         "                        \"-\" reads it from the first line of standard input\n"
+         "  --public-key KEY      the publisher's Ed25519 public key, base64 (default: the one line\n"
+         "                        of update-key.pub beside this program, else the built-in key)\n"
+         "  --time-limit SECONDS  time a download may wait for more of its answer (default: 60)\n"
+         "  --deadline SECONDS    time the whole run may take to download (default: 1800)\n"
+         "  --running-version N   full mode follows only instructions posting a version above N,\n"
+         "                        as 22100 for 2.21.0 (default: this pinfetch's own version)\n"
          "  --answers LIST        headless answers to the instructions' questions, in turn:\n"
          "                        ok or cancel, separated by commas (then: the default, ok)\n"
          "  --ca-file FILE        also trust the certificate authorities in FILE (PEM) for https,\n"
@@ -157,6 +177,8 @@ std::string updaterUsageText() {
          "  --debug               print each step on standard error (never a key or password)\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
+         "\n"
+         "An instructions file and its signature may hold 1 MB each, a file 1 GB.\n"
          "\n"
          "Exit status: 0 when the run ended normally, 1 after a failure (its message was shown),\n"
          "2 for a wrong command line.\n";

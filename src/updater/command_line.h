@@ -1,12 +1,14 @@
 // pinfetch's command line:
-//   pinfetch [--headless] [--workdir DIR] [--url URL] [--public-key KEY] [--time-limit SECONDS]
-//            [--answers LIST] [--ca-file FILE] [--debug] [pinplotupdatecheckonly]
+//   pinfetch [--headless] [--workdir DIR] [--url URL|-] [--public-key KEY] [--time-limit SECONDS]
+//            [--deadline SECONDS] [--running-version N] [--answers LIST] [--ca-file FILE] [--debug]
+//            [pinplotupdatecheckonly]
 //   pinfetch --help | --version
 // The options are read off first (each also as --name=VALUE); the remaining words, joined by one
 // blank, are the argument, which selects check-only mode only when it is exactly
 // "pinplotupdatecheckonly" (letter case and blanks count).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ namespace pinfetch {
 inline constexpr const char* kVersionText = "pinfetch Ver1.3b (Pinplot " PINPLOT_VERSION ")";
 using pinplot::kDefaultInstructionsUrl;
 inline constexpr double kDefaultTimeLimitSeconds = 60;
+inline constexpr double kDefaultDeadlineSeconds = 1800;
+// "--url -": the URL is the first line of standard input, so that a name and password in it are
+// not on the command line, which every local account can read.
+using pinplot::kUrlOnStandardInput;
 
 struct UpdaterCommandLine {
   enum class Action { Run, Help, Version, Refuse };
@@ -28,6 +34,8 @@ struct UpdaterCommandLine {
   std::string url = kDefaultInstructionsUrl;
   std::string publicKey;  // "" for the built-in publisher key
   double timeLimitSeconds = kDefaultTimeLimitSeconds;
+  double deadlineSeconds = kDefaultDeadlineSeconds;
+  std::optional<double> runningVersion;  // none: the version pinfetch was built with
   std::vector<Answer> answers;  // headless answers to the questions, in turn
   std::string caFile;           // more certificate authorities to trust for https (PEM)
   std::string argument;

@@ -46,11 +46,27 @@ std::optional<std::string> fromBase64(std::string_view text) {
   return bytes;
 }
 
-std::string sha256Hex(std::string_view bytes) {
+static_assert(sizeof(crypto_hash_sha256_state) <= 128);
+
+Sha256::Sha256() {
   startSodium();
+  crypto_hash_sha256_init(reinterpret_cast<crypto_hash_sha256_state*>(state_));
+}
+
+void Sha256::add(std::string_view bytes) {
+  crypto_hash_sha256_update(reinterpret_cast<crypto_hash_sha256_state*>(state_), bytesOf(bytes), bytes.size());
+}
+
+std::string Sha256::hex() {
   unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, bytesOf(bytes), bytes.size());
+  crypto_hash_sha256_final(reinterpret_cast<crypto_hash_sha256_state*>(state_), digest);
   return pinplot::hexDigits(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+}
+
+std::string sha256Hex(std::string_view bytes) {
+  Sha256 digest;
+  digest.add(bytes);
+  return digest.hex();
 }
 
 SignatureCheck checkSignature(std::string_view signedBytes, std::string_view signatureText,

@@ -24,6 +24,17 @@ const char* signatureCheckText(SignatureCheck check);
 // The SHA-256 of `bytes` as 64 lower-case hex digits.
 std::string sha256Hex(std::string_view bytes);
 
+// The same digest, of bytes that arrive a piece at a time.
+class Sha256 {
+ public:
+  Sha256();
+  void add(std::string_view bytes);
+  std::string hex();  // once, after the last piece
+
+ private:
+  alignas(64) unsigned char state_[128];  // crypto_hash_sha256_state, kept opaque here
+};
+
 // Base64 (standard alphabet, padded); decoding skips blanks and line ends and gives nothing for
 // text that is not base64.
 std::string toBase64(std::string_view bytes);

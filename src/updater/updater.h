@@ -1,16 +1,22 @@
 // One run of pinfetch: fetch the instructions file and its signature, check the signature, store
-// the file, and (in full mode) follow its lines, then finish. The network, the window and the
+// the file, and (in full mode, for a version above the running one) follow its lines, fetching
+// every file it names before any is put in place, then finish. The network, the window and the
 // message boxes are ports, so a run works the same in the window, headless and under test.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "common/file_store.h"
 #include "common/pins.h"
 
 namespace pinplot {
+class PinplotError;
 class WorkDir;
 }
 
@@ -19,9 +25,9 @@ namespace pinfetch {
 using pinplot::Pins;
 
 inline constexpr const char* kWindowCaption = "PINFETCHVer1.3b";
-inline constexpr const char* kLookingLabel =
-    "Looking on Internet for update instructions.  If this fails, contact the author or try again later. "
-    "MAKE SURE YOU HAVE AN INTERNET CONNECTION!  (timeout in 60 seconds)";
+// The window's label while the instructions are looked for; it ends "(timeout in N seconds)" with
+// the run's deadline, the real bound on the wait.
+std::string lookingLabel(double deadlineSeconds);
 inline constexpr const char* kQuestionTitle = "PINFETCH Message";
 inline constexpr const char* kFinishedTitle = "PINFETCH FINISHED";
 inline constexpr const char* kFinishedText = "Your download is complete";
@@ -30,17 +36,25 @@ inline constexpr const char* kCancelledText =
     "Your download was cancelled: nothing after the question was downloaded";
 inline constexpr const char* kFailedTitle = "PINFETCH FAILED";
 
-// A download: the whole answer as bytes, or why there is none.
-struct Fetched {
-  std::string body;
-  std::string error;  // empty when the download succeeded
-};
+// The most an answer may hold: the instructions and their signature are small texts; a file is
+// streamed to disk, but an endless answer must still end.
+inline constexpr std::uint64_t kMostInstructionsBytes = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMostFileBytes = std::uint64_t{1} << 30;
+
+// A size as the messages give it ("1 MB", "1 GB", or bytes).
+std::string sizeText(std::uint64_t bytes);
+
+// Where a download's bytes go, a piece at a time as they arrive. It may throw to end the download;
+// the fetcher then passes the exception on.
+using BodySink = std::function<void(std::string_view)>;
 
 class Fetcher {
  public:
   virtual ~Fetcher() = default;
-  // One GET of the URL exactly as given; returns when it ends or its time limit is over.
-  virtual Fetched fetch(const std::string& url) = 0;
+  // One GET of the URL exactly as given, its bytes handed to `sink` as they arrive. Ends with the
+  // answer, at once when the answer would pass `mostBytes`, or at the time limits. Returns why it
+  // failed, or "" when it succeeded.
+  virtual std::string fetch(const std::string& url, std::uint64_t mostBytes, const BodySink& sink) = 0;
 };
 
 enum class Answer { Ok, Cancel };
@@ -76,6 +90,9 @@ struct UpdaterSettings {
   std::string instructionsUrl;
   std::string publicKey;  // base64
   bool checkOnly = false;
+  // Full mode follows only instructions that post a version above this one.
+  double runningVersion = 0;
+  double deadlineSeconds = 0;  // for the label; the fetcher keeps to it
 };
 
 class Updater {
@@ -87,17 +104,26 @@ class Updater {
   // Cancel included), 1 when a failure ended it after its message.
   int run();
 
-  // Follows the lines of verified instructions until their end or a Cancel; throws
-  // UpdateFailure when a line cannot be carried out. False when a question was answered Cancel.
-  bool follow(std::string_view instructions);
+  // Follows the lines of verified instructions until their end or a Cancel, each file fetched
+  // into a temporary and checked against its pin, then puts all the files in place. Throws
+  // UpdateFailure when a line cannot be carried out or a file cannot be put in place; then no
+  // file is. False when a question was answered Cancel (the files before it are put in place).
+  bool followAndInstall(std::string_view instructions);
 
  private:
-  std::string fetchOrFail(const std::string& url);
+  void fetchOrFail(const std::string& url, std::uint64_t mostBytes, const BodySink& sink);
+  std::string fetchText(const std::string& url);
   std::string fetchSignedInstructions();
+  void refuseUnlessNewer(std::string_view instructions) const;
+  bool follow(std::string_view instructions);
   bool followLine(const std::string& line, const Pins& pins);  // false: stop here
   void downloadFile(const std::string& name, const Pins& pins);
+  std::string downloadInto(pinplot::TemporaryFile& file, const std::string& name);
+  pinplot::TemporaryFile& stagedFile(const std::string& name);
+  void stageNewUpdaterPin(const std::string& digest);
+  void installStaged();
+  static UpdateFailure writeFailure(const std::string& name, const pinplot::PinplotError& error);
   void store(const std::string& name, std::string_view bytes);
-  void keepNewUpdaterPin(std::string_view bytes);
   void finish(bool completed);
 
   UpdaterSettings settings_;
@@ -106,6 +132,7 @@ class Updater {
   Screen& screen_;
   const DebugLog& debug_;
   std::string currentUrl_;
+  pinplot::StagedFiles staged_;
 };
 
 }  // namespace pinfetch

@@ -119,10 +119,9 @@ struct WindowVariables {
   // desktop's default, looked up at each use.
   std::string texteditor;
 
-  // Update check: where the updater fetches the update instructions, and the publisher's public
-  // key (base64) their signature must match.
+  // Update check: where the updater fetches the update instructions. The publisher's key is no
+  // setting: it stays with the installed programs (pinfetch's built-in key or update-key.pub).
   std::string updateurl = kDefaultInstructionsUrl;
-  std::string updatekey = kPublisherKey;
 
   // The login name the APRS-IS server is given (saved as TELNETLOGINNAME); "none" until set.
   std::string telnetlogin = "none";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -81,11 +82,84 @@ TEST_F(FileStoreTest, AFileThatCannotBeWrittenLeavesTheTargetAlone) {
   EXPECT_THROW(storeFile(pinplot::WorkDir(dir), "data", "bytes"), pinplot::PinplotError);
   EXPECT_TRUE(fs::is_directory(dir / "data"));
 
-  // The temporary file beside the target cannot be made: the target keeps its old content.
-  std::ofstream(dir / "pinplot") << "old";
-  fs::create_directory(dir / "pinplot.partial");
-  EXPECT_THROW(storeFile(pinplot::WorkDir(dir), "pinplot", "new"), pinplot::PinplotError);
-  EXPECT_EQ(content("pinplot"), "old");
+  // The temporary file beside the target cannot be made (its name, longer than the target's,
+  // is too long for the file system): the target keeps its old content.
+  const std::string longName(250, 'p');
+  std::ofstream(dir / longName) << "old";
+  EXPECT_THROW(storeFile(pinplot::WorkDir(dir), longName, "new"), pinplot::PinplotError);
+  EXPECT_EQ(content(longName), "old");
+}
+
+// Files staged together: written into private temporaries, then all put in place or none.
+class StagedFilesTest : public FileStoreTest {
+ protected:
+  void stage(StagedFiles& staged, const std::string& name, const std::string& bytes) {
+    TemporaryFile& file = staged.add(name);
+    file.write(bytes);
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+TEST_F(StagedFilesTest, EveryFileGoesInPlaceOnlyWhenAllAreStaged) {
+  std::ofstream(dir / "pinplot") << "old program that is longer";
+  fs::permissions(dir / "pinplot", static_cast<fs::perms>(0750));
+  const WorkDir work(dir);
+  StagedFiles staged(work);
+  stage(staged, "pinplot", "#!/bin/sh\nnew\n");
+  stage(staged, "help.txt", "first try");
+  stage(staged, "help.txt", "new help");  // a later one of the same name wins
+  EXPECT_EQ(content("pinplot"), "old program that is longer") << "nothing is in place before the end";
+  EXPECT_FALSE(fs::exists(dir / "help.txt"));
+  for (const std::string& name : names()) {
+    if (name != "pinplot") {
+      EXPECT_EQ(mode(name), 0600u) << name << ": a staged file is private";
+    }
+  }
+  staged.putAllInPlace();
+  EXPECT_EQ(names(), (std::vector<std::string>{"help.txt", "pinplot"})) << "no temporary stays";
+  EXPECT_EQ(content("pinplot"), "#!/bin/sh\nnew\n");
+  EXPECT_EQ(content("help.txt"), "new help");
+  EXPECT_EQ(mode("pinplot"), 0750u);
+  EXPECT_EQ(mode("help.txt"), 0644u);
+}
+
+TEST_F(StagedFilesTest, AFailureLeavesEveryTargetAsItWas) {
+  std::ofstream(dir / "a") << "old a";
+  std::ofstream(dir / "c") << "old c";
+  const WorkDir work(dir);
+  {
+    StagedFiles staged(work);
+    stage(staged, "a", "new a");
+    stage(staged, "b", "new b");
+    stage(staged, "c", "new c");
+    staged.discardAll();
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "c"})) << "a discarded run leaves no temporary";
+
+  StagedFiles staged(work);
+  stage(staged, "a", "new a");
+  stage(staged, "b", "new b");
+  TemporaryFile& last = staged.add("c");
+  last.write("new c");
+  // The third cannot be put in place once the first two are: its temporary is gone.
+  fs::remove(last.path());
+  EXPECT_THROW(staged.putAllInPlace(), PinplotError);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(content("a"), "old a");
+  EXPECT_EQ(content("c"), "old c");
+}
+
+TEST_F(StagedFilesTest, ADirectoryOfTheNameIsRefusedWhenStaged) {
+  fs::create_directory(dir / "data");
+  const WorkDir work(dir);
+  StagedFiles staged(work);
+  EXPECT_THROW(staged.add("data"), PinplotError);
+  EXPECT_TRUE(staged.empty());
 }
 
 }  // namespace

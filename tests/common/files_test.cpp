@@ -35,6 +35,20 @@ TEST_F(WorldTest, AnAtomicReplaceCanKeepTheVersionItReplaced) {
   EXPECT_FALSE(world.hasFile("now.txt.partial"));
 }
 
+// A link planted under the name a temporary once had, or put in the file's own place, is never
+// written through: the replace writes a new file of a random name and puts it in the link's place.
+TEST_F(WorldTest, AnAtomicReplaceNeverWritesThroughAPlantedLink) {
+  const fs::path elsewhere = world.root / "elsewhere";
+  world.writeFile("elsewhere", "someone else's\r\n");
+  fs::create_symlink(elsewhere, world.root / "pinplot.cfg.partial");
+  fs::create_symlink(elsewhere, world.root / "pinplot.cfg");
+  world.dir.replaceAtomically("pinplot.cfg", "settings\r\n");
+  EXPECT_EQ(world.file("elsewhere"), "someone else's\r\n");
+  EXPECT_FALSE(fs::is_symlink(world.root / "pinplot.cfg"));
+  EXPECT_EQ(world.file("pinplot.cfg"), "settings\r\n");
+  EXPECT_TRUE(fs::is_symlink(world.root / "pinplot.cfg.partial"));
+}
+
 TEST_F(WorldTest, NamesAreMatchedWithoutRegardToCase) {
   world.writeFile("PINPLOT.MXF", "old\r\n");
   EXPECT_TRUE(world.dir.exists("pinplot.mxf"));

@@ -97,7 +97,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 64u);
+  ASSERT_EQ(lines.size(), 63u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 64u);
+  EXPECT_EQ(lineCount(written), 63u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -285,7 +285,6 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
            .record("TRACKCALLID7", "1")
            .record("TRACKMOVING", "1")
            .record("UPDATEURL", "\"https://updates.example.org/pinfetchinstructions.txt\"")
-           .record("UPDATEKEY", "\"cHVibGlzaGVyIGtleQ==\"")
            .text());
   EXPECT_EQ(state.commport, 4);
   EXPECT_EQ(state.commsettings, "4800,n,8,1");
@@ -302,7 +301,18 @@ TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {
   EXPECT_EQ(state.CheckTrackOnlyMoving.value(), 1);
   EXPECT_TRUE(state.LabelTrackMovingON.visible()) << "the check box's handler ran";
   EXPECT_EQ(state.updateurl, "https://updates.example.org/pinfetchinstructions.txt");
-  EXPECT_EQ(state.updatekey, "cHVibGlzaGVyIGtleQ==");
+}
+
+// The publisher's key decides whose code runs, so it stays with the installed programs: an older
+// file's key record is not read, and the next save leaves it out.
+TEST_F(SettingsTest, AnUpdateKeyRecordIsPassedOverAndDroppedAtTheNextSave) {
+  load(ConfigText().record("UPDATEKEY", "\"cHVibGlzaGVyIGtleQ==\"").record("TRACKMOVING", "1").text());
+  EXPECT_EQ(state.CheckTrackOnlyMoving.value(), 1) << "the records after it are read";
+  savesettings(ctx);
+  const std::string saved = world.file(kConfigFileName);
+  EXPECT_EQ(saved.find("UPDATEKEY"), std::string::npos);
+  EXPECT_EQ(saved.find("cHVibGlzaGVyIGtleQ=="), std::string::npos);
+  EXPECT_NE(saved.find("\"UPDATEURL\","), std::string::npos);
 }
 
 TEST_F(SettingsTest, NothingIsShownOrSavedUntilTheWholeFileIsRead) {

@@ -1,5 +1,8 @@
 #include "config/settings.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -71,7 +74,6 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.telnetreconnect.setChecked(false);
   state.texteditor = "/usr/bin/mousepad";
   state.updateurl = "https://updates.example.org/pinplot/pinfetchinstructions.txt";
-  state.updatekey = "Sx2e6GJHq0QP4XBMnLnIx5A7pXoCpVZ0d6mGbM+uE1A=";
   state.menucreatemapfilegpxkml.setChecked(false);
   state.detectobjects.setValue(0);
   state.kisstcpaddress = "localhost:8001";
@@ -128,7 +130,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 64u);
+  ASSERT_EQ(lines.size(), 63u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -137,7 +139,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 64u);
+  ASSERT_EQ(lines.size(), 63u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -223,8 +225,16 @@ TEST_F(SaveErrorTest, APasswordThatCannotBeProtectedKeepsTheRecordItHadAndTheLat
 
 TEST_F(SaveErrorTest, AFileThatCannotBeWrittenLeavesTheOldOneInPlace) {
   world.writeFile(kConfigFileName, "old settings\r\n");
-  std::filesystem::create_directory(world.root / "pinplot.cfg.partial");
+  // A limit on the size of a file written, as a full disk does: the new settings do not fit, the
+  // error record does.
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous {};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  const rlimit small{200, previous.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &small);
   savesettings(ctx);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
   EXPECT_EQ(world.file(kConfigFileName), "old settings\r\n");
   EXPECT_NE(world.file("pinplot.err").find(" in SUB SAVESETTINGS "), std::string::npos);
   EXPECT_EQ(state.PGMmessage.text(), " WARNING!!! Saving settings failed (see pinplot.err)");
@@ -248,7 +258,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 49u);
+  EXPECT_EQ(configRecords().size(), 48u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/files.h"
 #include "support/loopback_web_server.h"
@@ -53,17 +54,50 @@ class UpdateCheckRun : public ::testing::Test {
     return runProgram(line, root / "publish", {[buildDir] { ::setenv("PINPLOT_BUILD_DIR", buildDir.c_str(), 1); }});
   }
 
-  // pinplot.cfg with every setting at its start value but the update settings, which name the
-  // loopback site and the test's publisher key.
-  void writeSettings(const std::string& publicKey) {
+  // The publisher's key pair; the public key goes beside pinfetch in the installation, where
+  // pinfetch takes it from.
+  void makePublisherKey() {
+    const Outcome key = publisher({"--new-key", (root / "publisher.key").string()});
+    ASSERT_EQ(key.status, 0) << key.err;
+    spit(root / "install/update-key.pub", key.out.substr(0, key.out.find('\n')) + "\n");
+  }
+  void publish(const std::string& version) {
+    const Outcome published =
+        publisher({"--key", (root / "publisher.key").string(), (root / "site").string(), version, siteUrl("")});
+    ASSERT_EQ(published.status, 0) << published.err;
+  }
+
+  // pinplot.cfg with every setting at its start value but the update URL, which names the
+  // loopback site (`url`, default: its instructions).
+  void writeSettings(const std::string& url = "") {
     std::string settings;
     for (const std::string& line : pinplot::splitLines(slurp(kSourceDir / "tests/data/config/initial_settings.cfg"))) {
-      if (line.starts_with("\"UPDATEURL\"")) settings += "\"UPDATEURL\",\"" + siteUrl("pinfetchinstructions.txt") + "\"";
-      else if (line.starts_with("\"UPDATEKEY\"")) settings += "\"UPDATEKEY\",\"" + publicKey + "\"";
-      else settings += line;
+      if (line.starts_with("\"UPDATEURL\"")) {
+        settings += "\"UPDATEURL\",\"" + (url.empty() ? siteUrl("pinfetchinstructions.txt") : url) + "\"";
+      } else {
+        settings += line;
+      }
       settings += "\r\n";
     }
     spit(root / "work/pinplot.cfg", settings);
+  }
+
+  Outcome checkForUpdates(const ProgramRunOptions& options = {}) {
+    return runProgram({(root / "install/pinplot").string(), "--headless", "--verbose", "--workdir", (root / "work").string(),
+                       "--check-for-updates"},
+                      root / "pinplot", options);
+  }
+
+  // The pinfetch processes running from the installation.
+  std::vector<pid_t> installedUpdaters() const {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::error_code ignored;
+      if (fs::read_symlink(entry.path() / "exe", ignored) == root / "install/pinfetch") {
+        found.push_back(std::stoi(entry.path().filename().string()));
+      }
+    }
+    return found;
   }
 
   fs::path root;
@@ -71,18 +105,14 @@ class UpdateCheckRun : public ::testing::Test {
 };
 
 TEST_F(UpdateCheckRun, APostedNewerVersionIsOfferedAndInstalledInTheProgramFolder) {
-  const Outcome key = publisher({"--new-key", (root / "publisher.key").string()});
-  ASSERT_EQ(key.status, 0) << key.err;
+  makePublisherKey();
   const std::string newProgram = "#!/bin/sh\necho pinplot 2.22.0\n";
   spit(root / "site/pinplot", newProgram);
-  const Outcome published = publisher({"--key", (root / "publisher.key").string(), (root / "site").string(), "2.22.0",
-                                       siteUrl("")});
-  ASSERT_EQ(published.status, 0) << published.err;
-  writeSettings(key.out.substr(0, key.out.find('\n')));
+  publish("2.22.0");
+  writeSettings();
+  spit(root / "work/update-key.pub", "a key in the data folder decides nothing\n");
 
-  const Outcome r = runProgram({(root / "install/pinplot").string(), "--headless", "--verbose", "--workdir",
-                                (root / "work").string(), "--check-for-updates"},
-                               root / "pinplot");
+  const Outcome r = checkForUpdates();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(contains(r.err, " status:  10sec. Checking for available updates\n")) << r.err;
   EXPECT_TRUE(contains(r.err, "pinplot: message \"UPDATE AVAILABLE   PROGRAM EXIT NOTICE\": UPDATE AVAILABLE: "
@@ -98,6 +128,49 @@ TEST_F(UpdateCheckRun, APostedNewerVersionIsOfferedAndInstalledInTheProgramFolde
       << slurp(root / "pinplot.err");
   EXPECT_EQ(fs::status(installed).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   EXPECT_TRUE(fs::exists(root / "work/pinfetchinstructions.txt")) << "the check-only run's file stays for pinplot";
+}
+
+// A stale server, or anyone on a plain http path, hands out an older signed release after the
+// check saw the newer one: the full-mode run, told the running version, refuses it.
+TEST_F(UpdateCheckRun, AnOlderReleaseServedAfterTheCheckIsRefused) {
+  makePublisherKey();
+  spit(root / "site/pinplot", "#!/bin/sh\necho pinplot 2.22.0\n");
+  publish("2.22.0");
+  writeSettings();
+  const std::string installed = slurp(root / "install/pinplot");
+  const Outcome r = checkForUpdates({{}, [&](pid_t) {
+                                       // Once the check has the newer instructions, the site goes back.
+                                       ASSERT_TRUE(waitFor([&] { return fs::exists(root / "work/pinfetchinstructions.txt"); }));
+                                       spit(root / "site/pinplot", "#!/bin/sh\necho pinplot 0.1.0\n");
+                                       publish("100");
+                                     }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.err, "UPDATE AVAILABLE   PROGRAM EXIT NOTICE")) << r.err;
+  EXPECT_TRUE(waitFor([&] { return contains(slurp(root / "pinplot.err"), "PINFETCH FAILED"); }))
+      << slurp(root / "pinplot.err");
+  EXPECT_TRUE(contains(slurp(root / "pinplot.err"),
+                       "they post version 100, which is not above the running version 22100. Nothing was stored."))
+      << slurp(root / "pinplot.err");
+  EXPECT_EQ(slurp(root / "install/pinplot"), installed);
+}
+
+// The check waits ten seconds for a server that never answers; then pinfetch is ended with it.
+// Meanwhile no local account can read the URL's name and password on pinfetch's command line.
+TEST_F(UpdateCheckRun, TheCheckEndsTheUpdaterItStartedAndNeverShowsTheUrlsPassword) {
+  makePublisherKey();
+  writeSettings("http://ham:hunter2pass@127.0.0.1:" + std::to_string(server->port()) + "/stall/pinfetchinstructions.txt");
+  std::string commandLine;
+  const Outcome r = checkForUpdates({{}, [&](pid_t) {
+                                       std::vector<pid_t> updaters;
+                                       ASSERT_TRUE(waitFor([&] { return !(updaters = installedUpdaters()).empty(); }));
+                                       commandLine = slurp("/proc/" + std::to_string(updaters[0]) + "/cmdline");
+                                     }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(commandLine, "--url")) << commandLine;
+  EXPECT_FALSE(contains(commandLine, "hunter2pass")) << commandLine;
+  EXPECT_FALSE(contains(commandLine, "ham:")) << commandLine;
+  EXPECT_TRUE(installedUpdaters().empty()) << "pinfetch ended with the wait";
+  EXPECT_TRUE(contains(r.err, "\"UPDATE FAILED\": ERR53: Pinplot cannot access the update information.")) << r.err;
 }
 
 }  // namespace

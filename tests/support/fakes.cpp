@@ -290,6 +290,14 @@ LaunchResult FakeLauncher::start(const std::string& program, const std::vector<s
   return {true, ""};
 }
 
+LaunchResult FakeLauncher::startFed(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::string& directory, const std::string& input) {
+  LaunchResult result = start(program, arguments, directory);
+  starts.back().input = input;
+  if (result.started) result.processId = 100 + static_cast<int>(starts.size());
+  return result;
+}
+
 bool FakeLauncher::onPath(const std::string& program) {
   for (const std::string& p : programsOnPath)
     if (p == program) return true;

@@ -286,12 +286,18 @@ class FakeLauncher : public Launcher {
     std::string program;
     std::vector<std::string> arguments;
     std::string directory;
+    std::string input;  // what startFed gave it on standard input
   };
   LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) override;
+  // Started programs get process ids 101, 102 ...; end() records the ids it ends.
+  LaunchResult startFed(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& directory, const std::string& input) override;
+  void end(int processId) override { ended.push_back(processId); }
   bool onPath(const std::string& program) override;
   std::string programFolder() override { return folder; }
   std::vector<Start> starts;
+  std::vector<int> ended;
   std::string folder = "/home/operator/pinplot";
   std::string reason;
   std::vector<std::string> programsOnPath;

@@ -31,8 +31,7 @@ class UpdateCheckTest : public WorldTest {
     fs::create_directories(programs);
     world.launcher.folder = programs.string();
     writeProgram("pinfetch", "old updater");
-    state.updateurl = "http://updates.example/software/update/pinfetchinstructions.txt";
-    state.updatekey = "cHVibGlzaGVyIGtleQ==";
+    state.updateurl = "https://ham:hunter2@updates.example/software/update/pinfetchinstructions.txt";
     world.clock.steadyStep = 0.25;
     // pinfetch in check-only mode stores the posted instructions while the check counts down.
     world.pump.onYield = [this] {
@@ -66,25 +65,28 @@ class UpdateCheckTest : public WorldTest {
   double fontDuringCountdown = 0;
 };
 
-TEST_F(UpdateCheckTest, StartsTheUpdaterBesideTheProgramInCheckOnlyModeWithTheSettings) {
+// The URL, which may carry a name and password, goes on standard input, never on the command line
+// other accounts can read; the check-only run is bound to the countdown and ended with it.
+TEST_F(UpdateCheckTest, StartsTheUpdaterBesideTheProgramInCheckOnlyModeAndEndsItWhenTheCountdownIsOver) {
   ctx.memos.of<UpdateCheckSetup>().updaterOptions = {"--headless"};
   check(";PINPLOT VERSION:22100\r\n");
   ASSERT_EQ(world.launcher.starts.size(), 1u);
   const FakeLauncher::Start& start = world.launcher.starts[0];
   EXPECT_EQ(start.program, (programs / "pinfetch").string());
-  EXPECT_EQ(start.arguments, (std::vector<std::string>{"--headless", "--workdir", world.root.string(), "--url",
-                                                       state.updateurl, "--public-key", state.updatekey,
-                                                       "pinplotupdatecheckonly"}));
+  EXPECT_EQ(start.arguments, (std::vector<std::string>{"--headless", "--workdir", world.root.string(), "--url", "-",
+                                                       "--deadline", "10", "pinplotupdatecheckonly"}));
+  EXPECT_EQ(start.input, state.updateurl + "\n");
   EXPECT_EQ(start.directory, world.root.string());
+  EXPECT_EQ(world.launcher.ended, std::vector<int>{101});
 }
 
 TEST_F(UpdateCheckTest, AnEmptySettingLeavesTheUpdaterItsOwnDefault) {
   state.updateurl = "";
-  state.updatekey = "";
   check(";PINPLOT VERSION:22100\r\n");
   ASSERT_EQ(world.launcher.starts.size(), 1u);
-  EXPECT_EQ(world.launcher.starts[0].arguments,
-            (std::vector<std::string>{"--workdir", world.root.string(), "pinplotupdatecheckonly"}));
+  EXPECT_EQ(world.launcher.starts[0].arguments, (std::vector<std::string>{"--workdir", world.root.string(), "--deadline",
+                                                                          "10", "pinplotupdatecheckonly"}));
+  EXPECT_EQ(world.launcher.starts[0].input, "");
 }
 
 TEST_F(UpdateCheckTest, TheStatusLineCountsDownFromTenToOneInLargeTypeThenShrinksBack) {
@@ -162,9 +164,12 @@ TEST_F(UpdateCheckTest, OkStartsTheUpdaterInFullModeInTheProgramFolderAndEndsPin
   ASSERT_EQ(world.launcher.starts.size(), 2u);
   const FakeLauncher::Start& full = world.launcher.starts[1];
   EXPECT_EQ(full.program, (programs / "pinfetch").string());
-  EXPECT_EQ(full.arguments, (std::vector<std::string>{"--workdir", programs.string(), "--url", state.updateurl,
-                                                      "--public-key", state.updatekey}));
+  // It installs only a release above the one running.
+  EXPECT_EQ(full.arguments, (std::vector<std::string>{"--workdir", programs.string(), "--url", "-",
+                                                      "--running-version", "22100"}));
+  EXPECT_EQ(full.input, state.updateurl + "\n");
   EXPECT_EQ(full.directory, programs.string());
+  EXPECT_EQ(world.launcher.ended, std::vector<int>{101}) << "the full-mode run outlives pinplot";
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(world.pump.quits, 1);

@@ -40,15 +40,18 @@ TEST(UpdaterCommandLine, CheckOnlyModeOnlyForTheExactArgument) {
 
 TEST(UpdaterCommandLine, OptionsAndTheirDefaults) {
   const UpdaterCommandLine defaults = readUpdaterCommandLine({});
-  EXPECT_EQ(defaults.url, "http://update.pinplot.org/software/update/pinfetchinstructions.txt");
+  EXPECT_EQ(defaults.url, "https://update.pinplot.org/software/update/pinfetchinstructions.txt");
   EXPECT_TRUE(defaults.url.ends_with("/software/update/pinfetchinstructions.txt"));
   EXPECT_EQ(defaults.timeLimitSeconds, 60);
+  EXPECT_EQ(defaults.deadlineSeconds, 1800);
+  EXPECT_FALSE(defaults.runningVersion) << "pinfetch's own version stands in";
   EXPECT_TRUE(defaults.publicKey.empty());
   EXPECT_FALSE(defaults.headless);
 
   const UpdaterCommandLine line =
       readUpdaterCommandLine({"--headless", "--workdir", "/tmp/w", "--url=http://x/i.txt", "--public-key", "K=",
-                              "--time-limit", "0.5", "--answers", "cancel,ok", "--ca-file", "ca.pem", "--debug"});
+                              "--time-limit", "0.5", "--answers", "cancel,ok", "--ca-file", "ca.pem", "--debug",
+                              "--deadline", "12.5", "--running-version=22100"});
   ASSERT_EQ(line.action, Action::Run) << line.problem;
   EXPECT_TRUE(line.headless);
   EXPECT_TRUE(line.debug);
@@ -58,6 +61,8 @@ TEST(UpdaterCommandLine, OptionsAndTheirDefaults) {
   EXPECT_EQ(line.timeLimitSeconds, 0.5);
   EXPECT_EQ(line.answers, (std::vector<Answer>{Answer::Cancel, Answer::Ok}));
   EXPECT_EQ(line.caFile, "ca.pem");
+  EXPECT_EQ(line.deadlineSeconds, 12.5);
+  EXPECT_EQ(line.runningVersion, 22100);
 }
 
 TEST(UpdaterCommandLine, RefusedLines) {
@@ -74,6 +79,10 @@ TEST(UpdaterCommandLine, RefusedLines) {
       {{"--time-limit", "-1"}, "--time-limit needs a number of seconds above 0"},
       {{"--time-limit", "5s"}, "--time-limit needs a number of seconds above 0"},
       {{"--time-limit", "inf"}, "--time-limit needs a number of seconds above 0"},
+      {{"--deadline", "0"}, "--deadline needs a number of seconds above 0"},
+      {{"--deadline", "never"}, "--deadline needs a number of seconds above 0"},
+      {{"--running-version", "2.21.0"}, "--running-version needs a version number above 0 (2.21.0 is 22100)"},
+      {{"--running-version"}, "--running-version needs a version number above 0 (2.21.0 is 22100)"},
       {{"--answers", "yes"}, "--answers needs a list of ok and cancel, separated by commas"},
       {{"--answers", "ok,,cancel"}, "--answers needs a list of ok and cancel, separated by commas"},
       {{"--answers", "OK"}, "--answers needs a list of ok and cancel, separated by commas"},

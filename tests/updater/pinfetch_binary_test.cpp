@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,12 +39,26 @@ const std::string kCertificate = kTestDir + "/data/loopback-cert.pem";
 const std::string kInstructions = "pinfetchinstructions.txt";
 const std::string kFinished = "pinfetch: message \"PINFETCH FINISHED\": Your download is complete [OK] -> OK\n";
 const std::string kFailed = "pinfetch: message \"PINFETCH FAILED\": ";
+const std::string kNothingPlaced = " No file of the update was put in place. [OK] -> OK\n";
+const std::string kNewer = "22200";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The pin line of a file, for instructions written by hand.
 std::string pinOf(const std::string& name, const std::string& bytes) {
   return pinplot::pinLine({pinfetch::sha256Hex(bytes), name}) + "\r\n";
+}
+
+// The most memory a running program has held (its VmHWM), watched until it ends.
+long peakMemoryKb(pid_t running) {
+  long peak = 0;
+  for (;;) {
+    const std::string status = slurp("/proc/" + std::to_string(running) + "/status");
+    const std::size_t line = status.find("VmHWM:");
+    if (line == std::string::npos) return peak;  // ended
+    peak = std::max(peak, std::strtol(status.c_str() + line + 6, nullptr, 10));
+    ::usleep(5000);
+  }
 }
 
 // Every path below `dir`, relative to it.
@@ -92,6 +107,10 @@ class PinfetchRun : public ::testing::Test {
   std::string httpsUrl(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(https_->port()) + "/" + name + "/" + path;
   }
+  // One of the loopback server's misbehaving answers (update_server.py).
+  std::string misbehaving(const std::string& kind) const {
+    return "http://127.0.0.1:" + std::to_string(http_->port()) + "/" + kind + "/" + kInstructions;
+  }
   std::string tamperedUrl(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(http_->port()) + "/tamper/" + name + "/" + path;
   }
@@ -110,9 +129,12 @@ class PinfetchRun : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }
-  // Instructions written by hand, signed with the publisher's (or another) secret key.
-  void writeSigned(const std::string& text, const std::string& keyFile = "publisher.key") {
-    spit(site / kInstructions, text);
+  // Instructions written by hand, signed with the publisher's (or another) secret key. They post
+  // version 22200, above the 22100 of the pinfetch under test, unless `version` says otherwise
+  // ("" for no version line).
+  void writeSigned(const std::string& text, const std::string& keyFile = "publisher.key",
+                   const std::string& version = kNewer) {
+    spit(site / kInstructions, (version.empty() ? "" : ";PINPLOT VERSION:" + version + "\r\n") + text);
     const Outcome r = runProgramWithBuildDir({kTestDir + "/../../scripts/publish-update", "--key",
                                               (root_ / keyFile).string(), "--sign", (site / kInstructions).string()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -124,13 +146,14 @@ class PinfetchRun : public ::testing::Test {
 
   // pinfetch, headless, on the test's site with the publisher's key (or `key`; "" for the built-in).
   Outcome pinfetch(const std::vector<std::string>& words = {}, const std::string& url = "",
-                   const std::vector<std::string>& options = {}, const std::string* key = &publisherKey_) {
+                   const std::vector<std::string>& options = {}, const std::string* key = &publisherKey_,
+                   const std::function<void(pid_t)>& whileRunning = {}) {
     std::vector<std::string> args{kBinDir + "/pinfetch", "--headless", "--workdir", work.string(), "--url",
                                   url.empty() ? httpUrl(kInstructions) : url, "--ca-file", kCertificate};
     if (key) args.insert(args.end(), {"--public-key", *key});
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), words.begin(), words.end());
-    return runProgram(args, top / "pinfetch");
+    return runProgram(args, top / "pinfetch", {{}, whileRunning});
   }
 
   std::vector<std::string> workFiles() const {
@@ -238,14 +261,17 @@ TEST_F(PinfetchRun, AQuestionAnsweredCancelSkipsTheRestAndSaysTheDownloadWasCanc
   }
 }
 
-TEST_F(PinfetchRun, TwoFileLinesAfterOneUrlLineStoreTheFirstAndFailOnTheSecond) {
+TEST_F(PinfetchRun, TwoFileLinesAfterOneUrlLineFailOnTheSecondWithNothingPutInPlace) {
   spit(site / "pinplot", "hello");
   writeSigned(pinOf("pinplot", "hello") + pinOf("copy", "hello") + httpUrl("pinplot") + "\r\npinplot\r\ncopy\r\n");
+  spit(work / "pinplot", "old");
   const Outcome r = pinfetch();
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(workFiles(), (Files{kInstructions, "pinplot"})) << "the instructions stay after a later failure";
+  EXPECT_EQ(workFile("pinplot"), "old");
   EXPECT_TRUE(contains(r.err, kFailed + "The file \"copy\" could not be downloaded: no http line gives its URL"))
       << r.err;
+  EXPECT_TRUE(r.err.ends_with(kNothingPlaced)) << r.err;
   EXPECT_FALSE(contains(r.err, "FINISHED")) << r.err;
 }
 
@@ -282,6 +308,7 @@ TEST_F(PinfetchRun, AFileThatDoesNotMatchItsPinIsDiscardedAndTheOldOneKept) {
     EXPECT_TRUE(contains(r.err, kFailed + c.message)) << c.what << r.err;
     EXPECT_EQ(workFiles(), (Files{kInstructions, "pinplot.chm"})) << c.what << ": nothing after the refused file runs";
     EXPECT_EQ(workFile("pinplot.chm"), "old help") << c.what;
+    EXPECT_TRUE(r.err.ends_with("It was discarded." + kNothingPlaced)) << c.what << r.err;
   }
 }
 
@@ -365,7 +392,7 @@ TEST_F(PinfetchRun, FileLinesThatNameAnythingButAPlainFileAreRefusedWithNothingA
   EXPECT_EQ(slurp("/etc/passwd"), passwd);
 }
 
-TEST_F(PinfetchRun, FailuresNameTheirErrorAndKeepWhatWasDownloadedBefore) {
+TEST_F(PinfetchRun, AFailingLaterFileLeavesEveryFileAsItWas) {
   spit(site / "pinplot", "hello");
   fs::create_directories(work / "data");
   struct Case {
@@ -379,16 +406,20 @@ TEST_F(PinfetchRun, FailuresNameTheirErrorAndKeepWhatWasDownloadedBefore) {
       {"a URL pinfetch cannot fetch", "httpfoo\r\nmissing\r\n", "PINFETCH could not download httpfoo: it is not an http or https URL"},
       {"a file that cannot be written", httpUrl("pinplot") + "\r\ndata\r\n",
        "PINFETCH could not write the file \"data\": "},
+      {"an answer longer than a file may be", misbehaving("huge") + "\r\nmissing\r\n",
+       "PINFETCH could not download " + misbehaving("huge") + ": the answer is longer than 1 GB, the most it may be."},
   };
   for (const Case& c : cases) {
+    // The first file is fetched and checked before the second fails.
     writeSigned(pinOf("pinplot", "hello") + pinOf("data", "hello") + httpUrl("pinplot") + "\r\npinplot\r\n" +
                 c.lines);
-    fs::remove(work / "pinplot");
+    spit(work / "pinplot", "old");
     const Outcome r = pinfetch();
     EXPECT_EQ(r.status, 1) << c.what << r.err;
     EXPECT_TRUE(contains(r.err, kFailed + c.message)) << c.what << r.err;
-    EXPECT_EQ(workFiles(), (Files{"data", kInstructions, "pinplot"})) << c.what;
-    EXPECT_EQ(workFile("pinplot"), "hello") << c.what;
+    EXPECT_TRUE(r.err.ends_with(kNothingPlaced)) << c.what << r.err;
+    EXPECT_EQ(workFiles(), (Files{"data", kInstructions, "pinplot"})) << c.what << ": no temporary stays";
+    EXPECT_EQ(workFile("pinplot"), "old") << c.what;
   }
   // A failed fetch of the instructions themselves leaves no instructions file.
   fs::remove_all(work);
@@ -399,13 +430,163 @@ TEST_F(PinfetchRun, FailuresNameTheirErrorAndKeepWhatWasDownloadedBefore) {
   EXPECT_EQ(workFiles(), Files{});
 }
 
-TEST_F(PinfetchRun, AServerThatNeverAnswersFailsAtTheTimeLimit) {
-  const std::string stalled = "http://127.0.0.1:" + std::to_string(http_->port()) + "/stall/" + kInstructions;
-  const Outcome r = pinfetch({"pinplotupdatecheckonly"}, stalled, {"--time-limit", "0.5"});
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_TRUE(contains(r.err, kFailed + "PINFETCH could not download " + stalled + ": no answer within 0.5 seconds."))
-      << r.err;
-  EXPECT_EQ(workFiles(), Files{});
+TEST_F(PinfetchRun, AServerThatStallsTricklesOrNeverEndsIsLeftAtItsLimit) {
+  struct Case {
+    const char* kind;
+    std::vector<std::string> options;
+    std::string ending;
+  };
+  const std::vector<Case> cases{
+      {"stall", {"--time-limit", "0.5"}, "no answer within 0.5 seconds."},
+      // Each piece arrives well within the silence limit; only the deadline ends the run.
+      {"trickle", {"--time-limit", "5", "--deadline", "1.5"}, "the run passed its deadline of 1.5 seconds."},
+      {"endless", {}, "the answer is longer than 1 MB, the most it may be."},
+      {"huge", {}, "the answer is longer than 1 MB, the most it may be."},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = pinfetch({"pinplotupdatecheckonly"}, misbehaving(c.kind), c.options);
+    EXPECT_EQ(r.status, 1) << c.kind << r.err;
+    EXPECT_TRUE(contains(r.err, kFailed + "PINFETCH could not download " + misbehaving(c.kind) + ": " + c.ending))
+        << c.kind << r.err;
+    EXPECT_EQ(workFiles(), Files{}) << c.kind;
+  }
+}
+
+// A file goes to disk as it arrives: pinfetch holding a 64 MB file in memory (once or twice, as it
+// did) would grow past the bound below, which a run streaming it stays far under.
+TEST_F(PinfetchRun, AFileIsStreamedToDiskNotHeldInMemory) {
+  constexpr long kBoundKb = 96 * 1024;
+  // Written a piece at a time, so that this process, which pinfetch starts as a copy of, holds
+  // none of it either.
+  pinfetch::Sha256 digest;
+  {
+    std::ofstream out(site / "pinplot.dat", std::ios::binary);
+    for (int piece = 0; piece < 1024; ++piece) {
+      const std::string bytes(64 << 10, static_cast<char>(piece));
+      digest.add(bytes);
+      out << bytes;
+    }
+  }
+  publish();
+  long peakKb = 0;
+  const Outcome r = pinfetch({}, "", {}, &publisherKey_, [&peakKb](pid_t running) { peakKb = peakMemoryKb(running); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pinfetch::sha256Hex(workFile("pinplot.dat")), digest.hex());
+  EXPECT_GT(peakKb, 0) << "pinfetch was seen running";
+  EXPECT_LT(peakKb, kBoundKb);
+}
+
+TEST_F(PinfetchRun, FullModeFollowsOnlyAReleaseAboveTheRunningVersion) {
+  spit(site / "pinplot", "new pinplot");
+  struct Case {
+    const char* what;
+    std::string posted;  // "" for no version line
+    std::vector<std::string> options;
+    std::string refusal;  // "" when followed
+  };
+  const std::vector<Case> cases{
+      {"a newer release than pinfetch's own 2.21.0", "22200", {}, ""},
+      {"a newer release than the running version given", "22200", {"--running-version", "22150"}, ""},
+      {"an older release served after the check saw a newer one", "100", {},
+       "they post version 100, which is not above the running version 22100."},
+      {"the running version itself", "22200", {"--running-version", "22200"},
+       "they post version 22200, which is not above the running version 22200."},
+      {"no version line", "", {}, "they post no version"},
+      {"a version that is no number", "22x00", {}, "they post no version"},
+  };
+  for (const Case& c : cases) {
+    writeSigned(pinOf("pinplot", "new pinplot") + httpUrl("pinplot") + "\r\npinplot\r\n", "publisher.key", c.posted);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    spit(work / "pinplot", "old pinplot");
+    const Outcome r = pinfetch({}, "", c.options);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what << r.err;
+      EXPECT_EQ(workFile("pinplot"), "new pinplot") << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.what << r.err;
+    EXPECT_TRUE(contains(r.err, kFailed + "The update instructions at " + httpUrl(kInstructions) + " were refused: " +
+                                    c.refusal))
+        << c.what << r.err;
+    EXPECT_TRUE(r.err.ends_with("Nothing was stored. [OK] -> OK\n")) << c.what << r.err;
+    EXPECT_EQ(workFiles(), Files{"pinplot"}) << c.what;
+    EXPECT_EQ(workFile("pinplot"), "old pinplot") << c.what;
+  }
+  // The check only reads the posted version: pinplot compares it, so any is stored.
+  fs::remove_all(work);
+  fs::create_directories(work);
+  EXPECT_EQ(pinfetch({"pinplotupdatecheckonly"}).status, 0);
+  EXPECT_EQ(workFiles(), Files{kInstructions});
+}
+
+TEST_F(PinfetchRun, PlantedSymbolicLinksAreNeverWrittenThrough) {
+  const fs::path elsewhere = top / "elsewhere";
+  spit(elsewhere, "someone else's file");
+  spit(site / "help.txt", "new help");
+  writeSigned(pinOf("help.txt", "new help") + httpUrl("help.txt") + "\r\nhelp.txt\r\n");
+  // The temporaries' old fixed names, and the targets themselves, point elsewhere.
+  for (const std::string& name : Files{"help.txt.partial", "help.txt.tmp", kInstructions + ".partial", kInstructions})
+    fs::create_symlink(elsewhere, work / name);
+  fs::create_symlink(elsewhere, work / "help.txt");
+  const Outcome r = pinfetch();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(elsewhere), "someone else's file");
+  EXPECT_FALSE(fs::is_symlink(work / "help.txt")) << "the link itself is replaced";
+  EXPECT_EQ(workFile("help.txt"), "new help");
+  EXPECT_EQ(workFiles(), (Files{"help.txt", "help.txt.partial", "help.txt.tmp", kInstructions + ".partial"}));
+}
+
+TEST_F(PinfetchRun, TheKeyIsTakenFromUpdateKeyPubBesidePinfetch) {
+  spit(site / "pinplot", "new pinplot");
+  publish();
+  // An installation of its own: pinfetch and, beside it, the key file. The working directory's
+  // files decide nothing.
+  const fs::path install = top / "install";
+  fs::create_directories(install);
+  fs::copy_file(kBinDir + "/pinfetch", install / "pinfetch");
+  spit(work / "update-key.pub", publisherKey_ + "\n");
+  struct Case {
+    const char* what;
+    std::optional<std::string> keyFile;  // none: no update-key.pub
+    int status;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"the publisher's key, with its line end", publisherKey_ + "\r\n", 0, ""},
+      {"no key file: the built-in key, not the publisher under test", std::nullopt, 1,
+       "the signature does not match the publisher's key"},
+      {"a stranger's key", strangerKey_ + "\n", 1, "the signature does not match the publisher's key"},
+      {"two lines", publisherKey_ + "\n" + strangerKey_ + "\n", 1,
+       "update-key.pub does not hold the publisher's key on one line"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(install / "update-key.pub");
+    if (c.keyFile) spit(install / "update-key.pub", *c.keyFile);
+    fs::remove(work / kInstructions);
+    const Outcome r = runProgram({(install / "pinfetch").string(), "--headless", "--workdir", work.string(), "--url",
+                                  httpUrl(kInstructions), "pinplotupdatecheckonly"},
+                                 top / "installed");
+    EXPECT_EQ(r.status, c.status) << c.what << r.err;
+    EXPECT_EQ(fs::exists(work / kInstructions), c.status == 0) << c.what;
+    EXPECT_TRUE(contains(r.err, c.shown)) << c.what << r.err;
+  }
+}
+
+TEST_F(PinfetchRun, TheUrlMayComeOnStandardInput) {
+  spit(site / "pinplot", "new pinplot");
+  publish();
+  spit(top / "url", "http://ham:hunter2pass@127.0.0.1:" + std::to_string(http_->port()) + "/" + name + "/" +
+                        kInstructions + "\r\n");
+  const Outcome r = runProgram({kBinDir + "/pinfetch", "--headless", "--workdir", work.string(), "--url", "-",
+                                "--public-key", publisherKey_, "pinplotupdatecheckonly"},
+                               top / "stdin", {[&] { std::freopen((top / "url").c_str(), "r", stdin); }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(workFiles(), Files{kInstructions});
+  const Outcome none = runProgram({kBinDir + "/pinfetch", "--headless", "--workdir", work.string(), "--url", "-"},
+                                  top / "nostdin", {[] { std::freopen("/dev/null", "r", stdin); }});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(contains(none.err, "--url - found no URL on standard input")) << none.err;
 }
 
 TEST_F(PinfetchRun, RedirectsAreFollowedOnlyToTheSameSchemeOrFromHttpToHttps) {

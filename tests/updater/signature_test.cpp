@@ -17,6 +17,10 @@ TEST(Sha256Hex, KnownDigests) {
   EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(sha256Hex("hello"), "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
   EXPECT_EQ(sha256Hex(std::string("\0\r\n", 3)).size(), 64u);
+  // A download's digest is taken piece by piece as it arrives.
+  Sha256 pieces;
+  for (const char* piece : {"he", "", "llo"}) pieces.add(piece);
+  EXPECT_EQ(pieces.hex(), sha256Hex("hello"));
 }
 
 TEST(Base64, RoundTripAndRefusals) {

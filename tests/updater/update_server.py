@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """A loopback web server for the updater tests.
 
-Serves the files below ROOT, and three kinds of misbehaving answer:
+Serves the files below ROOT, and these kinds of misbehaving answer:
   /redirect/CODE?to=URL   answers CODE with "Location: URL" (URL is everything after "to=", as is)
   /stall/ANYTHING         reads the request and never answers
   /tamper/PATH            serves the file PATH with its first byte changed
+  /endless/ANYTHING       answers 200 with no length and bytes without end, as fast as they go
+  /huge/ANYTHING          the same, announced with a Content-Length of 2 GB
+  /trickle/ANYTHING       answers 200 with no length and 100 bytes a second without end
 
 Prints "port N" on standard output once it listens (port 0 picks a free one), then serves until it
 is killed. With --tls CERT KEY it speaks HTTPS.
@@ -16,6 +19,7 @@ import socketserver
 import ssl
 import sys
 import threading
+import time
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -32,6 +36,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/stall/"):
             self.stalled.wait()
             return
+        if path.startswith("/endless/"):
+            return self.endless(None, 65536, 0)
+        if path.startswith("/huge/"):
+            return self.endless(2 * 1024 ** 3, 65536, 0)
+        if path.startswith("/trickle/"):
+            return self.endless(None, 10, 0.1)
         if path.startswith("/tamper/"):
             return self.serve(path[len("/tamper"):], tamper=True)
         return self.serve(path, tamper=False)
@@ -42,6 +52,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Location", target)
         self.send_header("Content-Length", "0")
         self.end_headers()
+
+    def endless(self, announced, piece, pause):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        if announced is not None:
+            self.send_header("Content-Length", str(announced))
+        self.end_headers()
+        chunk = b"x" * piece
+        try:
+            while True:
+                self.wfile.write(chunk)
+                self.wfile.flush()
+                if pause:
+                    time.sleep(pause)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass  # the client hung up, as it should
 
     def serve(self, path, tamper):
         local = os.path.normpath(os.path.join(self.root, path.lstrip("/")))

@@ -9,6 +9,9 @@ class QtLauncher : public Launcher {
  public:
   LaunchResult start(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) override;
+  LaunchResult startFed(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& directory, const std::string& input) override;
+  void end(int processId) override;
   bool onPath(const std::string& program) override;
   std::string programFolder() override;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/temporary_file.h"
 
 namespace fs = std::filesystem;
 
@@ -162,20 +163,14 @@ void SodiumSecretProtector::createKey() {
   crypto_secretbox_keygen(key.get());
   // Written whole under a private name, then linked into place: another process starting at
   // the same time either sees no key or the complete one, and the first link wins.
-  fs::path partial = keyFile_;
-  partial += ".partial-" + std::to_string(::getpid());
-  ::unlink(partial.c_str());
-  {
-    const FileDescriptor fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (fd.get() < 0) keyFileError(errno);
-    if (!writeExactly(fd.get(), key.get(), kKeyBytes) || ::fsync(fd.get()) != 0) {
-      ::unlink(partial.c_str());
-      throw PinplotError(kDeviceIoError);
-    }
+  TemporaryFile partial(keyFile_.string(), S_IRUSR | S_IWUSR);
+  if (!writeExactly(partial.descriptor(), key.get(), kKeyBytes) || ::fsync(partial.descriptor()) != 0) {
+    throw PinplotError(kDeviceIoError);
   }
-  const int linked = ::link(partial.c_str(), keyFile_.c_str());
+  partial.close();
+  const int linked = ::link(partial.path().c_str(), keyFile_.c_str());
   const int linkError = errno;
-  ::unlink(partial.c_str());
+  partial.remove();
   if (linked != 0 && linkError != EEXIST) keyFileError(linkError);
   if (!loadKey()) throw PinplotError(kPathFileAccessError);
 }

@@ -22,7 +22,7 @@ QMessageBox::StandardButton showBox(QWidget* parent, const std::string& prompt, 
 
 }  // namespace
 
-UpdaterWindow::UpdaterWindow(bool checkOnly) : updatemessagelabel_(new QLabel(this)) {
+UpdaterWindow::UpdaterWindow(bool checkOnly, double deadlineSeconds) : updatemessagelabel_(new QLabel(this)) {
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   updatemessagelabel_->setObjectName(QStringLiteral("updatemessagelabel"));
   updatemessagelabel_->setTextFormat(Qt::PlainText);
@@ -33,7 +33,7 @@ UpdaterWindow::UpdaterWindow(bool checkOnly) : updatemessagelabel_(new QLabel(th
   updatemessagelabel_->setFont(bold);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(updatemessagelabel_);
-  setLabel(kLookingLabel);
+  setLabel(lookingLabel(deadlineSeconds));
   if (checkOnly) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     showMinimized();

@@ -11,7 +11,7 @@ namespace pinfetch {
 
 class UpdaterWindow : public QWidget, public Screen {
  public:
-  explicit UpdaterWindow(bool checkOnly);
+  UpdaterWindow(bool checkOnly, double deadlineSeconds);
   void setLabel(const std::string& text) override;
   Answer ask(const std::string& prompt, const std::string& title) override;
   void tell(const std::string& prompt, const std::string& title) override;

@@ -50,24 +50,28 @@ QLabel* labelOf(const UpdaterWindow& window) {
 
 TEST(UpdaterWindow, CaptionLabelAndHowEachModeOpensIt) {
   qtTestApp();
-  const UpdaterWindow full(false);
+  const UpdaterWindow full(false, 1800);
   EXPECT_EQ(full.windowTitle(), QStringLiteral("PINFETCHVer1.3b"));
   QLabel* label = labelOf(full);
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text().toStdString(), kLookingLabel);
+  // The bound it states is the run's deadline.
+  EXPECT_EQ(label->text().toStdString(),
+            "Looking on Internet for update instructions.  If this fails, contact the author or try again later. "
+            "MAKE SURE YOU HAVE AN INTERNET CONNECTION!  (timeout in 1800 seconds)");
   EXPECT_TRUE(label->font().bold());
   EXPECT_TRUE(label->wordWrap());
   EXPECT_TRUE(full.isMaximized());
   EXPECT_FALSE(full.testAttribute(Qt::WA_ShowWithoutActivating));
 
-  const UpdaterWindow checkOnly(true);
+  const UpdaterWindow checkOnly(true, 10);
+  EXPECT_TRUE(labelOf(checkOnly)->text().endsWith(QStringLiteral("(timeout in 10 seconds)")));
   EXPECT_TRUE(checkOnly.isMinimized());
   EXPECT_TRUE(checkOnly.testAttribute(Qt::WA_ShowWithoutActivating)) << "pinplot keeps the focus";
 }
 
 TEST(UpdaterWindow, LinesFromTheNetworkAreShownAsPlainText) {
   qtTestApp();
-  UpdaterWindow window(false);
+  UpdaterWindow window(false, 1800);
   window.setLabel("UPDATE MESSAGE: MSG <b>bold</b> \xe9t\xe9");
   EXPECT_EQ(labelOf(window)->textFormat(), Qt::PlainText);
   EXPECT_EQ(labelOf(window)->text(), QString::fromLatin1("UPDATE MESSAGE: MSG <b>bold</b> \xe9t\xe9"));
@@ -75,7 +79,7 @@ TEST(UpdaterWindow, LinesFromTheNetworkAreShownAsPlainText) {
 
 TEST(UpdaterWindow, QuestionsAnswerTheButtonPressedAndTellsHaveOnlyOk) {
   qtTestApp();
-  UpdaterWindow window(false);
+  UpdaterWindow window(false, 1800);
   struct Case {
     QMessageBox::StandardButton press;
     Answer answer;
