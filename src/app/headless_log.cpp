@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/headless_dialogs.h"
+#include "tracking/tracking.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -39,12 +40,20 @@ HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out) : ctx_(ctx), out_(out)
       },
       {.attrs = {Attr::Text}, .fields = {&s.PGMmessage, &s.TelnetActiveLabel, &s.INcomport, &s.KissActiveLabel}});
   watchSentText(ctx, [this](const std::string& device, const std::string& text) { write("sent " + device, text); });
+  watchEmergencies(ctx, [this](const std::string& line) { writeAlert(line); });
 }
 
 HeadlessLog::~HeadlessLog() {
   ctx_.state.unobserve(observer_);
   watchSentText(ctx_, nullptr);
+  watchEmergencies(ctx_, nullptr);
   *flushPending_ = false;
+  out_.flush();
+}
+
+// A unit's call for help: written whatever else the journal leaves out, and at once.
+void HeadlessLog::writeAlert(std::string_view line) {
+  write("alert", line);
   out_.flush();
 }
 

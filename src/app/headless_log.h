@@ -8,6 +8,7 @@
 //   2026-12-15T07:30:06Z sent telnet: user N0CALL pass **** vers Pinplot V2.21.0 filter r/45.5/-122.6/50
 //   2026-12-15T07:30:06Z port: IN com port 1
 //   2026-12-15T07:30:06Z kiss: KISS ON @ localhost:8001
+//   2026-12-15T07:31:12Z alert: EMERGENCY: KF7ABC-9 (A, Engine 3) at 45.5298 -122.6678
 //
 // A long import changes the status line several times for every line it reads, so the lines
 // are not flushed one by one: the first line after a flush posts one to the event loop, which
@@ -33,6 +34,7 @@ class HeadlessLog {
   HeadlessLog& operator=(const HeadlessLog&) = delete;
 
  private:
+  void writeAlert(std::string_view line);
   void write(std::string_view what, std::string_view text);
   void startLine(std::int64_t utcSeconds, std::string_view what);
   void flushSoon();

@@ -199,6 +199,11 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"COMPORTKISS", F::Flag, [](Context& c, int) { return flag(c.state.comportkiss.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.comportkiss.setChecked(itemFlag(v)); },
                      windowField<&S::comportkiss>});
+  // Whether APRS-IS is asked for the slots' units too; a file from before it follows none
+  // (getsettings), so the filter of a setup that works stays as it was.
+  records.push_back({"TELNETFOLLOWUNITS", F::Flag, [](Context& c, int) { return flag(c.state.telnetfollowunits.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.telnetfollowunits.setChecked(itemFlag(v)); },
+                     windowField<&S::telnetfollowunits>});
   return records;
 }
 

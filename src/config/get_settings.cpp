@@ -144,6 +144,9 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   ctx.errors.step(kGetSettingsMarker, [&] { ctx.platform.pump().yield(); });
   SettingsReading reading{ctx, links.checkimportfilename, std::nullopt};
   if (!readPositionalLines(reading)) return refuseFormat(ctx);
+  // Settings written before the units were followed on APRS-IS lack its record and keep their
+  // filter as it was; newer files carry the record.
+  quietly([&] { ctx.state.telnetfollowunits.setChecked(false); });
   readRecords(reading);
   applySound(reading);
   mark.clear();
