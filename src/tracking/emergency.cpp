@@ -40,17 +40,23 @@ std::string positionText(const Report& report) {
   return fourDecimal(*report.latitudeDegrees) + " " + fourDecimal(*report.longitudeDegrees);
 }
 
+// The slot's tactical name; "" for none or the "Tac<n>" a slot starts with.
+std::string tacticalName(const StationSlot& slot) {
+  const std::string& name = slot.Teamname.text();
+  return name == "Tac" + std::to_string(slot.number) ? std::string() : name;
+}
+
 // "A, Engine 3" or "A".
 std::string slotNaming(const StationSlot& slot) {
   std::string text(1, slot.letter);
-  if (!slot.Teamname.text().empty()) text += ", " + slot.Teamname.text();
+  if (!tacticalName(slot).empty()) text += ", " + tacticalName(slot);
   return text;
 }
 
 // "Unit A (Engine 3)" or "Unit A".
 std::string unitNaming(const StationSlot& slot) {
   std::string text = std::string("Unit ") + slot.letter;
-  if (!slot.Teamname.text().empty()) text += " (" + slot.Teamname.text() + ")";
+  if (!tacticalName(slot).empty()) text += " (" + tacticalName(slot) + ")";
   return text;
 }
 

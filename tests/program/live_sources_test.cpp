@@ -215,8 +215,11 @@ TEST_P(LiveSources, AConnectionThatDiesIsMadeAgain) {
   ASSERT_TRUE(waitFor([&] { return recorded().size() == 12; })) << program.log();
 
   EXPECT_EQ(recorded(), expectedLatitudes(12)) << "the half line was neither recorded nor joined to another";
-  for (const std::string& login : server.logins()) {
-    EXPECT_EQ(login, "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n");
+  // The first login found the slots empty; each later one asks for the station put in a slot.
+  const std::vector<std::string> logins = server.logins();
+  EXPECT_EQ(logins[0], "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n");
+  for (std::size_t n = 1; n < logins.size(); ++n) {
+    EXPECT_EQ(logins[n], "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50 b/KF7XYZ-7\n") << n;
   }
   EXPECT_EQ(program.end(SIGINT), 0) << program.log();
   if (GetParam()) {
@@ -348,7 +351,9 @@ TEST_P(LiveSources, AUnitsEmergencyReachesTheDesktopAsACriticalNote) {
   ASSERT_TRUE(waitFor([&] { return !session.received().empty(); })) << program.log();
   EXPECT_EQ(session.received(),
             std::vector<std::string>{"CRITICAL|EMERGENCY: KF7ABC-9|Unit A asks for help at 32.4273 -12.1290"});
-  if (GetParam()) EXPECT_TRUE(program.logShows("Z alert: EMERGENCY: KF7ABC-9 (A) at 32.4273 -12.1290\n"));
+  if (GetParam()) {
+    EXPECT_TRUE(program.logShows("Z alert: EMERGENCY: KF7ABC-9 (A) at 32.4273 -12.1290\n"));
+  }
   EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
   std::filesystem::remove_all(busDir);
 }
@@ -373,7 +378,9 @@ TEST_P(LiveSources, AnEmergencyWithNoNotificationServiceLeavesTheProgramAtWork) 
       const std::vector<std::string> latitudes = recordedLatitudes(program.file("pinplot.txf"), "KF7ABC-9");
       return !latitudes.empty() && latitudes.back() == latitudeOf(1);
     })) << c.what << "\n" << program.log();
-    if (GetParam()) EXPECT_TRUE(program.logShows("Z alert: EMERGENCY: KF7ABC-9 (A) at 32.4273 -12.1290\n")) << c.what;
+    if (GetParam()) {
+      EXPECT_TRUE(program.logShows("Z alert: EMERGENCY: KF7ABC-9 (A) at 32.4273 -12.1290\n")) << c.what;
+    }
     EXPECT_TRUE(program.running()) << c.what;
     EXPECT_EQ(program.end(SIGTERM), 0) << c.what << "\n" << program.log();
     ASSERT_TRUE(server.waitFor([&] { return !server.connected(); }));
