@@ -10,8 +10,8 @@ namespace pinplot {
 
 namespace {
 
-// Where the operator's command has its filter: the first word holding "filter", as the server
-// reads it (npos: none), and what follows that word.
+// Whether the operator's command has a filter (a word holding "filter", as the server reads it),
+// and what follows that word.
 struct OperatorFilter {
   bool found = false;
   std::string afterWord;

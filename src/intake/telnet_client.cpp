@@ -200,6 +200,8 @@ void sendFilterIfChanged(Context& ctx) {
   });
 }
 
+namespace {
+
 // A slot's station changes in the middle of a report (automatic assignment, then the report's
 // kind): the filter is looked at once the report is done, once for all the changes it made.
 void followSlotStations(Context& ctx) {
@@ -218,6 +220,8 @@ void followSlotStations(Context& ctx) {
       },
       {.attrs = {Attr::Text}, .fields = callsigns});
 }
+
+}  // namespace
 
 void installTelnetHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
