@@ -4,10 +4,12 @@ set -euo pipefail
 
 # clang and its libFuzzer runtime build the fuzz targets; openbox is the window manager of the
 # keystroke tests (they start their own Xvfb with it); gpsbabel and xmllint read the GPX and KML
-# files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests.
+# files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests;
+# dunst on its own D-Bus session (dbus-daemon from dbus, dbus-launch from dbus-x11) receives the
+# desktop notifications in their tests, libnotify-bin's notify-send being the hand check.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libx11-dev openbox gpsbabel libxml2-utils direwolf)
+          libx11-dev openbox gpsbabel libxml2-utils direwolf dunst dbus dbus-x11 libnotify-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/headless_dialogs.h"
+#include "tracking/tracking.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -74,7 +75,11 @@ HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out, bool verbose) : ctx_(c
   undecodableToldAt_ = now();
   watchSources();
   watchSentText(ctx, [this](const std::string& device, const std::string& text) { write("sent " + device, text); });
-  watchJournal(ctx, [this](std::string_view what, std::string_view text) { write(what, text); });
+  watchJournal(ctx, [this](std::string_view what, std::string_view text) {
+    write(what, text);
+    // A unit's call for help reaches the journal at once.
+    if (what == "alert") out_.flush();
+  });
   ctx.errors.watchRecords([this](const PinplotError& error, std::string_view marker) { errorRecorded(error, marker); });
   onLineHandled(ctx, [self = std::weak_ptr<HeadlessLog*>(self_)](const Report& report) {
     if (const std::shared_ptr<HeadlessLog*> log = self.lock(); log && *log) (*log)->lineHandled(report);

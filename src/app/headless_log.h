@@ -14,6 +14,7 @@
 //   2026-12-15T07:31:12Z report: A KF7ABC-9 45.5298 -122.6678 moving
 //   2026-12-15T08:32:00Z overdue: A KF7ABC-9 not heard for 60 minutes
 //   2026-12-15T08:40:17Z back: A KF7ABC-9
+//   2026-12-15T08:40:30Z alert: EMERGENCY: KF7ABC-9 (A, Engine 3) at 45.5298 -122.6678
 //   2026-12-15T08:41:02Z error: 53 in SUB SAVEFILES: File not found
 //   2026-12-15T08:42:00Z undecodable: 12 more lines could not be decoded (see pinplot.err)
 //   2026-12-15T09:00:00Z counts: 2210 lines read, 512 reports of slot stations, 130 undecodable lines

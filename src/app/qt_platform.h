@@ -6,6 +6,7 @@
 #include "platform/dl/dl_ozi_api.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_dbus_notifier.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
@@ -36,6 +37,7 @@ class QtPlatform {
   XdoWindowAutomation windows_;
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
+  QtDbusNotifier notifier_;
 };
 
 }  // namespace pinplot

@@ -31,6 +31,7 @@ inline constexpr std::string_view kAssigncolorMarker = " in SUB ASSIGNCOLOR ";
 inline constexpr std::string_view kAssigntimeMarker = " in SUB ASSIGNTIME ";
 inline constexpr std::string_view kAssigncoordsMarker = " in SUB ASSIGNCOORDS ";
 inline constexpr std::string_view kCaptureAllCallsignsMarker = " in SUB CAPTUREALLCALLSIGNS ";
+inline constexpr std::string_view kEmergencyMarker = " in SUB EMERGENCY ";
 
 // Map data files.
 inline constexpr std::string_view kMakeStringsMarker = " in SUB MAKESTRINGS ";

@@ -210,6 +210,11 @@ std::vector<ConfigRecord> buildRecords() {
   // devices come and go and the numbers shift; "" (or a file without it) opens by number.
   records.push_back({"COMPORTDEVICE", F::Text, [](Context& c, int) { return text(c.state.comportdevice); },
                      [](R& r, const I& v, int) { r.ctx.state.comportdevice = itemText(v); }});
+  // Whether APRS-IS is asked for the slots' units too; a file from before it follows none
+  // (getsettings), so the filter of a setup that works stays as it was.
+  records.push_back({"TELNETFOLLOWUNITS", F::Flag, [](Context& c, int) { return flag(c.state.telnetfollowunits.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.telnetfollowunits.setChecked(itemFlag(v)); },
+                     windowField<&S::telnetfollowunits>});
   return records;
 }
 

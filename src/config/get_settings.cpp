@@ -183,6 +183,9 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   SettingsReading reading{ctx, links.checkimportfilename, std::nullopt};
   const std::string content = fileContent(ctx);
   if (!readPositionalLines(reading, content)) return refuseFormat(ctx);
+  // Settings written before the units were followed on APRS-IS lack its record and keep their
+  // filter as it was; newer files carry the record.
+  quietly([&] { ctx.state.telnetfollowunits.setChecked(false); });
   readRecords(reading, content);
   applySound(reading);
   if (reading.damaged) keepDamagedOriginal(ctx, content);

@@ -1,6 +1,7 @@
 // Mic-E: an APRS position packed into the six characters of the destination address and three
-// bytes of the information field. The classifier hands over the whole monitored line; only the position is read (message bits, speed, course, symbol, altitude and
-// status text are not).
+// bytes of the information field, and a message code in the destination's first three characters.
+// The classifier hands over the whole monitored line; speed, course, symbol, altitude and status
+// text are not read.
 //
 //   SOURCE>DDDDDD,PATH:`LMH...          (the information field begins with ` or ')
 //          ||||||
@@ -10,6 +11,9 @@
 //          `------ 1..6 carry the latitude digits dd mm.hh: the last hexadecimal digit of the
 //                  character's code ("0".."9", "P".."Y" give 0..9), while "A".."J", the
 //                  custom-message forms, give 0..9
+//                  1..3 carry the message bits: 0 for "0".."9" and "L", 1 for "P".."Z"
+//                  (standard) or "A".."K" (custom). 111 is Off Duty (custom: C0) down to 001,
+//                  Priority (C6); 000 is Emergency.
 //   L: longitude degrees + 28 (with the offset; 180..189 -> 100..109, 190..199 -> 0..9)
 //   M: minutes + 28 (60 and over wrap back)      H: hundredths of a minute + 28
 // The information field is the first ":`" pair's text, else the first ":'" pair's, else the
@@ -21,9 +25,14 @@
 //           422941               `LMH
 //           digits 42 29.41; "Y": N; "4": no offset; "Q": W
 //           L: h=104-28=76  M: 3=51-28=23  H: \=92-28=64          -> 42.4902 N, 76.394 W
+//           TRY: message bits 101, standard: In Service
 // The same position with custom-message bits in the first three characters:
 //   N2PYI-3>E2CY4Q,qAo,WA8LMF-13:`h3\l &/"7Q}
 //           422941                                             -> 42.4902 N, 76.394 W
+//           E2C: 101, custom: C2
+// An emergency: no message bit set in the first three characters:
+//   KF7ABC-9>322U6T,WIDE2-1:`(_fn}Oj/
+//            000                                               -> Emergency
 // A documented example, whose offset character "P" adds 100 degrees:
 //   TEST-1>S32UPT,WIDE2-2:'(_fn}Oj/
 //          332504         'LMH
@@ -57,6 +66,35 @@ struct Destination {
   int codes[6];
   std::string digits;
 };
+
+// One message bit of a destination character, and whether a 1 is a custom one.
+struct MessageBit {
+  bool set = false;
+  bool custom = false;
+  bool valid = true;
+};
+
+MessageBit messageBitOf(int code) {
+  if ((code >= '0' && code <= '9') || code == 'L') return {};
+  if (code >= 'P' && code <= 'Z') return {.set = true};
+  if (code >= 'A' && code <= 'K') return {.set = true, .custom = true};
+  return {.valid = false};
+}
+
+MicEMessage messageOf(const int (&codes)[6]) {
+  int bits = 0;
+  bool standard = false, custom = false;
+  for (int k = 0; k < 3; ++k) {
+    const MessageBit bit = messageBitOf(codes[k]);
+    if (!bit.valid) return MicEMessage::Unknown;
+    bits = bits * 2 + (bit.set ? 1 : 0);
+    if (bit.set) (bit.custom ? custom : standard) = true;
+  }
+  if (bits == 0) return MicEMessage::Emergency;
+  if (standard && custom) return MicEMessage::Unknown;
+  const int fromOffDuty = 7 - bits;  // 111 is the first of either kind
+  return static_cast<MicEMessage>(custom ? static_cast<int>(MicEMessage::Custom0) + fromOffDuty : fromOffDuty);
+}
 
 Destination readDestination(std::string_view line) {
   const std::size_t arrow = instrExact(line, ">");
@@ -105,6 +143,7 @@ double longitudeOf(std::string_view info, bool offset) {
 Decoded micencoded(std::string_view line) {
   return decodeGuarded([&](Decoded& d) {
     const Destination destination = readDestination(line);
+    d.micEMessage = messageOf(destination.codes);
     const double latitude = latitudeOf(destination.digits);
     d.latitude = numberText(latitude);
     d.northsouth = northSouthOf(destination.codes[3]);

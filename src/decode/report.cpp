@@ -4,6 +4,14 @@
 
 namespace pinplot {
 
+const char* micEMessageName(MicEMessage message) {
+  static constexpr const char* kNames[] = {
+      "Off Duty", "En Route", "In Service", "Returning", "Committed", "Special", "Priority",
+      "Custom-0", "Custom-1", "Custom-2", "Custom-3", "Custom-4", "Custom-5", "Custom-6",
+      "Emergency", "Unknown"};
+  return kNames[static_cast<int>(message)];
+}
+
 void rejectWith(Decoded& partial, int error) {
   partial.outcome = Decoded::Outcome::Rejected;
   partial.error = error;

@@ -17,6 +17,18 @@ enum class LineSource {
   Shown,   // the shown line, classified again on the operator's double-click
 };
 
+// The message code of a Mic-E report (three bits in its destination, see mic_e.cpp): the
+// standard messages by their bits 111 down to 001, the custom ones C0 to C6 likewise, and 000,
+// which is Emergency whichever kind of character carries it.
+enum class MicEMessage {
+  OffDuty, EnRoute, InService, Returning, Committed, Special, Priority,
+  Custom0, Custom1, Custom2, Custom3, Custom4, Custom5, Custom6,
+  Emergency,
+  Unknown,  // standard and custom bits mixed
+};
+// "Off Duty", "En Route" ... "Custom-0" ... "Emergency", "Unknown".
+const char* micEMessageName(MicEMessage message);
+
 // What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the
 // pipeline shows the result in the window and records a failure under the decoder's marker.
 //
@@ -40,6 +52,8 @@ struct Decoded {
   std::optional<double> longitudeDegrees;
   // Objects and items: the unit's name, which takes the place of the sending station.
   std::optional<std::string> unit;
+  // Mic-E: the message code the destination carries.
+  std::optional<MicEMessage> micEMessage;
   int error = 0;          // the error number of a rejection (13, 5, 62 ...), 0 when none
   bool recorded = true;   // a rejection with an error number leaves the error records
   std::string message;    // the status line a rejection shows, "" for none
@@ -72,6 +86,8 @@ struct Report {
   // values, then signed with the texts (showSignedPosition).
   std::optional<double> latitudeDegrees;
   std::optional<double> longitudeDegrees;
+
+  std::optional<MicEMessage> micEMessage;  // a Mic-E report's message code
 
   int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
   bool failed = false;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/procedure_markers.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "intake/aprs_is_filter.h"
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "intake/telnet_session.h"
@@ -72,13 +74,14 @@ std::string telnetVersionText(std::string_view version) {
   return "V" + versionPart(major, true) + "." + versionPart(minor, true) + "." + versionPart(revision, false);
 }
 
+// Servers read an empty password word wrongly or refuse the login; -1 is their receive-only login.
 std::string telnetLoginPassword(const MainWindowState& s) {
   return s.telnetpassword.empty() ? "-1" : s.telnetpassword;
 }
 
 std::string telnetLoginLine(const MainWindowState& s) {
   return "user " + s.telnetlogin + " pass " + telnetLoginPassword(s) + " vers Pinplot " +
-         telnetVersionText(PINPLOT_VERSION) + " " + s.telnetservercommand + "\n";
+         telnetVersionText(PINPLOT_VERSION) + " " + loginServerCommand(s) + "\n";
 }
 
 void endConnection(Context& ctx) {
@@ -147,6 +150,7 @@ void Winsock1_Connect(Context& ctx) {
   const std::string login = telnetLoginLine(s);
   ctx.platform.telnet().send(login);
   noteSent(ctx, "telnet", login);
+  session.filterSent = wholeFilter(s);
   s.TelnetActiveLabel.setCaption("Telnet ON @ " + s.telnetremotehost + " as " + s.telnetlogin +
                                  " <DblClick to stop>");
   s.TelnetSilenceTimer.setEnabled(true);
@@ -175,6 +179,49 @@ void telnetreconnect_Click(Context& ctx) {
   if (!s.telnetreconnect.checked()) s.TelnetRetryTimer.setEnabled(false);
 }
 
+void telnetfollowunits_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.telnetfollowunits.setChecked(!s.telnetfollowunits.checked());
+  sendFilterIfChanged(ctx);
+}
+
+void sendFilterIfChanged(Context& ctx) {
+  TelnetSession& session = telnetSession(ctx);
+  if (session.phase != TelnetSession::Phase::Connected) return;
+  const std::string filter = wholeFilter(ctx.state);
+  if (filter == session.filterSent) return;
+  // "#filter" alone would be no filter command at all; "default" gives back the port's own.
+  const std::string line = "#filter " + (filter.empty() ? std::string("default") : filter) + "\r\n";
+  ctx.errors.step(kTelnetConnectMarker, [&] {
+    ctx.platform.telnet().send(line);
+    noteSent(ctx, "telnet", line);
+    session.filterSent = filter;
+  });
+}
+
+namespace {
+
+// A slot's station changes in the middle of a report (automatic assignment, then the report's
+// kind): the filter is looked at once the report is done, once for all the changes it made.
+void followSlotStations(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  std::vector<const Field*> callsigns;
+  for (int n = 1; n <= kSlotCount; ++n) callsigns.push_back(&s.slots[n].CallsignID);
+  s.observe(
+      [&ctx](const Field&, Attr) {
+        TelnetSession& session = telnetSession(ctx);
+        if (session.phase != TelnetSession::Phase::Connected || session.filterCheckPosted) return;
+        session.filterCheckPosted = true;
+        ctx.platform.pump().post([&ctx] {
+          telnetSession(ctx).filterCheckPosted = false;
+          sendFilterIfChanged(ctx);
+        });
+      },
+      {.attrs = {Attr::Text}, .fields = callsigns});
+}
+
+}  // namespace
+
 void installTelnetHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   setTelnetTiming(ctx, telnetSession(ctx).timing);
@@ -184,6 +231,8 @@ void installTelnetHandlers(Context& ctx) {
   on(s.telnetsetup, Event::Click, telnetsetup_Click);
   on(s.stoptelnetconnection, Event::Click, stoptelnetconnection_Click);
   on(s.telnetreconnect, Event::Click, telnetreconnect_Click);
+  on(s.telnetfollowunits, Event::Click, telnetfollowunits_Click);
+  followSlotStations(ctx);
   on(s.TelnetActiveLabel, Event::DblClick, TelnetActiveLabel_DblClick);
   on(s.Timer3, Event::Timer, Timer3_Timer);
   on(s.TelnetSilenceTimer, Event::Timer, TelnetSilenceTimer_Timer);

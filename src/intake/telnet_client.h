@@ -5,9 +5,10 @@
 // failed and, unless switched off, made again after a growing pause.
 //
 // Login line, sent once the connection is made (one piece of text, ended by LF):
-//   user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50
+//   user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50 b/KF7ABC-9
 //        |           |                  |       `- telnetservercommand (may be empty; the
-//        |           |                  |          line then ends in a blank before the LF)
+//        |           |                  |          line then ends in a blank before the LF),
+//        |           |                  |          then the followed units (aprs_is_filter.h)
 //        |           |                  `- "V" major "." minor "." revision; a major or minor
 //        |           |                     number of 0 is written as nothing
 //        |           `- telnetpassword; "-1" (receive only) when there is none: none was
@@ -53,6 +54,12 @@ void Timer3_Timer(Context& ctx);
 void TelnetActiveLabel_DblClick(Context& ctx);
 void stoptelnetconnection_Click(Context& ctx);
 void telnetreconnect_Click(Context& ctx);
+// The Ports menu's "Follow the tracked units on APRS-IS": on an open connection the server is
+// given the filter anew at once.
+void telnetfollowunits_Click(Context& ctx);
+// Sends "#filter <whole filter>" when the connection is live and the filter the slots give is not
+// the one the server holds.
+void sendFilterIfChanged(Context& ctx);
 
 // A telnet start: an attempt, unless one is under way or the connection is live.
 void startTelnetAtLaunch(Context& ctx);

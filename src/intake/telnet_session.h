@@ -1,6 +1,8 @@
 // What the telnet client keeps between events (its memo), shared by its files.
 #pragma once
 
+#include <string>
+
 #include "intake/reconnect.h"
 #include "intake/telnet_client.h"
 
@@ -13,6 +15,10 @@ struct TelnetSession {
   ReconnectPause retryPause;
   double connectedAt = 0;    // steady seconds
   double lastHeard = 0;
+  // The filter the server holds (the login's or the last "#filter" line's), and whether a look
+  // at the slots' filter waits in the event loop.
+  std::string filterSent;
+  bool filterCheckPosted = false;
 };
 
 TelnetSession& telnetSession(Context& ctx);

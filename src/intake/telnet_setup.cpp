@@ -33,7 +33,9 @@ SetupAnswers askSetup(Context& ctx) {
   a.name = dialogs.input("Enter the login NAME you want to provide the server. (Usually a callsign)", kSetupTitle,
                          upper(s.telnetlogin));
   a.password = dialogs.input(
-      "Enter the login PASSWORD you want to provide the server.  -1  is read only password", kSetupTitle, "");
+      "Enter the login PASSWORD you want to provide the server.  -1  is read only password\r\n"
+      "-1 means receive-only: the server sends you its lines but passes on nothing you send.",
+      kSetupTitle, "");
   a.command = dialogs.input(
       "Enter the telnet server commands IE:filters if needed.\r\nfilter a/65.0000/-175.0000/41.0000/-104.0333",
       kSetupTitle, s.telnetservercommand);

@@ -67,6 +67,8 @@ void runPostDecodePipeline(Context& ctx, Report& report) {
     if (ctx.state.slots.find(report.station) != 0) writeSlottedReport(ctx, report, records);
     else ctx.beepIfSoundOn();
   });
+  // Last, so the status line still names the emergency once the report is done.
+  step(ctx, [&] { noteEmergency(ctx, report); });
 }
 
 void finishUndecodedLine(Context& ctx, Report& report) {

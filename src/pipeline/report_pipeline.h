@@ -7,6 +7,7 @@
 //   makestrings          the output record of each map format
 //   assigncoords         the slot's position and movement
 //   savefiles            the data files, for a report of a tracked slot
+//   noteEmergency        a unit's call for help, told everywhere it must be seen
 //
 // and the short path of a line that was not decoded.
 #pragma once

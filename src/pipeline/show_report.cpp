@@ -89,6 +89,7 @@ void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view
   showPiece(s.eastwest, decoded.eastwest, report.eastwest);
   report.latitudeDegrees = decoded.latitudeDegrees;
   report.longitudeDegrees = decoded.longitudeDegrees;
+  report.micEMessage = decoded.micEMessage;
   if (decoded.isPosition()) {
     if (decoded.unit) showUnit(ctx, report, *decoded.unit);
     return;

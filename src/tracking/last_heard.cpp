@@ -10,6 +10,8 @@
 //   report            -> white (then green when moved or new, red when at the same position)
 //   next tick         -> white turns grey (button face); green and red stay
 //   silent >= limit   -> yellow after every tick, until the next report
+#include <array>
+
 #include "common/datetime.h"
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
@@ -35,13 +37,24 @@ void ageLastHeardColours(MainWindowState& state) {
   }
 }
 
-void markOverdueSlots(MainWindowState& state, std::int64_t now) {
+using SlotMarks = std::array<bool, kSlotCount + 1>;
+
+SlotMarks overdueNow(const MainWindowState& state) {
+  SlotMarks overdue{};
+  for (int n = 1; n <= kSlotCount; ++n) overdue[n] = shownOverdue(state.slots[n]);
+  return overdue;
+}
+
+// A unit heard before that turns overdue tells the desktop once; again only after a report.
+void markOverdueSlots(Context& ctx, std::int64_t now, const SlotMarks& wasOverdue) {
+  MainWindowState& state = ctx.state;
   // Letters or an empty text read as 0.
   const double limit = readLenient(state.overdue.text());
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = state.slots[n];
     if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
       slot.setMovement(Movement::Overdue);
+      if (!wasOverdue[n] && slot.lastheard != 0 && !slot.isFree()) notifyOverdue(ctx, slot, now - slot.lastheard);
     }
   }
 }
@@ -51,8 +64,9 @@ void markOverdueSlots(MainWindowState& state, std::int64_t now) {
 std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock().now().utcSeconds); }
 
 void Timer2_Timer(Context& ctx) {
+  const SlotMarks wasOverdue = overdueNow(ctx.state);
   ageLastHeardColours(ctx.state);
-  markOverdueSlots(ctx.state, minuteStamp(ctx));
+  markOverdueSlots(ctx, minuteStamp(ctx), wasOverdue);
 }
 
 void assigntime(Context& ctx, const Report& report) {
@@ -63,11 +77,23 @@ void assigntime(Context& ctx, const Report& report) {
   if (n == 0) return;
   StationSlot& slot = state.slots[n];
   ctx.errors.step(kAssigntimeMarker, [&] {
-    slot.CallIDLastHeard.setCaption(generalDateTime(ctx.platform.clock().now().local));
+    slot.showLastHeard(generalDateTime(ctx.platform.clock().now().local));
   });
   ctx.errors.step(kAssigntimeMarker, [&] { slot.setMovement(Movement::MinorMovement); });
   ctx.errors.step(kAssigntimeMarker, [&] { slot.lastheard = minuteStamp(ctx); });
+  noteKindOfUnit(ctx, slot, report);
 }
+
+// A name the operator typed is known as an object's once its reports come; whoever names the
+// slot's unit outside (the APRS-IS filter) hears of it as of a change of the slot's callsign.
+void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report) {
+  const bool object = namesObjectOrItem(report);
+  if (slot.heldObject == object) return;
+  slot.heldObject = object;
+  ctx.state.notify(slot.CallsignID, Attr::Text);
+}
+
+bool namesObjectOrItem(const Report& report) { return report.kind == "object" || report.kind == "item"; }
 
 void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });

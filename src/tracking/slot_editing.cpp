@@ -13,6 +13,9 @@ namespace {
 // stay until the next report or tick.
 void CallsignID_Change(Context& ctx, int n) {
   MainWindowState& state = ctx.state;
+  state.slots[n].heldObject = false;
+  // Another unit in the slot: the emergency was the one before's.
+  state.slots[n].clearEmergency();
   state.slots[n].CallIDLastHeard.setCaption("0");
   state.slots[n].callsignlocation.setText(kNoLocation);
   if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
@@ -58,6 +61,7 @@ void installTrackingHandlers(Context& ctx) {
   installSlotEditingHandlers(ctx);
   installCaptureAllHandlers(ctx);
   installOverdueMonitor(ctx);
+  installEmergencyHandlers(ctx);
 }
 
 }  // namespace pinplot

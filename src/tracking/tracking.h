@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace pinplot {
 
@@ -24,6 +25,12 @@ void captureallcallsigns(Context& ctx);
 // slot and the report's signed position, when it is a number on the earth.
 using UnitPlacedListener = std::function<void(int slot, double latitude, double longitude)>;
 void onUnitPlaced(Context& ctx, UnitPlacedListener listener);
+
+// A Mic-E report's Emergency (emergency.cpp): the status line and the journal's listeners hear
+// of it; a unit held in a slot is marked there until the operator clicks its last-heard box, and
+// the desktop is told.
+void noteEmergency(Context& ctx, const Report& report);
+void clearEmergency(Context& ctx, int n);
 
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
 // Timer2's overdue check ...). Called once at start-up.

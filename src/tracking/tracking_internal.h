@@ -12,6 +12,8 @@
 namespace pinplot {
 
 struct Context;
+struct Report;
+struct StationSlot;
 
 // Background of trackname and the record fields when the report matched no tracked slot.
 inline constexpr Colour kNoMatchColour = 0x000000;
@@ -33,6 +35,14 @@ std::int64_t minuteStamp(Context& ctx);
 
 // The overdue monitor: ages the last-heard colours and marks silent tracked slots yellow.
 void Timer2_Timer(Context& ctx);
+
+// Whether the report's unit is an object or an item, named apart from stations.
+bool namesObjectOrItem(const Report& report);
+void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report);
+
+// The desktop note of a unit that turned overdue after `minutes` of silence.
+void notifyOverdue(Context& ctx, const StationSlot& slot, std::int64_t minutes);
+void installEmergencyHandlers(Context& ctx);
 
 // The double-click action of CallsignID<n>: the slot is freed.
 void clearSlot(Context& ctx, int n);

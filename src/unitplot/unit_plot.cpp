@@ -220,6 +220,7 @@ std::vector<PlottedUnit> plottedUnits(Context& ctx) {
     if (!unit.last) continue;
     unit.overdue = shownOverdue(slot);
     unit.notMoving = shownNotMoving(slot);
+    unit.emergency = slot.emergency();
     unit.minutesSilent = minutesSilent(ctx, slot);
     units.push_back(std::move(unit));
   }

@@ -100,6 +100,7 @@ struct PlottedUnit {
   std::optional<GeoPoint> last;
   bool overdue = false;    // yellow in the slot table
   bool notMoving = false;  // last heard at the same position (red in the slot table)
+  bool emergency = false;  // asked for help, until the operator clicks the slot's last-heard box
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
 };
 

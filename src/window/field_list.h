@@ -47,6 +47,8 @@
   X(KissRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                               \
   /* a KISS TNC on the com port that went away is looked for at this pace until it is back */               \
   X(ComPortReopenTimer, PP_TM, .enabled = false, .interval = 2000)                                           \
+  /* a unit's emergency blinks in its last-heard box: half a second lit, half a second dark */              \
+  X(EmergencyBlinkTimer, PP_TM, .enabled = false, .interval = 500)                                           \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
@@ -352,6 +354,7 @@
   X(stoptelnetconnection, PP_MN, .text = "&Stop current telnet connection", .parent = &portsmenu,            \
     .shortcut = "Ctrl+S")                                                                                    \
   X(telnetreconnect, PP_MN, .text = "Reconnect telnet &automatically", .value = 1, .parent = &portsmenu)     \
+  X(telnetfollowunits, PP_MN, .text = "Follow the tracked units on APRS-IS", .value = 1, .parent = &portsmenu) \
   X(kisstcpconnect, PP_MN, .text = "Connect to a &KISS TNC over TCP", .parent = &portsmenu,                  \
     .separatorBefore = true)                                                                                 \
   X(kisstcpstop, PP_MN, .text = "Stop the KISS TNC connection", .parent = &portsmenu)                        \

@@ -97,7 +97,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 63u);
+  ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 63u);
+  EXPECT_EQ(lineCount(written), 64u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -267,6 +267,29 @@ TEST_F(SettingsTest, AValueThatDoesNotConvertLeavesItsSetting) {
   EXPECT_TRUE(state.menucreatemaptechfiles.checked());
   EXPECT_EQ(selectedDisplayFormat(state), "");
   EXPECT_FALSE(world.hasFile("pinplot.err")) << "failures while reading are passed over without a record";
+}
+
+// New settings follow the units on APRS-IS; a file from before the record keeps the operator's
+// filter alone, so an upgrade changes nothing on the server's side.
+TEST_F(SettingsTest, FollowingTheUnitsOnAprsIsIsOnlyForFilesThatSayHow) {
+  EXPECT_TRUE(state.telnetfollowunits.checked()) << "no file read: on";
+  const struct {
+    const char* what;
+    ConfigText file;
+    bool follows;
+  } cases[] = {
+      {"a file from before the record", ConfigText().without("TELNETFOLLOWUNITS"), false},
+      {"switched on", ConfigText().record("TELNETFOLLOWUNITS", "#TRUE#"), true},
+      {"switched off", ConfigText().record("TELNETFOLLOWUNITS", "#FALSE#"), false},
+  };
+  for (const auto& c : cases) {
+    state.telnetfollowunits.setChecked(!c.follows);
+    load(c.file.text());
+    EXPECT_EQ(state.telnetfollowunits.checked(), c.follows) << c.what;
+    EXPECT_NE(saved().find(std::string("\"TELNETFOLLOWUNITS\",") + (c.follows ? "#TRUE#" : "#FALSE#")),
+              std::string::npos)
+        << c.what;
+  }
 }
 
 TEST_F(SettingsTest, ValuesOfEveryFormGoBackIntoTheirSettings) {

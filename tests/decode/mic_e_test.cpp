@@ -49,6 +49,40 @@ TEST(MicEDecoder, DecodesDestinationAndInformationBytes) {
   }
 }
 
+// The first three destination characters carry the message code; the position stays as it is.
+TEST(MicEDecoder, TheDestinationsFirstThreeCharactersGiveTheMessageCode) {
+  const struct {
+    const char* destination;
+    MicEMessage message;
+    const char* fault;
+  } cases[] = {
+      {"322U6T", MicEMessage::Emergency, "000 in digits"},
+      {"L2LU6T", MicEMessage::Emergency, "000 with L, the ambiguity blank that carries no bit"},
+      {"SXRU6T", MicEMessage::OffDuty, "111 standard"},
+      {"SXuU6T", MicEMessage::Unknown, "a character that is no message bit"},
+      {"SX2U6T", MicEMessage::EnRoute, "110 standard"},
+      {"S2RU6T", MicEMessage::InService, "101 standard: the real packet's T2R"},
+      {"S22U6T", MicEMessage::Returning, "100 standard"},
+      {"3XRU6T", MicEMessage::Committed, "011 standard"},
+      {"3X2U6T", MicEMessage::Special, "010 standard"},
+      {"3Z2U6T", MicEMessage::Special, "010 with Z, the standard form of the blank"},
+      {"322P6T", MicEMessage::Emergency, "the fourth character carries no message bit"},
+      {"32SU6T", MicEMessage::Priority, "001 standard"},
+      {"ABCU6T", MicEMessage::Custom0, "111 custom"},
+      {"A2CU6T", MicEMessage::Custom2, "101 custom: E2C's kind"},
+      {"32KU6T", MicEMessage::Custom6, "001 custom with K, the custom blank"},
+      {"A2SU6T", MicEMessage::Unknown, "standard and custom bits mixed"},
+  };
+  for (const auto& c : cases) {
+    const Decoded decoded = micencoded(std::string("TEST-1>") + c.destination + ":'(_fn}Oj/");
+    ASSERT_TRUE(decoded.micEMessage) << c.fault;
+    EXPECT_EQ(*decoded.micEMessage, c.message)
+        << c.destination << ": " << c.fault << " (got " << micEMessageName(*decoded.micEMessage) << ")";
+  }
+  EXPECT_STREQ(micEMessageName(MicEMessage::Emergency), "Emergency");
+  EXPECT_STREQ(micEMessageName(MicEMessage::Custom0), "Custom-0");
+}
+
 TEST(MicEDecoder, CustomMessageHemisphereCharacterKeepsThePreviousHemisphere) {
   TestWorld world;
   world.state.northsouth.setText("S");

@@ -82,7 +82,7 @@ TEST(TelnetLogin, LoginLineIsOnePieceEndedByLf) {
   } cases[] = {
       {"N0CALL", "12345", "filter r/45.5/-122.6/50", "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n"},
       {"N0CALL", "-1", "", "user N0CALL pass -1 vers Pinplot V2.21.0 \n"},  // empty command: a blank before the LF
-      {"none", "", "", "user none pass -1 vers Pinplot V2.21.0 \n"},  // no password: receive only
+      {"none", "", "", "user none pass -1 vers Pinplot V2.21.0 \n"},  // no password: receive-only
   };
   for (const auto& c : cases) {
     MainWindowState s;
@@ -394,6 +394,53 @@ TEST_F(TelnetTest, TheReconnectSwitchIsSavedAndStopsAWaitingAttempt) {
   EXPECT_NE(world.file("pinplot.cfg").find("\"TELNETRECONNECT\",#TRUE#\r\n"), std::string::npos);
 }
 
+// A slot's station changing on a live connection gives the server the whole filter anew, once
+// for all the changes a report made and only when it differs from the one the server holds.
+TEST_F(TelnetTest, ASlotsNewStationIsSentAsTheWholeFilterOnTheOpenConnection) {
+  state.telnetservercommand = "filter r/45/-122/50";
+  state.slots[2].CallsignID.setText("KF7ABC-9");
+  connect();
+  EXPECT_EQ(world.telnet.sent, "user N0CALL pass -1 vers Pinplot V2.21.0 filter r/45/-122/50 b/KF7ABC-9\n");
+  const auto afterLogin = [&] { return world.telnet.sent.substr(world.telnet.sent.find('\n') + 1); };
+
+  state.slots[1].CallsignID.setText("KF7XYZ-7");
+  state.slots[3].CallsignID.setText("TEAM/1");
+  state.slots[3].heldObject = true;
+  EXPECT_EQ(afterLogin(), "") << "nothing before the report is done";
+  world.pump.runPending();
+  EXPECT_EQ(afterLogin(), "#filter r/45/-122/50 b/KF7XYZ-7/KF7ABC-9 o/TEAM|1\r\n");
+
+  state.slots[4].CallsignID.setText("CALL ID-4");  // a placeholder: the filter stays
+  state.slots[1].CallsignID.setText("kf7xyz-7");   // the same station
+  world.pump.runPending();
+  EXPECT_EQ(afterLogin(), "#filter r/45/-122/50 b/KF7XYZ-7/KF7ABC-9 o/TEAM|1\r\n");
+
+  state.telnetfollowunits.userClick();
+  EXPECT_FALSE(state.telnetfollowunits.checked());
+  EXPECT_EQ(afterLogin(), "#filter r/45/-122/50 b/KF7XYZ-7/KF7ABC-9 o/TEAM|1\r\n#filter r/45/-122/50\r\n")
+      << "switched off: the operator's filter alone, at once";
+  EXPECT_NE(world.file("pinplot.cfg").find("\"TELNETFOLLOWUNITS\",#FALSE#\r\n"), std::string::npos);
+}
+
+// With no filter of the operator's, the last unit leaving its slot gives the port's own filter
+// back ("#filter" with nothing after it is no command to the server); a closed connection is
+// sent nothing.
+TEST_F(TelnetTest, TheLastUnitLeavingGivesTheServerItsDefaultFilterBack) {
+  state.slots[1].CallsignID.setText("KF7ABC-9");
+  connect();
+  EXPECT_EQ(world.telnet.sent, "user N0CALL pass -1 vers Pinplot V2.21.0 filter b/KF7ABC-9\n");
+  state.slots[1].CallsignID.setText("");
+  world.pump.runPending();
+  EXPECT_EQ(world.telnet.sent,
+            "user N0CALL pass -1 vers Pinplot V2.21.0 filter b/KF7ABC-9\n#filter default\r\n");
+
+  state.stoptelnetconnection.userClick();
+  state.slots[1].CallsignID.setText("KF7XYZ-7");
+  world.pump.runPending();
+  EXPECT_EQ(world.telnet.sent,
+            "user N0CALL pass -1 vers Pinplot V2.21.0 filter b/KF7ABC-9\n#filter default\r\n");
+}
+
 TEST_F(TelnetTest, ShortenedTimesApplyToTheTimers) {
   setTelnetTiming(ctx, {.connectLimitMs = 2000, .silenceLimitMs = 1200, .firstRetryMs = 100, .lastRetryMs = 400});
   EXPECT_EQ(state.Timer3.interval(), 2000);
@@ -452,7 +499,8 @@ TEST_F(TelnetTest, SetupPromptsNameTheExampleAndInformationHosts) {
   EXPECT_EQ(world.dialogs.inputPrompts[2],
             "Enter the login NAME you want to provide the server. (Usually a callsign)");
   EXPECT_EQ(world.dialogs.inputPrompts[3],
-            "Enter the login PASSWORD you want to provide the server.  -1  is read only password");
+            "Enter the login PASSWORD you want to provide the server.  -1  is read only password\r\n"
+            "-1 means receive-only: the server sends you its lines but passes on nothing you send.");
   EXPECT_EQ(world.dialogs.inputPrompts[4],
             "Enter the telnet server commands IE:filters if needed.\r\nfilter a/65.0000/-175.0000/41.0000/-104.0333");
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/aprs_is_server.h"
+#include "support/notification_daemon.h"
 #include "support/program_run.h"
 #include "support/pseudo_terminal.h"
 #include "support/running_program.h"
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pinplot::testing::AprsIsServer;
+using pinplot::testing::NotificationSession;
 using pinplot::testing::PseudoTerminal;
 using pinplot::testing::RunningProgram;
 using pinplot::testing::waitFor;
@@ -239,8 +241,11 @@ TEST_P(LiveSources, AConnectionThatDiesIsMadeAgain) {
   ASSERT_TRUE(waitFor([&] { return recorded().size() == 12; })) << program.log();
 
   EXPECT_EQ(recorded(), expectedLatitudes(12)) << "the half line was neither recorded nor joined to another";
-  for (const std::string& login : server.logins()) {
-    EXPECT_EQ(login, "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n");
+  // The first login found the slots empty; each later one asks for the station put in a slot.
+  const std::vector<std::string> logins = server.logins();
+  EXPECT_EQ(logins[0], "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50\n");
+  for (std::size_t n = 1; n < logins.size(); ++n) {
+    EXPECT_EQ(logins[n], "user N0CALL pass 12345 vers Pinplot V2.21.0 filter r/45.5/-122.6/50 b/KF7XYZ-7\n") << n;
   }
   EXPECT_EQ(program.end(SIGINT), 0) << program.log();
   if (GetParam()) {
@@ -417,6 +422,111 @@ TEST_P(LiveSources, AnUnpluggedTncHandsOverItsLinesAndIsOpenedAgainWhenBack) {
   EXPECT_TRUE(waitFor([&] { return recorded().size() == static_cast<std::size_t>(kBurst) + 1; }));
   EXPECT_EQ(recorded(), expectedLatitudes(kBurst + 1));
   EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+}
+
+// The units the slots hold are asked for by name: the login of a receive-only client carries the
+// operator's filter and, once stations are in the slots, the budlist after it; each new station
+// in a slot is told on the open connection with the whole filter.
+TEST_P(LiveSources, TheServerIsAskedForTheStationsInTheSlots) {
+  RunningProgram program(dir, GetParam(),
+                         environment({{"PINPLOT_TELNET_PASSWORD", ""}, {"PINPLOT_TELNET_COMMAND", "filter r/45/-122/50"}}));
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  ASSERT_EQ(server.logins(), std::vector<std::string>{"user N0CALL pass -1 vers Pinplot V2.21.0 filter r/45/-122/50\n"})
+      << "the slots hold their placeholders: nothing is added";
+  EXPECT_TRUE(server.commands().empty());
+
+  const auto recorded = [&](const std::string& station) {
+    return recordedLatitudes(program.file("pinplot.txf"), station).size();
+  };
+  ASSERT_TRUE(server.send(report("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST", 0, "12230.00W")));
+  ASSERT_TRUE(server.waitFor([&] { return server.commands().size() == 1; })) << program.log();
+  EXPECT_EQ(server.commands()[0], "#filter r/45/-122/50 b/KF7ABC-9\r\n");
+  ASSERT_TRUE(server.send(report("KF7XYZ-7>APRS,TCPIP*,qAC,T2TEST", 0, "12230.00W")));
+  ASSERT_TRUE(server.waitFor([&] { return server.commands().size() == 2; })) << program.log();
+  EXPECT_EQ(server.commands()[1], "#filter r/45/-122/50 b/KF7ABC-9/KF7XYZ-7\r\n");
+  // A station already in its slot changes nothing.
+  ASSERT_TRUE(server.send(report("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST", 1, "12230.00W")));
+  ASSERT_TRUE(waitFor([&] { return recorded("KF7ABC-9") == 2 && recorded("KF7XYZ-7") == 1; })) << program.log();
+
+  server.drop();
+  ASSERT_TRUE(server.waitFor([&] { return server.logins().size() == 2 && server.connected(); })) << program.log();
+  EXPECT_EQ(server.logins()[1],
+            "user N0CALL pass -1 vers Pinplot V2.21.0 filter r/45/-122/50 b/KF7ABC-9/KF7XYZ-7\n");
+  EXPECT_EQ(server.commands().size(), 2u);
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+  if (GetParam()) {
+    EXPECT_NE(program.log().find("Z sent telnet: #filter r/45/-122/50 b/KF7ABC-9/KF7XYZ-7\n"), std::string::npos)
+        << program.log();
+  }
+}
+
+// A server command that holds no filter stays in front as typed; the budlist starts the filter.
+TEST_P(LiveSources, AServerCommandWithoutTheWordFilterIsFollowedByTheBudlistsOwnFilter) {
+  RunningProgram program(dir, GetParam(), environment({{"PINPLOT_TELNET_COMMAND", "r/45/-122/50"}}));
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  ASSERT_TRUE(server.send(report("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST", 0, "12230.00W")));
+  ASSERT_TRUE(server.waitFor([&] { return server.commands().size() == 1; })) << program.log();
+  EXPECT_EQ(server.commands()[0], "#filter b/KF7ABC-9\r\n");
+  server.drop();
+  ASSERT_TRUE(server.waitFor([&] { return server.logins().size() == 2 && server.connected(); })) << program.log();
+  EXPECT_EQ(server.logins()[1], "user N0CALL pass 12345 vers Pinplot V2.21.0 r/45/-122/50 filter b/KF7ABC-9\n");
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+}
+
+// A session bus of its own, at a short path (a socket's path has a small limit).
+std::filesystem::path sessionDir(const char* what) {
+  return std::filesystem::temp_directory_path() / ("pp-" + std::string(what) + "-" + std::to_string(::getpid()));
+}
+
+// Mic-E message bits 000 from a unit in a slot: a real notification daemon on the test's own
+// display and session bus shows a critical note naming the unit and where it is.
+TEST_P(LiveSources, AUnitsEmergencyReachesTheDesktopAsACriticalNote) {
+  const std::filesystem::path busDir = sessionDir("note");
+  NotificationSession session(busDir, NotificationSession::Service::Dunst);
+  if (session.noDisplay()) GTEST_SKIP() << session.problem();
+  ASSERT_EQ(session.problem(), "");
+  RunningProgram program(dir, GetParam(), environment({{"DBUS_SESSION_BUS_ADDRESS", session.address()}}));
+  ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+  ASSERT_TRUE(server.send(report("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST", 0, "12230.00W")));
+  ASSERT_TRUE(server.send("KF7ABC-9>322U6T,TCPIP*,qAC,T2TEST:`(_fn}Oj/\r\n"));
+  ASSERT_TRUE(waitFor([&] { return !session.received().empty(); })) << program.log();
+  EXPECT_EQ(session.received(),
+            std::vector<std::string>{"CRITICAL|EMERGENCY: KF7ABC-9|Unit A asks for help at 32.4273 -12.1290"});
+  if (GetParam()) {
+    EXPECT_TRUE(program.logShows("Z alert: EMERGENCY: KF7ABC-9 (A) at 32.4273 -12.1290\n"));
+  }
+  EXPECT_EQ(program.end(SIGTERM), 0) << program.log();
+  std::filesystem::remove_all(busDir);
+}
+
+// With no notification service on the bus, or no bus at all, an emergency is told everywhere else
+// and the reports after it are handled as ever.
+TEST_P(LiveSources, AnEmergencyWithNoNotificationServiceLeavesTheProgramAtWork) {
+  const std::filesystem::path busDir = sessionDir("nonote");
+  NotificationSession session(busDir, NotificationSession::Service::None);
+  ASSERT_EQ(session.problem(), "");
+  const struct {
+    const char* what;
+    std::string address;
+  } cases[] = {{"a bus without the service", session.address()}, {"no bus at all", "unix:path=" + (busDir / "none").string()}};
+  for (const auto& c : cases) {
+    RunningProgram program(dir / c.what, GetParam(), environment({{"DBUS_SESSION_BUS_ADDRESS", c.address}}));
+    ASSERT_TRUE(server.waitFor([&] { return server.connected(); })) << program.log();
+    ASSERT_TRUE(server.send(report("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST", 0, "12230.00W")));
+    ASSERT_TRUE(server.send("KF7ABC-9>322U6T,TCPIP*,qAC,T2TEST:`(_fn}Oj/\r\n"));
+    ASSERT_TRUE(server.send(report("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST", 1, "12230.00W")));
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<std::string> latitudes = recordedLatitudes(program.file("pinplot.txf"), "KF7ABC-9");
+      return !latitudes.empty() && latitudes.back() == latitudeOf(1);
+    })) << c.what << "\n" << program.log();
+    if (GetParam()) {
+      EXPECT_TRUE(program.logShows("Z alert: EMERGENCY: KF7ABC-9 (A) at 32.4273 -12.1290\n")) << c.what;
+    }
+    EXPECT_TRUE(program.running()) << c.what;
+    EXPECT_EQ(program.end(SIGTERM), 0) << c.what << "\n" << program.log();
+    ASSERT_TRUE(server.waitFor([&] { return !server.connected(); }));
+  }
+  std::filesystem::remove_all(busDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveSources, ::testing::Values(true, false),

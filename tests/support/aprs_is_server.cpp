@@ -135,14 +135,31 @@ void AprsIsServer::readFromClient() {
   }
   if (n < 0) return;
   pending_.append(chunk, static_cast<std::size_t>(n));
+  if (loggedIn_) {
+    takeCommands();
+    return;
+  }
   const std::size_t end = pending_.find('\n');
-  if (loggedIn_ || end == std::string::npos) return;
+  if (end == std::string::npos) return;
   const std::string login = pending_.substr(0, end + 1);
   pending_.erase(0, end + 1);
   logins_.push_back(login);
   loggedIn_ = true;
   const bool verified = !options_.verifiedPassword.empty() && passwordOf(login) == options_.verifiedPassword;
   writeAll(client_, "# logresp " + loginName(login) + (verified ? " verified" : " unverified") + ", server TEST\r\n");
+  takeCommands();
+}
+
+void AprsIsServer::takeCommands() {
+  for (std::size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+    commands_.push_back(pending_.substr(0, end + 1));
+    pending_.erase(0, end + 1);
+  }
+}
+
+std::vector<std::string> AprsIsServer::commands() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return commands_;
 }
 
 void AprsIsServer::sendKeepaliveIfDue() {

@@ -30,6 +30,8 @@ class AprsIsServer {
   int port() const { return port_; }
   // Login lines as received (with their LF), one per connection that logged in.
   std::vector<std::string> logins() const;
+  // Lines the client sent after its login ("#filter ..."), as received, of every connection.
+  std::vector<std::string> commands() const;
   int connections() const;
   bool connected() const;
   // Sends to the logged-in connection; false when there is none.
@@ -55,6 +57,7 @@ class AprsIsServer {
   void sendKeepaliveIfDue();
   bool writeAll(int fd, const std::string& bytes);
   void closeClient();
+  void takeCommands();
   bool openListener();
   int bindListener(int backlog);  // on port_ (any free port while it is 0); -1 on failure
   void closeUnanswered();
@@ -69,6 +72,7 @@ class AprsIsServer {
   bool loggedIn_ = false;
   std::string pending_;  // from the client, not yet a whole line
   std::vector<std::string> logins_;
+  std::vector<std::string> commands_;
   int connections_ = 0;
   bool stalled_ = false;
   long long nextKeepaliveMs_ = 0;

@@ -312,7 +312,7 @@ std::string FakeSignatureVerifier::sha256Hex(std::string_view bytes) {
 
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures).use(kiss);
+  platform.use(signatures).use(kiss).use(notifier);
 }
 
 }  // namespace pinplot::testing

@@ -18,6 +18,7 @@
 #include "platform/event_pump.h"
 #include "platform/kiss_socket.h"
 #include "platform/launcher.h"
+#include "platform/notifier.h"
 #include "platform/ozi_api.h"
 #include "platform/platform.h"
 #include "platform/secret_protector.h"
@@ -310,6 +311,16 @@ class FakeSignatureVerifier : public SignatureVerifier {
   std::string sha256Hex(std::string_view bytes) override;
 };
 
+// Notes the desktop would show, in order; a desktop without the service refuses them.
+class FakeNotifier : public Notifier {
+ public:
+  void notify(const Notification& note) override {
+    if (serviceRuns) shown.push_back(note);
+  }
+  bool serviceRuns = true;
+  std::vector<Notification> shown;
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -329,6 +340,7 @@ struct FakePorts {
   FakeWindowAutomation windows;
   FakeLauncher launcher;
   FakeSignatureVerifier signatures;
+  FakeNotifier notifier;
   Platform platform;
 };
 

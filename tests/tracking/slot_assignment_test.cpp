@@ -270,5 +270,29 @@ TEST_F(CaptureAllTest, WhileOnCallsignChangesAreNotSavedAndTurningOffKeepsTheCou
   EXPECT_EQ(state.capturecounter, 5);
 }
 
+// Whether a slot holds an object's or item's name is learned from the reports: from the one that
+// put it there, or later for a name typed in, and those who name units outside hear of it.
+TEST_F(TrackingTest, ASlotLearnsFromItsReportsWhetherItHoldsAnObject) {
+  autoassign(ctx, Report{.track = "TEAM1", .kind = "object"});
+  EXPECT_TRUE(slot(1).heldObject);
+  autoassign(ctx, Report{.track = "KF7ABC-9", .kind = "Mic-E"});
+  EXPECT_FALSE(slot(2).heldObject);
+  slot(1).CallsignID.setText("KF7XYZ-7");
+  EXPECT_FALSE(slot(1).heldObject) << "another station in the slot";
+
+  slot(3).CallsignID.setText("SHELTER");
+  int told = 0;
+  const int observer = state.observe([&](const Field&, Attr) { ++told; },
+                                     {.attrs = {Attr::Text}, .fields = {&slot(3).CallsignID}});
+  Report item = decoded("SHELTER", "45.5123", "-122.6765");
+  item.kind = "item";
+  assigntime(ctx, item);
+  EXPECT_TRUE(slot(3).heldObject);
+  EXPECT_EQ(told, 1);
+  assigntime(ctx, item);
+  EXPECT_EQ(told, 1) << "told of a change only";
+  state.unobserve(observer);
+}
+
 }  // namespace
 }  // namespace pinplot

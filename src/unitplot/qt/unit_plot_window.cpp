@@ -85,8 +85,22 @@ void drawWarning(QPainter& painter, QPointF where, const PlottedUnit& unit) {
   painter.setFont(bold);
 }
 
+// A red ring around the unit and the word under it: a unit that asked for help.
+void drawEmergency(QPainter& painter, QPointF where) {
+  painter.setPen(QPen(Qt::red, 3));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(where, kMarkerRadius + 6, kMarkerRadius + 6);
+  QFont bold = painter.font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  painter.drawText(where + QPointF(-kMarkerRadius - 20, kMarkerRadius + 22), QString::fromLatin1(kEmergencyCaption));
+  bold.setBold(false);
+  painter.setFont(bold);
+}
+
 void drawUnit(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
   const QPointF p = at(projection.toScreen(*unit.last));
+  if (unit.emergency) drawEmergency(painter, p);
   painter.setPen(QPen(Qt::white, 2));
   painter.setBrush(colourOf(unit.colour, unit.notMoving));
   painter.drawEllipse(p, kMarkerRadius, kMarkerRadius);

@@ -1,0 +1,92 @@
+#include "intake/aprs_is_filter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/text.h"
+#include "window/main_window_state.h"
+
+namespace pinplot {
+
+namespace {
+
+// Whether the operator's command has a filter (a word holding "filter", as the server reads it),
+// and what follows that word.
+struct OperatorFilter {
+  bool found = false;
+  std::string afterWord;
+};
+
+OperatorFilter operatorFilter(std::string_view command) {
+  std::size_t at = 0;
+  while (at < command.size()) {
+    while (at < command.size() && isBlank(command[at])) ++at;
+    std::size_t end = at;
+    while (end < command.size() && !isBlank(command[end])) ++end;
+    if (end > at && icontains(command.substr(at, end - at), "filter")) {
+      return {true, trimBlanks(command.substr(end))};
+    }
+    at = end;
+  }
+  return {};
+}
+
+// A filter word with its names after "b/" or "o/"; "" for none.
+std::string filterWord(std::string_view kind, const std::vector<std::string>& names) {
+  std::string word;
+  for (const std::string& name : names) word += "/" + name;
+  return word.empty() ? word : std::string(kind) + word;
+}
+
+void addOnce(std::vector<std::string>& names, std::string name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+}
+
+bool writableInFilter(std::string_view name) {
+  return !name.empty() && name.find_first_of(" \t") == std::string_view::npos;
+}
+
+std::string joined(std::string_view first, std::string_view second) {
+  if (first.empty()) return std::string(second);
+  if (second.empty()) return std::string(first);
+  return std::string(first) + " " + std::string(second);
+}
+
+bool followsUnits(const MainWindowState& s) { return s.telnetfollowunits.checked(); }
+
+}  // namespace
+
+std::string filterObjectName(std::string_view name) {
+  std::string written(name);
+  std::replace(written.begin(), written.end(), '/', '|');
+  std::replace(written.begin(), written.end(), '*', '~');
+  return written;
+}
+
+std::string followedUnitsFilter(const MainWindowState& s) {
+  std::vector<std::string> stations, objects;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const StationSlot& slot = s.slots[n];
+    const std::string name = trimBlanks(slot.CallsignID.text());
+    if (slot.isFree() || !writableInFilter(name)) continue;
+    if (slot.heldObject) addOnce(objects, filterObjectName(name));
+    // A station's call holds no "/"; a text that does is no station the server could name.
+    else if (name.find('/') == std::string::npos) addOnce(stations, upper(name));
+  }
+  return joined(filterWord("b", stations), filterWord("o", objects));
+}
+
+std::string loginServerCommand(const MainWindowState& s) {
+  const std::string built = followsUnits(s) ? followedUnitsFilter(s) : "";
+  if (built.empty()) return s.telnetservercommand;
+  const std::string own = trimRightBlanks(s.telnetservercommand);
+  if (operatorFilter(own).found) return joined(own, built);
+  return joined(own, "filter " + built);
+}
+
+std::string wholeFilter(const MainWindowState& s) {
+  const std::string built = followsUnits(s) ? followedUnitsFilter(s) : "";
+  return joined(operatorFilter(s.telnetservercommand).afterWord, built);
+}
+
+}  // namespace pinplot

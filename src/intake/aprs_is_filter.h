@@ -1,0 +1,34 @@
+// The APRS-IS filter that follows the units held in the eight slots: a budlist of their stations
+// and an object filter of the object and item names among them, added after the operator's own
+// server command. The server reads every word of the login line after the first word holding
+// "filter" as one filter; a "#filter" line on an open connection replaces the whole filter.
+//
+//   user N0CALL pass -1 vers Pinplot V2.21.0 filter r/45/-122/50 b/KF7ABC-9/KF7XYZ-7 o/TEAM|1
+//                                            `---- operator ----' `- stations ----' `- objects
+//   #filter r/45/-122/50 b/KF7ABC-9/KF7XYZ-7 o/TEAM|1      (the same filter, on a change)
+//
+// An operator's command without the word "filter" ("" or another server command) is kept in
+// front and the built part starts the filter: "... V2.21.0 filter b/KF7ABC-9".
+// In object names the server reads "|" for "/" and "~" for "*"; a name with a blank cannot be
+// written in a filter word and is left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pinplot {
+
+class MainWindowState;
+
+// "b/KF7ABC-9/KF7XYZ-7 o/TEAM1" for the slots as they stand, in slot order; "" when no slot
+// holds a station.
+std::string followedUnitsFilter(const MainWindowState& s);
+// The server command of the login line: the operator's own, then the built part when the Ports
+// menu asks for it.
+std::string loginServerCommand(const MainWindowState& s);
+// The filter the server holds after that login, as a "#filter" line gives it anew.
+std::string wholeFilter(const MainWindowState& s);
+// An object or item name as a filter word writes it.
+std::string filterObjectName(std::string_view name);
+
+}  // namespace pinplot

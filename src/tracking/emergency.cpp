@@ -1,0 +1,127 @@
+// A unit that asks for help, and a unit that turns overdue, are told beyond the slot table.
+//
+// A Mic-E report whose message code is Emergency (no message bit in its destination):
+//   unit in a slot  the last-heard box shows "EMERGENCY", red on white, blinking once a second,
+//                   until the operator clicks it; the status line; a beep whatever the sound
+//                   switch says; the journal; the Unit Plot's mark (it reads the slot); a desktop
+//                   note at critical urgency
+//   any other       the status line and the journal
+// A unit turning overdue: a desktop note at normal urgency.
+//
+//   status line and journal:  EMERGENCY: KF7ABC-9 (A, Engine 3) at 45.5298 -122.6678
+//   desktop note:             "EMERGENCY: KF7ABC-9"  "Unit A (Engine 3) asks for help at 45.5298 -122.6678"
+//                             "Overdue: KF7ABC-9"    "Unit A (Engine 3) not heard for 30 minutes; last at 45.5298, -122.6678"
+#include <string>
+#include <utility>
+
+#include "common/numbers.h"
+#include "common/procedure_markers.h"
+#include "decode/report.h"
+#include "platform/notifier.h"
+#include "platform/sound.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "window/context.h"
+#include "window/journal.h"
+
+namespace pinplot {
+
+namespace {
+
+struct BlinkPhase {
+  bool lit = true;
+};
+
+std::string positionText(const Report& report) {
+  if (!report.latitudeDegrees || !report.longitudeDegrees) return report.latitude + " " + report.longitude;
+  return fourDecimal(*report.latitudeDegrees) + " " + fourDecimal(*report.longitudeDegrees);
+}
+
+// The slot's tactical name; "" for none or the "Tac<n>" a slot starts with.
+std::string tacticalName(const StationSlot& slot) {
+  const std::string& name = slot.Teamname.text();
+  return name == "Tac" + std::to_string(slot.number) ? std::string() : name;
+}
+
+// "A, Engine 3" or "A".
+std::string slotNaming(const StationSlot& slot) {
+  std::string text(1, slot.letter);
+  if (!tacticalName(slot).empty()) text += ", " + tacticalName(slot);
+  return text;
+}
+
+// "Unit A (Engine 3)" or "Unit A".
+std::string unitNaming(const StationSlot& slot) {
+  std::string text = std::string("Unit ") + slot.letter;
+  if (!tacticalName(slot).empty()) text += " (" + tacticalName(slot) + ")";
+  return text;
+}
+
+std::string emergencyLine(const Report& report, const StationSlot* slot) {
+  std::string line = "EMERGENCY: " + report.track;
+  if (slot) line += " (" + slotNaming(*slot) + ")";
+  return line + " at " + positionText(report);
+}
+
+void tellWatcher(Context& ctx, const std::string& line) { journalEvent(ctx, "alert", line); }
+
+void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
+  slot.raiseEmergency();
+  ctx.memos.of<BlinkPhase>().lit = true;
+  ctx.state.EmergencyBlinkTimer.setEnabled(true);
+  ctx.platform.sound().beep();
+  ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
+                                  .body = unitNaming(slot) + " asks for help at " + positionText(report),
+                                  .urgency = Urgency::Critical});
+}
+
+bool anyEmergencyShown(const MainWindowState& s) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (s.slots[n].emergency()) return true;
+  }
+  return false;
+}
+
+// Half a second lit, half a second dark, for every slot that shows an emergency.
+void EmergencyBlinkTimer_Timer(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  bool& lit = ctx.memos.of<BlinkPhase>().lit;
+  lit = !lit;
+  for (int n = 1; n <= kSlotCount; ++n) s.slots[n].lightEmergency(lit);
+  if (!anyEmergencyShown(s)) s.EmergencyBlinkTimer.setEnabled(false);
+}
+
+}  // namespace
+
+void noteEmergency(Context& ctx, const Report& report) {
+  if (report.micEMessage != MicEMessage::Emergency || report.track.empty()) return;
+  MainWindowState& s = ctx.state;
+  const int n = s.slots.find(report.track);
+  StationSlot* slot = n == 0 ? nullptr : &s.slots[n];
+  const std::string line = emergencyLine(report, slot);
+  ctx.errors.step(kEmergencyMarker, [&] { s.PGMmessage.setText(line); });
+  ctx.errors.step(kEmergencyMarker, [&] { tellWatcher(ctx, line); });
+  if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot, report); });
+}
+
+void clearEmergency(Context& ctx, int n) {
+  ctx.state.slots[n].clearEmergency();
+  if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+}
+
+void notifyOverdue(Context& ctx, const StationSlot& slot, std::int64_t minutes) {
+  std::string body = unitNaming(slot) + " not heard for " + std::to_string(minutes) + " minutes";
+  if (slot.callsignlocation.text() != kNoLocation) body += "; last at " + slot.callsignlocation.text();
+  ctx.platform.notifier().notify(
+      {.summary = "Overdue: " + slot.CallsignID.text(), .body = body, .urgency = Urgency::Normal});
+}
+
+void installEmergencyHandlers(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  s.EmergencyBlinkTimer.on(Event::Timer, [&ctx] { EmergencyBlinkTimer_Timer(ctx); });
+  for (int n = 1; n <= kSlotCount; ++n) {
+    s.slots[n].CallIDLastHeard.alsoOn(Event::Click, [&ctx, n] { clearEmergency(ctx, n); });
+  }
+}
+
+}  // namespace pinplot

@@ -1,0 +1,85 @@
+#include "intake/aprs_is_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "window/main_window_state.h"
+
+namespace pinplot {
+namespace {
+
+struct Held {
+  int slot;
+  const char* name;
+  bool object = false;
+};
+
+void hold(MainWindowState& s, const std::vector<Held>& units) {
+  for (const Held& unit : units) {
+    s.slots[unit.slot].CallsignID.setText(unit.name);
+    s.slots[unit.slot].heldObject = unit.object;
+  }
+}
+
+TEST(FollowedUnitsFilter, NamesTheSlotsStationsThenTheirObjectsInSlotOrder) {
+  const struct {
+    const char* fault;
+    std::vector<Held> held;
+    const char* filter;
+  } cases[] = {
+      {"placeholders are no stations", {}, ""},
+      {"placeholder typed in another case", {{1, "call id-1"}, {2, ""}}, ""},
+      {"slot order, not the order of filling", {{5, "KF7XYZ-7"}, {2, "KF7ABC-9"}}, "b/KF7ABC-9/KF7XYZ-7"},
+      {"objects apart, after the stations", {{1, "TEAM1", true}, {3, "KF7ABC-9"}}, "b/KF7ABC-9 o/TEAM1"},
+      {"only objects: no empty budlist", {{4, "TEAM1", true}}, "o/TEAM1"},
+      {"/ and * in object names as the servers read them", {{1, "SAR/1*", true}}, "o/SAR|1~"},
+      {"a station typed in small letters", {{1, "kf7abc-9"}}, "b/KF7ABC-9"},
+      {"a unit in two slots is named once", {{1, "KF7ABC-9"}, {2, "KF7ABC-9"}}, "b/KF7ABC-9"},
+      {"a blank would split the filter word", {{1, "SRAL HQ", true}, {2, "N0CALL"}}, "b/N0CALL"},
+      {"a / in a station would read as two", {{1, "A/B"}, {2, "N0CALL"}}, "b/N0CALL"},
+  };
+  for (const auto& c : cases) {
+    MainWindowState s;
+    hold(s, c.held);
+    EXPECT_EQ(followedUnitsFilter(s), c.filter) << c.fault;
+  }
+}
+
+// The operator's command stays in front as typed; the built part joins its filter, or starts one.
+TEST(FollowedUnitsFilter, LoginCommandAndWholeFilterKeepTheOperatorsFilterInFront) {
+  const struct {
+    const char* fault;
+    const char* command;
+    bool follow;
+    std::vector<Held> held;
+    const char* login;
+    const char* whole;
+  } cases[] = {
+      {"built part after the operator's filter", "filter r/45/-122/50", true, {{1, "KF7ABC-9"}, {2, "KF7XYZ-7"}},
+       "filter r/45/-122/50 b/KF7ABC-9/KF7XYZ-7", "r/45/-122/50 b/KF7ABC-9/KF7XYZ-7"},
+      {"nothing held: the command as it always was", "filter r/45/-122/50", true, {},
+       "filter r/45/-122/50", "r/45/-122/50"},
+      {"switched off", "filter r/45/-122/50", false, {{1, "KF7ABC-9"}}, "filter r/45/-122/50", "r/45/-122/50"},
+      {"no command: the budlist starts the filter", "", true, {{1, "KF7ABC-9"}}, "filter b/KF7ABC-9", "b/KF7ABC-9"},
+      {"a command without the word", "r/45/-122/50", true, {{1, "KF7ABC-9"}}, "r/45/-122/50 filter b/KF7ABC-9",
+       "b/KF7ABC-9"},
+      {"the word in capitals, blanks after it", "FILTER  r/45/-122/50  ", true, {{1, "KF7ABC-9"}},
+       "FILTER  r/45/-122/50 b/KF7ABC-9", "r/45/-122/50 b/KF7ABC-9"},
+      {"a word holding filter counts, as servers read it", "#filter r/1/2/3", true, {{1, "KF7ABC-9"}},
+       "#filter r/1/2/3 b/KF7ABC-9", "r/1/2/3 b/KF7ABC-9"},
+      {"empty command, nothing held", "", true, {}, "", ""},
+  };
+  for (const auto& c : cases) {
+    MainWindowState s;
+    s.telnetservercommand = c.command;
+    s.telnetfollowunits.setChecked(c.follow);
+    hold(s, c.held);
+    EXPECT_EQ(loginServerCommand(s), c.login) << c.fault;
+    EXPECT_EQ(wholeFilter(s), c.whole) << c.fault;
+  }
+}
+
+}  // namespace
+}  // namespace pinplot
