@@ -8,6 +8,7 @@
 #include "decode/report.h"
 #include "pipeline/inspect_data_line.h"
 #include "tracking/tracking.h"
+#include "window/journal.h"
 #include "tracking/tracking_fixture.h"
 #include "unitplot/unit_plot.h"
 
@@ -32,9 +33,11 @@ class EmergencyTest : public TrackingTest {
     slot(2).CallsignID.setText("KF7ABC-9");
     slot(2).Teamname.setText("Engine 3");
     slot(2).callsigntrack.setValue(1);
-    watchEmergencies(ctx, [this](const std::string& line) { journal.push_back(line); });
+    watchJournal(ctx, [this](std::string_view what, std::string_view text) {
+      if (what == "alert") journal.emplace_back(text);
+    });
   }
-  ~EmergencyTest() override { watchEmergencies(ctx, nullptr); }
+  ~EmergencyTest() override { watchJournal(ctx, nullptr); }
 
   // The beeps one line gives.
   int beepsOf(const std::string& line) {
