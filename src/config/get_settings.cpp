@@ -28,6 +28,7 @@
 #include "platform/event_pump.h"
 #include "platform/sound.h"
 #include "window/context.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
@@ -192,7 +193,10 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   mark.clear();
   links.selectmapdatadisplaytype(ctx);
   savesettings(ctx);
-  if (reading.damaged) ctx.state.PGMmessage.setText(kDamagedNotice);
+  if (reading.damaged) {
+    ctx.state.PGMmessage.setText(kDamagedNotice);
+    journalEvent(ctx, "settings", kDamagedNotice);
+  }
   tellWhenPasswordUnreadable(ctx);
   return SettingsOutcome::Read;
 }

@@ -34,6 +34,7 @@
 #include "config/settings.h"
 #include "config/settings_file.h"
 #include "window/context.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
@@ -79,7 +80,10 @@ struct SaveTrouble {
 
 bool takeSaveTrouble(Context& ctx) { return std::exchange(ctx.memos.of<SaveTrouble>().noted, false); }
 
-void warnSaveFailed(Context& ctx) { ctx.state.PGMmessage.setText(kSaveFailedWarning); }
+void warnSaveFailed(Context& ctx) {
+  ctx.state.PGMmessage.setText(kSaveFailedWarning);
+  journalEvent(ctx, "settings", kSaveFailedWarning);
+}
 
 // Writes the file and keeps what it was written with; whether the save went through whole. A
 // failed one is not tried again until a setting changes once more.

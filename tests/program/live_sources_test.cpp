@@ -265,7 +265,7 @@ TEST_P(LiveSources, AFirstAttemptThatRunsOutOfTimeIsMadeAgain) {
   ASSERT_TRUE(server.leaveUnanswered());
   RunningProgram program(dir, GetParam(), environment({{"PINPLOT_TELNET_CONNECT_LIMIT_MS", "400"}}));
   if (GetParam()) {
-    ASSERT_TRUE(program.logShows("status: Telnet FAILED: No answer from the server 10060. Next attempt in 0.2 s"))
+    ASSERT_TRUE(program.logShows("telnet: Telnet FAILED: No answer from the server 10060. Next attempt in 0.2 s"))
         << program.log();
     ASSERT_TRUE(program.logShows("Next attempt in 0.4 s")) << program.log();
   } else {

@@ -25,7 +25,7 @@ using pinplot::testing::slurp;
 using pinplot::testing::spit;
 using pinplot::testing::waitFor;
 
-constexpr const char* kOpened = "Waiting to confirm com activity on port ";
+constexpr const char* kOpened = "port: COM port ";
 constexpr const char* kNotFound = "COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED.";
 
 class SerialPortAtStart : public ::testing::Test {
@@ -105,7 +105,7 @@ TEST_F(SerialPortAtStart, AnUnpluggedDeviceIsNotReplacedByTheOneItsNumberNames) 
 TEST_F(SerialPortAtStart, LineSettingsThatAreNoSpeedLeaveThePortsSpeed) {
   writeSettings("1", "", "garbage");
   RunningProgram program(dir, true, environment(true), "");
-  ASSERT_TRUE(program.logShows(std::string(kOpened) + "1 at speed 9600,n,8,1")) << program.log();
+  ASSERT_TRUE(program.logShows(std::string(kOpened) + "1 open at 9600,n,8,1")) << program.log();
   EXPECT_EQ(tnc.receiveUntil([](const std::string& got) { return got.find('\r') != std::string::npos; }),
             "PINPLOT is ONLINE\r");
   // The device's stable name, learnt as the port opened, wrote the file.
