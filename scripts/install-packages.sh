@@ -5,9 +5,11 @@ set -euo pipefail
 # clang and its libFuzzer runtime build the fuzz targets; openbox is the window manager of the
 # keystroke tests (they start their own Xvfb with it); gpsbabel and xmllint read the GPX and KML
 # files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests.
+# The Unit Plot's base map is read through Qt SQL's SQLite driver (libqt6sql6-sqlite); its WebP
+# tiles are decoded by qt6-image-formats-plugins.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libx11-dev openbox gpsbabel libxml2-utils direwolf)
+          libx11-dev openbox gpsbabel libxml2-utils direwolf libqt6sql6-sqlite qt6-image-formats-plugins)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

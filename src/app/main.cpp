@@ -32,6 +32,7 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/silent_sound.h"
+#include "unitplot/base_map.h"
 #include "update/update_check.h"
 #include "unitplot/qt/unit_plot_window.h"
 #include "window/timer_fields.h"
@@ -113,6 +114,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
   QTimer::singleShot(0, &app, [&] {
     const bool started = program.start(line.word);
+    pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
     if (line.checkForUpdates) {
       program.state.checkforupdates.userClick();
       QCoreApplication::exit(0);
@@ -166,6 +168,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   std::unique_ptr<pinplot::WidgetPlaces> places;
   QTimer::singleShot(0, &app, [&] {
     program.start(line.word);
+    pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
     if (line.checkForUpdates) program.state.checkforupdates.userClick();

@@ -9,6 +9,7 @@
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
+#include "platform/qt/mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
@@ -36,6 +37,7 @@ class QtPlatform {
   XdoWindowAutomation windows_;
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
+  QtMbtilesFiles baseMaps_;
 };
 
 }  // namespace pinplot

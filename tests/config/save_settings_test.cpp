@@ -76,6 +76,7 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.detectobjects.setValue(0);
   state.kisstcpaddress = "localhost:8001";
   state.comportkiss.setChecked(true);
+  state.basemap = "/home/operator/maps/portland.mbtiles";
 
   savesettings(ctx);
 
