@@ -2,7 +2,9 @@
 // tiles a view needs), its cache, and its choice and failures over the fake reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,7 +89,7 @@ PlotProjection viewOnTile(int z, int x, int y) {
   const double across = static_cast<double>(tilesAcross(z));
   const GeoPoint centre{latitudeOfMercator((0.5 - (y + 0.5) / across) * 360), (x + 0.5) / across * 360 - 180};
   const double longitudeScale = kTilePixels * across / 360;
-  return PlotProjection(centre, longitudeScale / std::cos(centre.latitude * 3.14159265358979 / 180), 800, 600,
+  return PlotProjection(centre, longitudeScale / std::cos(centre.latitude * std::numbers::pi / 180), 800, 600,
                         PlotKind::WebMercator);
 }
 

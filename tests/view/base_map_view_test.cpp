@@ -119,8 +119,9 @@ TEST_F(BaseMapView, DrawsTheTileUnderAPlaceAtTwoLevelsWithTheUnitsOverIt) {
         << "the unit's marker is drawn over the tiles";
   }
   const QImage picture = pictureAt(kPortland, 12);
-  EXPECT_GT(picture.pixelColor(795, 595).red(), 180) << "the attribution's light box sits in the corner, over the tiles";
-  EXPECT_LT(picture.pixelColor(795, 540).red(), 180);
+  const int right = picture.width() - 5, bottom = picture.height() - 5;
+  EXPECT_GT(picture.pixelColor(right, bottom).red(), 180) << "the attribution's light box sits in the corner, over the tiles";
+  EXPECT_LT(picture.pixelColor(right, bottom - 50).red(), 180);
 }
 
 TEST_F(BaseMapView, ALevelTheFileLacksIsScaledFromTheNearestAndTheBoundsStayBlank) {

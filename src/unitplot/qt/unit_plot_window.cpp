@@ -333,6 +333,7 @@ void UnitPlotWindow::chooseBaseMapFile(const std::string& path) {
       chooseBaseMap(ctx_, path);
     }
   });
+  canvas_->followBaseMap();
   canvas_->update();
 }
 

@@ -32,6 +32,8 @@ class UnitPlotCanvas : public QWidget {
   void showView(const PlotProjection& projection);
   // Draws the whole plot (base map, grid, tracks, units, scale) on `painter`, `width` x `height`.
   void drawPlot(QPainter& painter);
+  // Takes up a base map opened or closed since: the projection becomes the one it is drawn in.
+  void followBaseMap();
   // Forgets the decoded tiles of the base map, as if it had just been opened.
   void forgetTiles() { baseMapLayer_.forget(); }
 
@@ -49,7 +51,6 @@ class UnitPlotCanvas : public QWidget {
   void zoomBy(QPointF anchor, double factor);
   // Web Mercator while a base map is open, equirectangular without one.
   PlotKind wantedKind() const;
-  void followBaseMap();
   void drawBackdrop(QPainter& painter);
   // Drops the base map once the painting is over: a message box may not open inside it.
   void dropBaseMapLater(const std::string& reason);
