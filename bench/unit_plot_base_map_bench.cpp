@@ -37,14 +37,14 @@ constexpr int kTrackPoints = 2000;
 std::string makeBaseMap() {
   const fs::path path = fs::temp_directory_path() / ("pinplot-bench-" + std::to_string(::getpid()) + ".mbtiles");
   fs::remove(path);
-  testing::MbtilesContent content;
+  pinplot::testing::MbtilesContent content;
   content.metadata.push_back({"attribution", "Generated tiles"});
   for (const auto& [z, radius] : {std::pair{11, 3}, std::pair{12, 5}, std::pair{13, 7}}) {
-    for (const TileKey& key : testing::tilesAround(kPortland.latitude, kPortland.longitude, z, radius)) {
+    for (const TileKey& key : pinplot::testing::tilesAround(kPortland.latitude, kPortland.longitude, z, radius)) {
       content.tiles.push_back(key);
     }
   }
-  testing::writeMbtiles(path.string(), content);
+  pinplot::testing::writeMbtiles(path.string(), content);
   return path.string();
 }
 
@@ -69,7 +69,6 @@ PlotProjection viewAt(double zoom) {
 
 struct Scene {
   Scene() {
-    testing::qtTestApp();
     world.platform.use(reader);
     addUnits(world.ctx);
     canvas.resize(kWidth, kHeight);
@@ -82,7 +81,8 @@ struct Scene {
     canvas.drawPlot(painter);
   }
 
-  testing::TestWorld world;
+  QApplication& app = pinplot::testing::qtTestApp();  // first: the tiles are drawn with its fonts
+  pinplot::testing::TestWorld world;
   QtMbtilesFiles reader;
   std::string file = makeBaseMap();
   UnitPlotCanvas canvas{world.ctx};

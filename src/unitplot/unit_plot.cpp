@@ -206,6 +206,18 @@ void PlotProjection::resize(double width, double height) {
   height_ = height;
 }
 
+std::vector<PlotPoint> screenPath(const PlotProjection& projection, const std::vector<GeoPoint>& track,
+                                  double leastStep) {
+  std::vector<PlotPoint> path;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const PlotPoint p = projection.toScreen(track[i]);
+    const bool last = i + 1 == track.size();
+    if (!path.empty() && !last && std::hypot(p.x - path.back().x, p.y - path.back().y) < leastStep) continue;
+    path.push_back(p);
+  }
+  return path;
+}
+
 ScaleBar kilometreBar(const PlotProjection& projection, double maxPixels) {
   const double most = maxPixels * projection.metresPerPixel();
   if (most >= 1000) {

@@ -86,6 +86,12 @@ class PlotProjection {
   double height_ = 0;
 };
 
+// A track as drawn: its points on the screen, each at least `leastStep` pixels from the one kept
+// before it (a long track of close points costs no more than its shape needs), the first and
+// the last always kept.
+std::vector<PlotPoint> screenPath(const PlotProjection& projection, const std::vector<GeoPoint>& track,
+                                  double leastStep);
+
 // A scale bar: the longest round length (1, 2 or 5 times a power of ten) that fits in the room.
 struct ScaleBar {
   double length = 0;  // in the bar's unit

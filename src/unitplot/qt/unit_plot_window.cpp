@@ -27,6 +27,7 @@ constexpr double kFitMargin = 60;
 constexpr double kGridSpacing = 110;
 constexpr double kWheelStep = 1.25;
 constexpr double kMarkerRadius = 7;
+constexpr double kLeastTrackStep = 4;  // pixels between the points of a drawn track
 const QColor kBackground(250, 250, 246);
 const QColor kGridColour(214, 214, 208);
 const QColor kLabelColour(90, 90, 90);
@@ -60,13 +61,23 @@ void drawGrid(QPainter& painter, const PlotProjection& projection) {
   }
 }
 
+// An opaque track is drawn leg by leg, its round caps closing the bends: one long stroked
+// polyline that crosses itself costs Qt's stroker several times more. A pale track is one
+// polyline, as overlapping caps would show as darker beads.
 void drawTrack(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
   if (unit.track.size() < 2) return;
-  QPainterPath path(at(projection.toScreen(unit.track.front())));
-  for (std::size_t i = 1; i < unit.track.size(); ++i) path.lineTo(at(projection.toScreen(unit.track[i])));
+  const QColor colour = colourOf(unit.colour, unit.notMoving);
+  QPolygonF line;
+  for (const PlotPoint& p : screenPath(projection, unit.track, kLeastTrackStep)) line << at(p);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(colourOf(unit.colour, unit.notMoving), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPath(path);
+  painter.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  if (colour.alpha() < 255) {
+    painter.drawPolyline(line);
+    return;
+  }
+  QVector<QLineF> legs;
+  for (qsizetype i = 1; i < line.size(); ++i) legs.append(QLineF(line[i - 1], line[i]));
+  painter.drawLines(legs);
 }
 
 void drawWarning(QPainter& painter, QPointF where, const PlottedUnit& unit) {
