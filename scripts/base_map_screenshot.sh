@@ -14,13 +14,22 @@ out="$(realpath -m "${1:-docs/unit-plot-base-map.png}")"
 binary="$PWD/build/bin/pinplot"
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
-cp demo/pinplot.imp "$workdir/"
-scripts/make_base_map.py "$workdir/streets.mbtiles"
+# The demo's reports around Portland, where the made-up map lies.
+grep -E '^#|45(29|3[0-9])\.[0-9]{2}N/122' demo/pinplot.imp > "$workdir/pinplot.imp"
+# PINPLOT_SHOT_MAP names a map made before, to save making one (a minute or so).
+if [ -n "${PINPLOT_SHOT_MAP:-}" ]; then cp "$PINPLOT_SHOT_MAP" "$workdir/streets.mbtiles"
+else scripts/make_base_map.py "$workdir/streets.mbtiles"; fi
 
 PINPLOT_SHOT="$out" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   "$0" --workdir "$1" --base-map "$1/streets.mbtiles" import & pid=$!
   sleep "${PINPLOT_SHOT_WAIT:-6}"
-  xdotool search --sync --name "^Pinplot" windowactivate --sync key ctrl+u
+  # The replay ends with its notice; OK it, then open the Unit Plot by its shortcut. With no
+  # window manager the keys go where the input focus is put.
+  notice=$(xdotool search --sync --name "IMPORT NOTICE" | head -n 1)
+  xdotool windowfocus --sync "$notice" key Return
+  sleep 1
+  main=$(xdotool search --sync --name "^PINPLOT .*Version" | head -n 1)
+  xdotool windowfocus --sync "$main" key ctrl+u
   plot=$(xdotool search --sync --name "Unit Plot" | head -n 1)
   xdotool windowsize --sync "$plot" 900 700
   sleep 2

@@ -6,10 +6,10 @@ set -euo pipefail
 # keystroke tests (they start their own Xvfb with it); gpsbabel and xmllint read the GPX and KML
 # files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests.
 # The Unit Plot's base map is read through Qt SQL's SQLite driver (libqt6sql6-sqlite); its WebP
-# tiles are decoded by qt6-image-formats-plugins.
+# tiles are decoded by qt6-image-formats-plugins; a program test makes an MBTiles file with sqlite3.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libx11-dev openbox gpsbabel libxml2-utils direwolf libqt6sql6-sqlite qt6-image-formats-plugins)
+          libx11-dev openbox gpsbabel libxml2-utils direwolf libqt6sql6-sqlite qt6-image-formats-plugins sqlite3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
