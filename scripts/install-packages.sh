@@ -7,9 +7,12 @@ set -euo pipefail
 # files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests;
 # dunst on its own D-Bus session (dbus-daemon from dbus, dbus-launch from dbus-x11) receives the
 # desktop notifications in their tests, libnotify-bin's notify-send being the hand check.
+# The Unit Plot's base map is read through Qt SQL's SQLite driver (libqt6sql6-sqlite); its WebP
+# tiles are decoded by qt6-image-formats-plugins; a program test makes an MBTiles file with sqlite3.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libx11-dev openbox gpsbabel libxml2-utils direwolf dunst dbus dbus-x11 libnotify-bin)
+          libx11-dev openbox gpsbabel libxml2-utils direwolf dunst dbus dbus-x11 libnotify-bin
+          libqt6sql6-sqlite qt6-image-formats-plugins sqlite3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

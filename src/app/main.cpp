@@ -33,6 +33,7 @@
 #include "platform/qt/qt_sound.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/silent_sound.h"
+#include "unitplot/base_map.h"
 #include "update/update_check.h"
 #include "unitplot/qt/unit_plot_window.h"
 #include "window/timer_fields.h"
@@ -115,6 +116,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   QTimer::singleShot(0, &app, [&] {
     log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
+    pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
     if (line.checkForUpdates) {
       program.state.checkforupdates.userClick();
       QCoreApplication::exit(0);
@@ -169,6 +171,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   std::unique_ptr<pinplot::WidgetPlaces> places;
   QTimer::singleShot(0, &app, [&] {
     program.start(line.word);
+    pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
     if (line.checkForUpdates) program.state.checkforupdates.userClick();

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
+#include "platform/qt/mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
@@ -38,6 +39,7 @@ class QtPlatform {
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
   QtDbusNotifier notifier_;
+  QtMbtilesFiles baseMaps_;
 };
 
 }  // namespace pinplot

@@ -1,12 +1,14 @@
 #include "config/command_line.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace pinplot {
 
 namespace {
 
 constexpr const char* kWorkdirOption = "--workdir";
+constexpr const char* kBaseMapOption = "--base-map";
 
 CommandLine refused(std::string problem) {
   CommandLine line;
@@ -16,6 +18,15 @@ CommandLine refused(std::string problem) {
 }
 
 bool isOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// An option with a value, given as "--name VALUE" or "--name=VALUE": the value, stepping past
+// it; none when `arg` is another option. An empty value is refused by the caller.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+  const std::string& arg = args[i];
+  if (arg == name) return i + 1 < args.size() ? args[++i] : std::string();
+  if (arg.starts_with(name + "=")) return arg.substr(name.size() + 1);
+  return std::nullopt;
+}
 
 void addWord(CommandLine& line, const std::string& word) {
   if (!line.word.empty()) line.word += ' ';
@@ -27,7 +38,6 @@ void addWord(CommandLine& line, const std::string& word) {
 CommandLine readCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool optionsEnded = false;
-  bool sawWorkdir = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || !isOption(arg)) {
@@ -46,23 +56,21 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       line.verbose = true;
     } else if (arg == "--check-for-updates") {
       line.checkForUpdates = true;
-    } else if (arg == kWorkdirOption) {
-      if (i + 1 >= args.size()) return refused("--workdir needs a directory");
-      line.workdir = args[++i];
-      sawWorkdir = true;
-    } else if (arg.starts_with(std::string(kWorkdirOption) + "=")) {
-      line.workdir = arg.substr(std::string(kWorkdirOption).size() + 1);
-      sawWorkdir = true;
+    } else if (const auto workdir = optionValue(args, i, kWorkdirOption)) {
+      if (workdir->empty()) return refused("--workdir needs a directory");
+      line.workdir = *workdir;
+    } else if (const auto baseMap = optionValue(args, i, kBaseMapOption)) {
+      if (baseMap->empty()) return refused("--base-map needs an MBTiles file");
+      line.baseMap = *baseMap;
     } else {
       return refused("unknown option " + arg);
     }
   }
-  if (sawWorkdir && line.workdir.empty()) return refused("--workdir needs a directory");
   return line;
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]\n"
+  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -77,6 +85,9 @@ std::string usageText() {
          "                 closed, a report of a tracked unit, an error of a device or a file)\n"
          "  --verbose      headless, also every change of the status line\n"
          "  --workdir DIR  working directory (default: the current directory)\n"
+         "  --base-map FILE\n"
+         "                 show the MBTiles file FILE (raster tiles) under the Unit Plot, as its\n"
+         "                 Base map... button does; the choice is saved\n"
          "  --check-for-updates\n"
          "                 after the start-up, check for updates as Help -> Check for Pinplot\n"
          "                 Updates does; headless, the update question is answered OK, so a\n"

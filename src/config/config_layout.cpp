@@ -215,6 +215,9 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"TELNETFOLLOWUNITS", F::Flag, [](Context& c, int) { return flag(c.state.telnetfollowunits.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.telnetfollowunits.setChecked(itemFlag(v)); },
                      windowField<&S::telnetfollowunits>});
+  // The MBTiles file under the Unit Plot, "" for none; opened once the start-up is over.
+  records.push_back({"BASEMAP", F::Text, [](Context& c, int) { return text(c.state.basemap); },
+                     [](R& r, const I& v, int) { r.ctx.state.basemap = itemText(v); }});
   return records;
 }
 

@@ -21,6 +21,7 @@ class WindowAutomation;
 class Launcher;
 class SignatureVerifier;
 class Notifier;
+class BaseMapFiles;
 
 class Platform {
  public:
@@ -37,6 +38,7 @@ class Platform {
   Launcher& launcher() const { return need(launcher_, "launcher"); }
   SignatureVerifier& signatures() const { return need(signatures_, "signature verifier"); }
   Notifier& notifier() const { return need(notifier_, "notifier"); }
+  BaseMapFiles& baseMaps() const { return need(baseMaps_, "base map reader"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -51,11 +53,12 @@ class Platform {
   Platform& use(Launcher& port) { return set(launcher_, port); }
   Platform& use(SignatureVerifier& port) { return set(signatures_, port); }
   Platform& use(Notifier& port) { return set(notifier_, port); }
+  Platform& use(BaseMapFiles& port) { return set(baseMaps_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
-           windows_ && launcher_ && signatures_ && notifier_;
+           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_;
   }
 
  private:
@@ -84,6 +87,7 @@ class Platform {
   Launcher* launcher_ = nullptr;
   SignatureVerifier* signatures_ = nullptr;
   Notifier* notifier_ = nullptr;
+  BaseMapFiles* baseMaps_ = nullptr;
 };
 
 }  // namespace pinplot

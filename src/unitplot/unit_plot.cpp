@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "tracking/tracking.h"
+#include "unitplot/web_mercator.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -38,6 +40,36 @@ std::pair<double, double> longitudeArc(std::vector<double> longitudes) {
     }
   }
   return {west, 360 - widestGap};
+}
+
+struct Extent {
+  double south = 90, north = -90;
+  double west = 0, arc = 0;  // the west end of the shortest stretch of longitude and its width
+};
+
+Extent extentOf(const std::vector<GeoPoint>& points) {
+  Extent extent;
+  std::vector<double> longitudes;
+  for (const GeoPoint& p : points) {
+    extent.south = std::min(extent.south, p.latitude);
+    extent.north = std::max(extent.north, p.latitude);
+    longitudes.push_back(p.longitude);
+  }
+  std::tie(extent.west, extent.arc) = longitudeArc(longitudes);
+  return extent;
+}
+
+// As the equirectangular fit, with the latitudes measured on the Mercator scale.
+PlotProjection fittingMercator(const std::vector<GeoPoint>& points, double width, double height, double margin) {
+  const Extent e = extentOf(points);
+  const double south = mercatorDegrees(e.south), north = mercatorDegrees(e.north);
+  const GeoPoint centre{latitudeOfMercator((south + north) / 2), normalLongitude(e.west + e.arc / 2)};
+  const double cosine = cosineOf(centre.latitude);
+  const double least = kLeastSpan / cosine;
+  const double roomX = std::max(1.0, width - 2 * margin);
+  const double roomY = std::max(1.0, height - 2 * margin);
+  const double longitudeScale = std::min(roomX / std::max(e.arc, least), roomY / std::max(north - south, least));
+  return PlotProjection(centre, longitudeScale / cosine, width, height, PlotKind::WebMercator);
 }
 
 // The largest of 1, 2 and 5 times a power of ten that is not above `most`.
@@ -96,23 +128,20 @@ double longitudeNear(double longitude, double around) {
   return longitude - 360 * std::round((longitude - around) / 360);
 }
 
-PlotProjection::PlotProjection(GeoPoint centre, double pixelsPerDegree, double width, double height)
-    : centre_(centre), pixelsPerDegree_(pixelsPerDegree), width_(width), height_(height) {}
+PlotProjection::PlotProjection(GeoPoint centre, double pixelsPerDegree, double width, double height, PlotKind kind)
+    : kind_(kind), centre_(centre), pixelsPerDegree_(pixelsPerDegree), width_(width), height_(height) {
+  if (kind_ == PlotKind::WebMercator) setKind(kind_);
+}
 
 double PlotProjection::xScale() const { return pixelsPerDegree_ * cosineOf(centre_.latitude); }
 
 PlotProjection PlotProjection::fitting(const std::vector<GeoPoint>& points, double width, double height,
-                                       double margin) {
-  if (points.empty()) return PlotProjection({0, 0}, kDefaultPixelsPerDegree, width, height);
-  double south = 90, north = -90;
-  std::vector<double> longitudes;
-  for (const GeoPoint& p : points) {
-    south = std::min(south, p.latitude);
-    north = std::max(north, p.latitude);
-    longitudes.push_back(p.longitude);
-  }
-  const auto [west, arc] = longitudeArc(longitudes);
-  const GeoPoint centre{(south + north) / 2, normalLongitude(west + arc / 2)};
+                                       double margin, PlotKind kind) {
+  if (points.empty()) return PlotProjection({0, 0}, kDefaultPixelsPerDegree, width, height, kind);
+  if (kind == PlotKind::WebMercator) return fittingMercator(points, width, height, margin);
+  const Extent e = extentOf(points);
+  const double south = e.south, north = e.north, arc = e.arc;
+  const GeoPoint centre{(south + north) / 2, normalLongitude(e.west + arc / 2)};
   const double cosine = cosineOf(centre.latitude);
   const double latitudeSpan = std::max(north - south, kLeastSpan);
   const double longitudeSpan = std::max(arc, kLeastSpan / cosine);
@@ -124,15 +153,37 @@ PlotProjection PlotProjection::fitting(const std::vector<GeoPoint>& points, doub
 
 PlotPoint PlotProjection::toScreen(GeoPoint point) const {
   const double dx = longitudeNear(point.longitude, centre_.longitude) - centre_.longitude;
-  return {width_ / 2 + dx * xScale(), height_ / 2 - (point.latitude - centre_.latitude) * pixelsPerDegree_};
+  const double dy = kind_ == PlotKind::WebMercator
+                        ? (mercatorDegrees(point.latitude) - mercatorDegrees(centre_.latitude)) * xScale()
+                        : (point.latitude - centre_.latitude) * pixelsPerDegree_;
+  return {width_ / 2 + dx * xScale(), height_ / 2 - dy};
 }
 
 GeoPoint PlotProjection::toGeo(PlotPoint point) const {
-  return {centre_.latitude - (point.y - height_ / 2) / pixelsPerDegree_,
-          normalLongitude(centre_.longitude + (point.x - width_ / 2) / xScale())};
+  const double longitude = normalLongitude(centre_.longitude + (point.x - width_ / 2) / xScale());
+  if (kind_ == PlotKind::WebMercator) {
+    return {latitudeOfMercator(mercatorDegrees(centre_.latitude) - (point.y - height_ / 2) / xScale()), longitude};
+  }
+  return {centre_.latitude - (point.y - height_ / 2) / pixelsPerDegree_, longitude};
+}
+
+void PlotProjection::placeMercator(GeoPoint under, PlotPoint anchor, double longitudeScale) {
+  const double mercator = mercatorDegrees(under.latitude) + (anchor.y - height_ / 2) / longitudeScale;
+  centre_.latitude = latitudeOfMercator(std::clamp(mercator, -180.0, 180.0));
+  centre_.longitude = normalLongitude(under.longitude - (anchor.x - width_ / 2) / longitudeScale);
+  pixelsPerDegree_ = longitudeScale / cosineOf(centre_.latitude);
+}
+
+void PlotProjection::setKind(PlotKind kind) {
+  kind_ = kind;
+  if (kind_ == PlotKind::WebMercator) placeMercator(centre_, {width_ / 2, height_ / 2}, xScale());
 }
 
 void PlotProjection::panBy(double dx, double dy) {
+  if (kind_ == PlotKind::WebMercator) {
+    placeMercator(centre_, {width_ / 2 + dx, height_ / 2 + dy}, xScale());
+    return;
+  }
   const double xScaleBefore = xScale();
   centre_.latitude = std::clamp(centre_.latitude + dy / pixelsPerDegree_, -89.0, 89.0);
   centre_.longitude = normalLongitude(centre_.longitude - dx / xScaleBefore);
@@ -140,6 +191,10 @@ void PlotProjection::panBy(double dx, double dy) {
 
 void PlotProjection::zoomAt(PlotPoint anchor, double factor) {
   const GeoPoint under = toGeo(anchor);
+  if (kind_ == PlotKind::WebMercator) {
+    placeMercator(under, anchor, xScale() * factor);
+    return;
+  }
   pixelsPerDegree_ *= factor;
   // The latitude first: the longitude's scale follows the centre's latitude.
   centre_.latitude = std::clamp(under.latitude + (anchor.y - height_ / 2) / pixelsPerDegree_, -89.0, 89.0);
@@ -149,6 +204,18 @@ void PlotProjection::zoomAt(PlotPoint anchor, double factor) {
 void PlotProjection::resize(double width, double height) {
   width_ = width;
   height_ = height;
+}
+
+std::vector<PlotPoint> screenPath(const PlotProjection& projection, const std::vector<GeoPoint>& track,
+                                  double leastStep) {
+  std::vector<PlotPoint> path;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const PlotPoint p = projection.toScreen(track[i]);
+    const bool last = i + 1 == track.size();
+    if (!path.empty() && !last && std::hypot(p.x - path.back().x, p.y - path.back().y) < leastStep) continue;
+    path.push_back(p);
+  }
+  return path;
 }
 
 ScaleBar kilometreBar(const PlotProjection& projection, double maxPixels) {

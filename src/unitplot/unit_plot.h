@@ -6,6 +6,11 @@
 // `pixelsPerDegree` pixels; one degree of longitude that times the cosine of the centre's
 // latitude, so distances near the centre look true in every direction. Longitudes are taken on
 // the side of the date line nearest the centre (179.9 and -179.9 lie 0.2 degree apart).
+//
+// Under a base map the plot is Web Mercator instead, as the map's tiles are drawn: the longitude
+// as before, the latitude stretched by the Mercator formula, the scale the same at the centre.
+// There one degree of longitude keeps its pixels while the picture is dragged north or south, so
+// the tiles keep their size.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +41,18 @@ inline constexpr double kMetresPerMile = 1609.344;
 // The longitude moved by whole turns to lie within 180 degrees of `around`.
 double longitudeNear(double longitude, double around);
 
+enum class PlotKind { Equirectangular, WebMercator };
+
 class PlotProjection {
  public:
   PlotProjection() = default;
-  PlotProjection(GeoPoint centre, double pixelsPerDegree, double width, double height);
+  PlotProjection(GeoPoint centre, double pixelsPerDegree, double width, double height,
+                 PlotKind kind = PlotKind::Equirectangular);
 
   // The view that shows every point with `margin` pixels to spare on each side; a single point
   // (or points close together) get about a kilometre around them.
-  static PlotProjection fitting(const std::vector<GeoPoint>& points, double width, double height, double margin);
+  static PlotProjection fitting(const std::vector<GeoPoint>& points, double width, double height, double margin,
+                                PlotKind kind = PlotKind::Equirectangular);
 
   PlotPoint toScreen(GeoPoint point) const;
   GeoPoint toGeo(PlotPoint point) const;
@@ -53,20 +62,35 @@ class PlotProjection {
   // Scales the picture by `factor` (above 1: closer), keeping the place under `anchor` there.
   void zoomAt(PlotPoint anchor, double factor);
   void resize(double width, double height);
+  // The same centre and scale there, in the other projection.
+  void setKind(PlotKind kind);
 
+  PlotKind kind() const { return kind_; }
   GeoPoint centre() const { return centre_; }
+  // Of latitude, at the centre.
   double pixelsPerDegree() const { return pixelsPerDegree_; }
+  // Of longitude, the same across the whole view.
+  double pixelsPerLongitudeDegree() const { return xScale(); }
   double width() const { return width_; }
   double height() const { return height_; }
   double metresPerPixel() const { return kMetresPerDegree / pixelsPerDegree_; }
 
  private:
   double xScale() const;
+  // Puts `under` at `anchor` with `longitudeScale` pixels a degree of longitude (Web Mercator).
+  void placeMercator(GeoPoint under, PlotPoint anchor, double longitudeScale);
+  PlotKind kind_ = PlotKind::Equirectangular;
   GeoPoint centre_;
   double pixelsPerDegree_ = 1000;
   double width_ = 0;
   double height_ = 0;
 };
+
+// A track as drawn: its points on the screen, each at least `leastStep` pixels from the one kept
+// before it (a long track of close points costs no more than its shape needs), the first and
+// the last always kept.
+std::vector<PlotPoint> screenPath(const PlotProjection& projection, const std::vector<GeoPoint>& track,
+                                  double leastStep);
 
 // A scale bar: the longest round length (1, 2 or 5 times a power of ten) that fits in the room.
 struct ScaleBar {

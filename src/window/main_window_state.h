@@ -123,6 +123,9 @@ struct WindowVariables {
   // setting: it stays with the installed programs (pinfetch's built-in key or update-key.pub).
   std::string updateurl = kDefaultInstructionsUrl;
 
+  // The MBTiles file shown under the Unit Plot (saved as BASEMAP); "" for none.
+  std::string basemap;
+
   // The login name the APRS-IS server is given (saved as TELNETLOGINNAME); "none" until set.
   std::string telnetlogin = "none";
   // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
@@ -148,6 +151,13 @@ class MainWindowState : public WindowVariables {
   void notify(const Field& field, Attr attr);
   void listen(ActivityListener& listener);
   void unlisten(ActivityListener& listener);
+  // Runs `work` as one act of the operator's, for an act that comes through no field (a button of
+  // a window drawn outside the layout, or a command-line choice made as the operator makes it).
+  template <class Work>
+  void asAct(Work&& work) {
+    const ActExtent act(*this);
+    work();
+  }
   // Asks, while a change runs (from an observer), that the listeners be told once it settles.
   void tellWhenSettled() { settleAsked_ = true; }
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).

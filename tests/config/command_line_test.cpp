@@ -69,9 +69,20 @@ TEST(CommandLineOptions, TheUpdateCheckAndTheVerboseJournalAreAskedForByTheirOpt
   EXPECT_FALSE(readCommandLine({"--headless", "t"}).verbose);
 }
 
+TEST(CommandLineOptions, TheBaseMapIsNamedByItsOption) {
+  EXPECT_EQ(readCommandLine({"--base-map", "/maps/import.mbtiles", "import"}).baseMap, "/maps/import.mbtiles")
+      << "the file, not the word";
+  EXPECT_EQ(readCommandLine({"--base-map", "/maps/import.mbtiles", "import"}).word, "import");
+  EXPECT_EQ(readCommandLine({"--base-map=a.mbtiles"}).baseMap, "a.mbtiles");
+  EXPECT_EQ(readCommandLine({"t"}).baseMap, "");
+  EXPECT_EQ(readCommandLine({"--base-map"}).action, Action::Refuse);
+  EXPECT_EQ(readCommandLine({"--base-map="}).action, Action::Refuse);
+}
+
 TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
-  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]"), std::string::npos);
+  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]"),
+            std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);
 }

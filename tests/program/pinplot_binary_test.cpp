@@ -131,7 +131,7 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--check-for-updates] [t|import]"),
+  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]"),
             std::string::npos);
   // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
   EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),
@@ -139,6 +139,33 @@ TEST_F(ProgramRun, VersionAndHelp) {
       << help.out;
   EXPECT_EQ(help.out.find("ttyS<"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("/dev/serial/by-id"), std::string::npos) << help.out;
+}
+
+// A base map given on the command line is opened read-only and saved as the choice; one that is
+// no MBTiles file is told and leaves the settings as they were. The file is made by the sqlite3
+// program, as another tool would make it.
+TEST_F(ProgramRun, TheBaseMapOptionOpensSavesOrRefusesTheFile) {
+  writeImportFile("");
+  const std::string map = (dir / "streets.mbtiles").string();
+  const std::string sql =
+      "CREATE TABLE metadata (name TEXT, value TEXT); INSERT INTO metadata VALUES ('format', 'png');"
+      "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB);"
+      "INSERT INTO tiles VALUES (0, 0, 0, X'89504E470D0A1A0A');";
+  ASSERT_EQ(std::system(("sqlite3 '" + map + "' \"" + sql + "\"").c_str()), 0);
+  const std::string bytes = slurp(map);
+  const Outcome opened = run({"--headless", "--workdir", (dir / "work").string(), "--base-map", map, "import"});
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(opened.err.find("base map"), std::string::npos) << opened.err;
+  EXPECT_NE(workFile("pinplot.cfg").find("\"BASEMAP\",\"" + map + "\"\r\n"), std::string::npos);
+  EXPECT_EQ(slurp(map), bytes) << "never written";
+
+  const std::string notes = (dir / "notes.txt").string();
+  std::ofstream(notes) << "not a map\n";
+  const std::string settings = workFile("pinplot.cfg");
+  const Outcome refused = run({"--headless", "--workdir", (dir / "work").string(), "--base-map", notes, "import"});
+  ASSERT_EQ(refused.status, 0) << refused.err;
+  EXPECT_NE(refused.err.find("The base map " + notes + " is not an SQLite file"), std::string::npos) << refused.err;
+  EXPECT_EQ(workFile("pinplot.cfg"), settings);
 }
 
 TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {

@@ -310,9 +310,36 @@ std::string FakeSignatureVerifier::sha256Hex(std::string_view bytes) {
   return hexDigits(first);
 }
 
+namespace {
+
+class FakeBaseMapFile : public BaseMapFile {
+ public:
+  explicit FakeBaseMapFile(std::shared_ptr<FakeBaseMap> map) : map_(std::move(map)) {}
+  const BaseMapMetadata& metadata() const override { return map_->metadata; }
+  std::optional<std::string> tile(int z, int x, int y) override {
+    if (!map_->readFailure.empty()) throw BaseMapError(map_->readFailure);
+    const auto found = map_->tiles.find(TileKey{z, x, y});
+    if (found == map_->tiles.end()) return std::nullopt;
+    return found->second;
+  }
+  bool changedSinceOpened() override { return map_->changed; }
+
+ private:
+  std::shared_ptr<FakeBaseMap> map_;
+};
+
+}  // namespace
+
+std::unique_ptr<BaseMapFile> FakeBaseMapFiles::open(const std::string& path) {
+  opened.push_back(path);
+  const auto found = maps.find(path);
+  if (found == maps.end()) throw BaseMapError("The base map " + path + " is not an MBTiles file.");
+  return std::make_unique<FakeBaseMapFile>(found->second);
+}
+
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures).use(kiss).use(notifier);
+  platform.use(signatures).use(kiss).use(notifier).use(baseMaps);
 }
 
 }  // namespace pinplot::testing

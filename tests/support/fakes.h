@@ -6,12 +6,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "platform/base_map_file.h"
 #include "platform/clock.h"
 #include "platform/device_listener.h"
 #include "platform/dialogs.h"
@@ -27,6 +29,7 @@
 #include "platform/sound.h"
 #include "platform/telnet_socket.h"
 #include "platform/window_automation.h"
+#include "unitplot/web_mercator.h"
 
 namespace pinplot::testing {
 
@@ -321,6 +324,22 @@ class FakeNotifier : public Notifier {
   std::vector<Notification> shown;
 };
 
+// Base maps held in memory by path; a path with none is refused as no base map. A test marks a
+// map changed, or makes its reading fail, while it is open.
+struct FakeBaseMap {
+  BaseMapMetadata metadata;
+  std::map<TileKey, std::string> tiles;  // by XYZ numbering
+  bool changed = false;
+  std::string readFailure;  // thrown by each tile read when set
+};
+
+class FakeBaseMapFiles : public BaseMapFiles {
+ public:
+  std::unique_ptr<BaseMapFile> open(const std::string& path) override;
+  std::map<std::string, std::shared_ptr<FakeBaseMap>> maps;
+  std::vector<std::string> opened;
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -341,6 +360,7 @@ struct FakePorts {
   FakeLauncher launcher;
   FakeSignatureVerifier signatures;
   FakeNotifier notifier;
+  FakeBaseMapFiles baseMaps;
   Platform platform;
 };
 

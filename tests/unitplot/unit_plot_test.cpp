@@ -217,5 +217,17 @@ TEST_F(UnitPlotTracksTest, UnitsCarryTheSlotTablesOverdueAndStillMarks) {
   EXPECT_EQ(allPoints(units).size(), 4u);  // two track points and two last positions
 }
 
+TEST(ScreenPath, DropsPointsCloserThanTheStepButKeepsBothEnds) {
+  const PlotProjection projection({45.52, -122.68}, 1000, 800, 600);  // a thousandth of a degree: a pixel
+  const std::vector<GeoPoint> track{{45.520, -122.680}, {45.521, -122.680}, {45.525, -122.680},
+                                    {45.526, -122.680}, {45.5261, -122.680}};
+  const std::vector<PlotPoint> path = screenPath(projection, track, 4);
+  ASSERT_EQ(path.size(), 3u) << "1 pixel on: dropped; 5 pixels on: kept; the last always";
+  EXPECT_NEAR(path[0].y, 300, 1e-6);
+  EXPECT_NEAR(path[1].y, 295, 1e-6);
+  EXPECT_NEAR(path[2].y, 300 - 6.1, 1e-6);
+  EXPECT_TRUE(screenPath(projection, {}, 4).empty());
+}
+
 }  // namespace
 }  // namespace pinplot

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/qt/qt_text.h"
+#include "unitplot/base_map.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -26,6 +27,7 @@ constexpr double kFitMargin = 60;
 constexpr double kGridSpacing = 110;
 constexpr double kWheelStep = 1.25;
 constexpr double kMarkerRadius = 7;
+constexpr double kLeastTrackStep = 4;  // pixels between the points of a drawn track
 const QColor kBackground(250, 250, 246);
 const QColor kGridColour(214, 214, 208);
 const QColor kLabelColour(90, 90, 90);
@@ -59,13 +61,23 @@ void drawGrid(QPainter& painter, const PlotProjection& projection) {
   }
 }
 
+// An opaque track is drawn leg by leg, its round caps closing the bends: one long stroked
+// polyline that crosses itself costs Qt's stroker several times more. A pale track is one
+// polyline, as overlapping caps would show as darker beads.
 void drawTrack(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
   if (unit.track.size() < 2) return;
-  QPainterPath path(at(projection.toScreen(unit.track.front())));
-  for (std::size_t i = 1; i < unit.track.size(); ++i) path.lineTo(at(projection.toScreen(unit.track[i])));
+  const QColor colour = colourOf(unit.colour, unit.notMoving);
+  QPolygonF line;
+  for (const PlotPoint& p : screenPath(projection, unit.track, kLeastTrackStep)) line << at(p);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(colourOf(unit.colour, unit.notMoving), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPath(path);
+  painter.setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  if (colour.alpha() < 255) {
+    painter.drawPolyline(line);
+    return;
+  }
+  QVector<QLineF> legs;
+  for (qsizetype i = 1; i < line.size(); ++i) legs.append(QLineF(line[i - 1], line[i]));
+  painter.drawLines(legs);
 }
 
 void drawWarning(QPainter& painter, QPointF where, const PlottedUnit& unit) {
@@ -155,10 +167,14 @@ UnitPlotCanvas::UnitPlotCanvas(Context& ctx, QWidget* parent) : QWidget(parent),
 
 void UnitPlotCanvas::refresh() {
   if (!isVisible()) return;
+  if (const std::optional<std::string> change = baseMapChange(ctx_)) {
+    dropBaseMap(ctx_, *change);
+    update();
+  }
   const std::uint64_t revision = ctx_.memos.of<UnitPlotTracks>().revision();
   if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
   if (following_ && revision != drawnRevision_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin);
+    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
   }
   drawnRevision_ = revision;
   ticksSinceDrawn_ = 0;
@@ -167,7 +183,15 @@ void UnitPlotCanvas::refresh() {
 
 void UnitPlotCanvas::fitAll() {
   following_ = true;
-  projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin);
+  projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+  update();
+}
+
+void UnitPlotCanvas::showView(const PlotProjection& projection) {
+  following_ = false;
+  followBaseMap();
+  projection_ = projection;
+  projection_.resize(width(), height());
   update();
 }
 
@@ -177,15 +201,59 @@ bool UnitPlotCanvas::exportPng(const QString& path) { return picture().save(path
 
 void UnitPlotCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  drawPlot(painter);
+}
+
+PlotKind UnitPlotCanvas::wantedKind() const {
+  return ctx_.memos.of<BaseMap>().file() ? PlotKind::WebMercator : PlotKind::Equirectangular;
+}
+
+void UnitPlotCanvas::followBaseMap() {
+  const std::uint64_t revision = ctx_.memos.of<BaseMap>().revision();
+  if (revision == baseMapRevision_) return;
+  baseMapRevision_ = revision;
+  if (following_) {
+    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+  } else {
+    projection_.setKind(wantedKind());
+  }
+}
+
+void UnitPlotCanvas::dropBaseMapLater(const std::string& reason) {
+  const std::uint64_t revision = ctx_.memos.of<BaseMap>().revision();
+  QTimer::singleShot(0, this, [this, reason, revision] {
+    if (ctx_.memos.of<BaseMap>().revision() != revision) return;  // dropped or replaced meanwhile
+    dropBaseMap(ctx_, reason);
+    update();
+  });
+}
+
+// The ground the units are drawn on: the base map's tiles, or the plain grid without one.
+void UnitPlotCanvas::drawBackdrop(QPainter& painter) {
+  painter.fillRect(QRectF(0, 0, projection_.width(), projection_.height()), kBackground);
+  const BaseMap& map = ctx_.memos.of<BaseMap>();
+  if (!map.file()) {
+    drawGrid(painter, projection_);
+    return;
+  }
+  if (const std::optional<std::string> failure = baseMapLayer_.draw(painter, projection_, map)) {
+    dropBaseMapLater(*failure);
+  }
+}
+
+void UnitPlotCanvas::drawPlot(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), kBackground);
   projection_.resize(width(), height());
+  followBaseMap();
   const std::vector<PlottedUnit> units = plottedUnits(ctx_);
-  drawGrid(painter, projection_);
+  drawBackdrop(painter);
   for (const PlottedUnit& unit : units) drawTrack(painter, projection_, unit);
   for (const PlottedUnit& unit : units) drawUnit(painter, projection_, unit);
   drawScaleBars(painter, projection_);
   drawNorthArrow(painter, width());
+  if (const BaseMapFile* file = ctx_.memos.of<BaseMap>().file()) {
+    BaseMapLayer::drawAttribution(painter, file->metadata(), width(), height());
+  }
   if (units.empty()) {
     painter.setPen(kLabelColour);
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No unit has reported a position yet."));
@@ -193,7 +261,9 @@ void UnitPlotCanvas::paintEvent(QPaintEvent*) {
 }
 
 void UnitPlotCanvas::resizeEvent(QResizeEvent*) {
-  if (following_) projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin);
+  if (following_) {
+    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+  }
   projection_.resize(width(), height());
 }
 
@@ -236,17 +306,23 @@ void UnitPlotCanvas::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-UnitPlotWindow::UnitPlotWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Window) {
+UnitPlotWindow::UnitPlotWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Window), ctx_(ctx) {
   setWindowTitle(QStringLiteral("Pinplot - Unit Plot"));
   resize(900, 700);
   canvas_ = new UnitPlotCanvas(ctx, this);
   auto* fit = new QPushButton(QStringLiteral("&Fit all units"), this);
   auto* save = new QPushButton(QStringLiteral("&Export view as PNG..."), this);
   connect(fit, &QPushButton::clicked, this, [this] { canvas_->fitAll(); });
+  auto* baseMap = new QPushButton(QStringLiteral("&Base map\u2026"), this);
+  auto* noBaseMap = new QPushButton(QStringLiteral("&No base map"), this);
   connect(save, &QPushButton::clicked, this, [this] { exportView(); });
+  connect(baseMap, &QPushButton::clicked, this, [this] { askForBaseMap(); });
+  connect(noBaseMap, &QPushButton::clicked, this, [this] { chooseBaseMapFile(""); });
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(fit);
   buttons->addWidget(save);
+  buttons->addWidget(baseMap);
+  buttons->addWidget(noBaseMap);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -266,6 +342,24 @@ void UnitPlotWindow::exportView() {
                                                     QDir::current().filePath(QStringLiteral("unitplot.png")),
                                                     QStringLiteral("PNG images (*.png)"));
   if (!path.isEmpty()) canvas_->exportPng(path);
+}
+
+void UnitPlotWindow::askForBaseMap() {
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Base map"), QString(),
+                                                    QStringLiteral("MBTiles files (*.mbtiles);;All files (*)"));
+  if (!path.isEmpty()) chooseBaseMapFile(path.toStdString());
+}
+
+void UnitPlotWindow::chooseBaseMapFile(const std::string& path) {
+  ctx_.state.asAct([&] {
+    if (path.empty()) {
+      clearBaseMap(ctx_);
+    } else {
+      chooseBaseMap(ctx_, path);
+    }
+  });
+  canvas_->followBaseMap();
+  canvas_->update();
 }
 
 UnitPlotWindow* installUnitPlotWindow(Context& ctx, QWidget* parent) {

@@ -1,6 +1,7 @@
 // The Unit Plot window: draws the units the plot's arithmetic places (unitplot/unit_plot.h) and
 // passes the operator's wheel, drag and keys to it. It reads only the state and the tracks kept
-// in memory, a few times a second at most, and never a file.
+// in memory, a few times a second at most; the only file it reads is the base map chosen to lie
+// under the units.
 #pragma once
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "unitplot/qt/base_map_layer.h"
 #include "unitplot/unit_plot.h"
 
 namespace pinplot {
@@ -26,6 +28,14 @@ class UnitPlotCanvas : public QWidget {
   QImage picture();
   bool exportPng(const QString& path);
   const PlotProjection& projection() const { return projection_; }
+  // Shows this view of the plot (its size the canvas's), no longer following the units.
+  void showView(const PlotProjection& projection);
+  // Draws the whole plot (base map, grid, tracks, units, scale) on `painter`, `width` x `height`.
+  void drawPlot(QPainter& painter);
+  // Takes up a base map opened or closed since: the projection becomes the one it is drawn in.
+  void followBaseMap();
+  // Forgets the decoded tiles of the base map, as if it had just been opened.
+  void forgetTiles() { baseMapLayer_.forget(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,6 +49,11 @@ class UnitPlotCanvas : public QWidget {
  private:
   void refresh();
   void zoomBy(QPointF anchor, double factor);
+  // Web Mercator while a base map is open, equirectangular without one.
+  PlotKind wantedKind() const;
+  void drawBackdrop(QPainter& painter);
+  // Drops the base map once the painting is over: a message box may not open inside it.
+  void dropBaseMapLater(const std::string& reason);
 
   Context& ctx_;
   PlotProjection projection_;
@@ -47,6 +62,8 @@ class UnitPlotCanvas : public QWidget {
   int ticksSinceDrawn_ = 0;
   std::optional<QPoint> dragFrom_;
   QTimer timer_;
+  BaseMapLayer baseMapLayer_;
+  std::uint64_t baseMapRevision_ = 0;
 };
 
 class UnitPlotWindow : public QWidget {
@@ -55,9 +72,13 @@ class UnitPlotWindow : public QWidget {
   UnitPlotCanvas& canvas() { return *canvas_; }
   // Shows the window in front.
   void present();
+  // The base map as the operator chooses it: a file, or none ("" from "No base map").
+  void chooseBaseMapFile(const std::string& path);
 
  private:
   void exportView();
+  void askForBaseMap();
+  Context& ctx_;
   UnitPlotCanvas* canvas_;
 };
 
