@@ -5,9 +5,12 @@ set -euo pipefail
 # clang and its libFuzzer runtime build the fuzz targets; openbox is the window manager of the
 # keystroke tests (they start their own Xvfb with it); gpsbabel and xmllint read the GPX and KML
 # files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests.
+# The status board is served with Qt's HTTP server and WebSockets and carries Debian's Leaflet;
+# its tests load the page in chromium, headless.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-          libx11-dev openbox gpsbabel libxml2-utils direwolf)
+          libx11-dev openbox gpsbabel libxml2-utils direwolf qt6-httpserver-dev qt6-websockets-dev
+          libjs-leaflet chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

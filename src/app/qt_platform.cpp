@@ -17,7 +17,7 @@ std::string serialDeviceFromEnvironment() {
 
 QtPlatform::QtPlatform(Dialogs& dialogs, Sound& sound) : serial_(serialDeviceFromEnvironment()) {
   platform.use(clock_).use(dialogs).use(sound).use(pump_).use(serial_).use(telnet_).use(secrets_).use(ozi_);
-  platform.use(kiss_).use(windows_).use(launcher_).use(signatures_);
+  platform.use(kiss_).use(windows_).use(launcher_).use(signatures_).use(board_);
 }
 
 }  // namespace pinplot

@@ -10,6 +10,7 @@
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_status_board_server.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
 #include "platform/sodium/sodium_signature_verifier.h"
@@ -36,6 +37,7 @@ class QtPlatform {
   XdoWindowAutomation windows_;
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
+  QtStatusBoardServer board_;
 };
 
 }  // namespace pinplot

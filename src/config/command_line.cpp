@@ -1,12 +1,24 @@
 #include "config/command_line.h"
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace pinplot {
 
 namespace {
 
 constexpr const char* kWorkdirOption = "--workdir";
+constexpr const char* kStatusBoardOption = "--status-board";
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; nothing when `arg` is another
+// option. Moves `i` past a separate value.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name) {
+  const std::string& arg = args[i];
+  if (arg == name) return i + 1 < args.size() ? args[++i] : std::string();
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') return arg.substr(name.size() + 1);
+  return std::nullopt;
+}
 
 CommandLine refused(std::string problem) {
   CommandLine line;
@@ -44,13 +56,12 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       line.headless = true;
     } else if (arg == "--check-for-updates") {
       line.checkForUpdates = true;
-    } else if (arg == kWorkdirOption) {
-      if (i + 1 >= args.size()) return refused("--workdir needs a directory");
-      line.workdir = args[++i];
+    } else if (const std::optional<std::string> dir = optionValue(args, i, kWorkdirOption)) {
+      line.workdir = *dir;
       sawWorkdir = true;
-    } else if (arg.starts_with(std::string(kWorkdirOption) + "=")) {
-      line.workdir = arg.substr(std::string(kWorkdirOption).size() + 1);
-      sawWorkdir = true;
+    } else if (const std::optional<std::string> board = optionValue(args, i, kStatusBoardOption)) {
+      if (board->empty()) return refused("--status-board needs [ADDRESS:]PORT");
+      line.statusBoard = *board;
     } else {
       return refused("unknown option " + arg);
     }
@@ -60,7 +71,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless] [--workdir DIR] [--check-for-updates] [t|import]\n"
+  return "Usage: pinplot [--headless] [--workdir DIR] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -76,6 +87,10 @@ std::string usageText() {
          "                 after the start-up, check for updates as Help -> Check for Pinplot\n"
          "                 Updates does; headless, the update question is answered OK, so a\n"
          "                 newer version is installed, and the program ends after the check\n"
+         "  --status-board [ADDRESS:]PORT\n"
+         "                 serve the status board, a web page of the units, at this address\n"
+         "                 (default address 127.0.0.1, this computer only; another address\n"
+         "                 requires the access token printed in the URL); kept for later starts\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

@@ -199,6 +199,9 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"COMPORTKISS", F::Flag, [](Context& c, int) { return flag(c.state.comportkiss.checked()); },
                      [](R& r, const I& v, int) { r.ctx.state.comportkiss.setChecked(itemFlag(v)); },
                      windowField<&S::comportkiss>});
+  // The status board's "address:port token", "" when it is not served.
+  records.push_back({"STATUSBOARD", F::Text, [](Context& c, int) { return text(c.state.statusboard); },
+                     [](R& r, const I& v, int) { r.ctx.state.statusboard = itemText(v); }});
   return records;
 }
 

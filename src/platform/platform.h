@@ -20,6 +20,7 @@ class OziApi;
 class WindowAutomation;
 class Launcher;
 class SignatureVerifier;
+class StatusBoardServer;
 
 class Platform {
  public:
@@ -35,6 +36,7 @@ class Platform {
   WindowAutomation& windows() const { return need(windows_, "window automation"); }
   Launcher& launcher() const { return need(launcher_, "launcher"); }
   SignatureVerifier& signatures() const { return need(signatures_, "signature verifier"); }
+  StatusBoardServer& board() const { return need(board_, "status board server"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -48,11 +50,12 @@ class Platform {
   Platform& use(WindowAutomation& port) { return set(windows_, port); }
   Platform& use(Launcher& port) { return set(launcher_, port); }
   Platform& use(SignatureVerifier& port) { return set(signatures_, port); }
+  Platform& use(StatusBoardServer& port) { return set(board_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
-           windows_ && launcher_ && signatures_;
+           windows_ && launcher_ && signatures_ && board_;
   }
 
  private:
@@ -80,6 +83,7 @@ class Platform {
   WindowAutomation* windows_ = nullptr;
   Launcher* launcher_ = nullptr;
   SignatureVerifier* signatures_ = nullptr;
+  StatusBoardServer* board_ = nullptr;
 };
 
 }  // namespace pinplot

@@ -47,6 +47,8 @@
   X(KissRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                               \
   /* a KISS TNC on the com port that went away is looked for at this pace until it is back */               \
   X(ComPortReopenTimer, PP_TM, .enabled = false, .interval = 2000)                                           \
+  /* the status board looks this often whether the page's picture of the slots changed */                \
+  X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
@@ -367,6 +369,8 @@
   X(telnetsetup, PP_MN, .text = "Setup &TELNET connection information", .parent = &configurationmenu,        \
     .separatorBefore = true)                                                                                 \
   X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files", .parent = &configurationmenu) \
+  X(statusboardmenu, PP_MN, .text = "Status &board for the command post (web page)...",                  \
+    .parent = &configurationmenu)                                                                            \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)",              \
     .parent = &configurationmenu, .separatorBefore = true)                                                   \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                             \

@@ -285,9 +285,21 @@ std::string FakeSignatureVerifier::sha256Hex(std::string_view bytes) {
   return hexDigits(first);
 }
 
+std::string FakeStatusBoardServer::start(const std::string& newHost, int newPort, const std::string& newToken) {
+  ++starts;
+  serving = refuse.empty();
+  if (!serving) return refuse;
+  host = newHost;
+  port = newPort;
+  token = newToken;
+  return {};
+}
+
+void FakeStatusBoardServer::stop() { serving = false; }
+
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures).use(kiss);
+  platform.use(signatures).use(kiss).use(board);
 }
 
 }  // namespace pinplot::testing

@@ -24,6 +24,7 @@
 #include "platform/serial_port.h"
 #include "platform/signature_verifier.h"
 #include "platform/sound.h"
+#include "platform/status_board_server.h"
 #include "platform/telnet_socket.h"
 #include "platform/window_automation.h"
 
@@ -297,6 +298,26 @@ class FakeSignatureVerifier : public SignatureVerifier {
   std::string sha256Hex(std::string_view bytes) override;
 };
 
+// Serves nothing: records what was asked. `refuse` makes start give that reason; tokens are
+// "token1", "token2" ...
+class FakeStatusBoardServer : public StatusBoardServer {
+ public:
+  std::string start(const std::string& host, int port, const std::string& token) override;
+  void stop() override;
+  bool isServing() const override { return serving; }
+  void publish(const std::string& board) override { published.push_back(board); }
+  std::string makeToken() override { return "token" + std::to_string(++tokensMade); }
+
+  std::string refuse;
+  bool serving = false;
+  std::string host;
+  int port = 0;
+  std::string token;
+  int starts = 0;
+  int tokensMade = 0;
+  std::vector<std::string> published;
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -316,6 +337,7 @@ struct FakePorts {
   FakeWindowAutomation windows;
   FakeLauncher launcher;
   FakeSignatureVerifier signatures;
+  FakeStatusBoardServer board;
   Platform platform;
 };
 
