@@ -14,6 +14,7 @@
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
 #include "platform/sodium/sodium_signature_verifier.h"
+#include "platform/sodium/sodium_token.h"
 #include "platform/xdo/xdo_window_automation.h"
 
 namespace pinplot {
@@ -37,7 +38,7 @@ class QtPlatform {
   XdoWindowAutomation windows_;
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
-  QtStatusBoardServer board_;
+  QtStatusBoardServer board_{sodiumToken};
 };
 
 }  // namespace pinplot

@@ -53,12 +53,12 @@ std::optional<TileKey> tileKey(std::string_view path) {
 
 Route pathRoute(std::string_view path) {
   for (const PageFile& file : pageFiles()) {
-    if (path == file.path) return {RouteKind::PageFile, &file};
+    if (path == file.path) return {RouteKind::PageFile, 200, &file};
   }
-  if (path == "/board.json") return {RouteKind::BoardJson};
-  if (path == kBoardLivePath) return {RouteKind::LiveUpdates};
-  if (const std::optional<TileKey> tile = tileKey(path)) return {RouteKind::Tile, nullptr, *tile};
-  return {RouteKind::NotFound};
+  if (path == "/board.json") return {RouteKind::BoardJson, 200};
+  if (path == kBoardLivePath) return {RouteKind::LiveUpdates, 200};
+  if (const std::optional<TileKey> tile = tileKey(path)) return {RouteKind::Tile, 200, nullptr, *tile};
+  return {RouteKind::NotFound, 404};
 }
 
 }  // namespace
@@ -93,13 +93,22 @@ Route routeRequest(const BoardRequest& request, std::string_view token) {
   bool setsCookie = false;
   if (!token.empty()) {
     const bool inQuery = sameToken(queryValue(request.query, "token"), token);
-    if (!inQuery && !sameToken(cookieValue(request.cookie, kBoardCookieName), token)) return {RouteKind::Forbidden};
+    if (!inQuery && !sameToken(cookieValue(request.cookie, kBoardCookieName), token)) {
+      return {RouteKind::Forbidden, httpStatus(RouteKind::Forbidden)};
+    }
     setsCookie = inQuery;
   }
-  if (request.method != "GET" && request.method != "HEAD") return {RouteKind::MethodNotAllowed};
+  if (request.method != "GET" && request.method != "HEAD") {
+    return {RouteKind::MethodNotAllowed, httpStatus(RouteKind::MethodNotAllowed)};
+  }
   Route route = pathRoute(request.path);
-  route.setsCookie = setsCookie && route.kind != RouteKind::NotFound;
+  route.status = httpStatus(route.kind);
+  if (setsCookie && route.kind != RouteKind::NotFound) route.setCookie = tokenCookie(token);
   return route;
+}
+
+BoardRouter boardRouter(std::string token) {
+  return [token = std::move(token)](const BoardRequest& request) { return routeRequest(request, token); };
 }
 
 int httpStatus(RouteKind kind) {

@@ -15,47 +15,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status_board_server.h"
+
 namespace pinplot {
 
 inline constexpr const char* kBoardCookieName = "pinplot_board";
 inline constexpr const char* kBoardLivePath = "/live";
 
-// One of the program's own page files: the path it is served at, its name among the program's
-// resources, and its media type.
-struct PageFile {
-  const char* path;
-  const char* name;
-  const char* mimeType;
-};
 const std::vector<PageFile>& pageFiles();
-
-enum class RouteKind { PageFile, BoardJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };
-
-struct TileKey {
-  int z = 0;
-  int x = 0;
-  int y = 0;
-};
-
-struct Route {
-  RouteKind kind = RouteKind::NotFound;
-  const PageFile* file = nullptr;  // for PageFile
-  TileKey tile;                    // for Tile
-  // Whether the answer sets the token's cookie: the token came in the query.
-  bool setsCookie = false;
-};
-
-// The request as received: the method, the path still percent-encoded, the query after the '?'
-// and the Cookie header.
-struct BoardRequest {
-  std::string_view method;
-  std::string_view path;
-  std::string_view query;
-  std::string_view cookie;
-};
 
 // `token` "" when none is required.
 Route routeRequest(const BoardRequest& request, std::string_view token);
+// The router the server is given.
+BoardRouter boardRouter(std::string token);
 int httpStatus(RouteKind kind);
 // The Set-Cookie value that carries the token for the page's later requests.
 std::string tokenCookie(std::string_view token);

@@ -26,11 +26,14 @@ std::string pointJson(const GeoPoint& point) {
   return text;
 }
 
+// The newest points of a track: a picture stays small enough for a phone on a slow network to
+// take four times a second, whatever the length of the operation.
 std::string trackJson(const std::vector<GeoPoint>& track) {
   std::string json = "[";
-  for (const GeoPoint& point : track) {
+  const std::size_t first = track.size() > kBoardTrackPoints ? track.size() - kBoardTrackPoints : 0;
+  for (std::size_t i = first; i < track.size(); ++i) {
     if (json.size() > 1) json += ',';
-    json += pointJson(point);
+    json += pointJson(track[i]);
   }
   return json + "]";
 }

@@ -10,6 +10,7 @@
 //          "overdue", "" (not heard since the last minute's tick)
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "window/station_slot.h"
@@ -17,6 +18,9 @@
 namespace pinplot {
 
 struct Context;
+
+// The most points of a unit's track the page is sent: the newest.
+inline constexpr std::size_t kBoardTrackPoints = 500;
 
 // The word the page shows for a unit's movement.
 const char* movementWord(Movement movement);

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/status_board_server.h"
 #include "statusboard/board_address.h"
+#include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
 #include "unitplot/unit_plot.h"
 #include "window/click_handler.h"
@@ -73,7 +74,8 @@ bool serveSetting(Context& ctx) {
   MainWindowState& s = ctx.state;
   const std::optional<BoardSetting> setting = parseBoardSetting(s.statusboard);
   if (!setting) return false;
-  const std::string problem = ctx.platform.board().start(setting->address.host, setting->address.port, setting->token);
+  const std::string problem =
+      ctx.platform.board().start(setting->address.host, setting->address.port, boardRouter(setting->token));
   if (!problem.empty()) {
     stopStatusBoard(ctx);
     s.PGMmessage.setText("STATUS BOARD FAILED @ " + boardAddressText(setting->address) + ": " + problem);

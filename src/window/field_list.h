@@ -369,7 +369,7 @@
   X(telnetsetup, PP_MN, .text = "Setup &TELNET connection information", .parent = &configurationmenu,        \
     .separatorBefore = true)                                                                                 \
   X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files", .parent = &configurationmenu) \
-  X(statusboardmenu, PP_MN, .text = "Status &board for the command post (web page)...",                  \
+  X(statusboardmenu, PP_MN, .text = "Status board for the command post (&web page)...",                  \
     .parent = &configurationmenu)                                                                            \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)",              \
     .parent = &configurationmenu, .separatorBefore = true)                                                   \

@@ -127,7 +127,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 63u);
+  ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -136,7 +136,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 63u);
+  ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -255,7 +255,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 48u);
+  EXPECT_EQ(configRecords().size(), 49u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -85,7 +85,7 @@ std::string receive(int fd, int quietMs, const std::string& enough = "") {
 }
 
 // One request on a connection of its own; the whole answer, "" when the board dropped it.
-std::string exchange(int port, const std::string& request) {
+std::string askBoard(int port, const std::string& request) {
   const int fd = connectTo(port);
   if (fd < 0) return "(refused)";
   sendAll(fd, request);
@@ -95,7 +95,7 @@ std::string exchange(int port, const std::string& request) {
 }
 
 std::string get(int port, const std::string& target) {
-  return exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  return askBoard(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 // Report i of a station, i thousandths of a degree north of 45.5.
@@ -223,24 +223,24 @@ TEST_F(StatusBoard, BadRequestsAreAnsweredOrDroppedAndIntakeGoesOn) {
       {"a parent directory encoded", "GET /%2e%2e/%2e%2e/etc/passwd" + t + end, {"HTTP/1.1 404 Not Found"}},
       {"a NUL encoded", "GET /board.js%00.png" + t + end, {"HTTP/1.1 404 Not Found"}},
       {"a NUL byte in the request line", std::string("GET /board.js\0.png", 18) + t + end,
-       {"HTTP/1.1 400 Bad Request", "dropped"}},
+       {"HTTP/1.1 404 Not Found", "HTTP/1.1 400 Bad Request", "dropped"}},
       {"a write", "POST /board.json" + t + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}",
        {"HTTP/1.1 405 Method Not Allowed"}},
       {"headers of a megabyte", hugeHeader, {"HTTP/1.1 431 Request Header Fields Too Large", "HTTP/1.1 400 Bad Request", "dropped"}},
   };
   for (const BadRequest& c : cases) {
-    const std::string answer = exchange(port, c.request);
+    const std::string answer = askBoard(port, c.request);
     const std::string status = statusOf(answer);
     EXPECT_NE(std::find(c.acceptable.begin(), c.acceptable.end(), status), c.acceptable.end()) << c.fault << ": " << status;
     EXPECT_EQ(answer.find("PINPLOT CONFIGURATION"), std::string::npos) << c.fault;
     EXPECT_EQ(answer.find("root:"), std::string::npos) << c.fault;
   }
-  EXPECT_NE(exchange(port, "GET /" + t + end).find("Set-Cookie: pinplot_board=" + token), std::string::npos);
+  EXPECT_NE(askBoard(port, "GET /" + t + end).find("Set-Cookie: pinplot_board=" + token), std::string::npos);
 
   // A WebSocket without the token is closed before the board is sent on it.
   const std::string upgrade = " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-  EXPECT_EQ(exchange(port, "GET /live" + upgrade).find("slots"), std::string::npos);
+  EXPECT_EQ(askBoard(port, "GET /live" + upgrade).find("slots"), std::string::npos);
 
   // A page that never reads its WebSocket, and a thousand connections that send nothing.
   const int stuck = connectTo(port, 4096);
@@ -269,8 +269,10 @@ TEST_F(StatusBoard, BadRequestsAreAnsweredOrDroppedAndIntakeGoesOn) {
   bool closed = false;
   for (int i = 301; i <= 400 && !closed; ++i) {
     server.send(report("KF7ABC-9", i, padding));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Unread data waits on it, so only the end of the connection is looked for.
     pollfd state{stuck, POLLRDHUP, 0};
-    closed = ::poll(&state, 1, 200) > 0 && (state.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0;
+    closed = ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0;
   }
   EXPECT_TRUE(closed) << "a page that reads nothing stays connected";
   ::close(stuck);

@@ -112,13 +112,16 @@ TEST(BoardRoutes, EachRequestTakesOneRouteOfTheTable) {
   for (const RouteCase& c : cases) {
     const Route route = routeRequest(c.request, c.token);
     EXPECT_EQ(route.kind, c.kind) << c.fault;
-    EXPECT_EQ(route.setsCookie, c.setsCookie) << c.fault;
+    EXPECT_EQ(route.setCookie.empty(), !c.setsCookie) << c.fault;
+    EXPECT_EQ(route.status, httpStatus(c.kind)) << c.fault;
   }
   const Route tile = routeRequest({"GET", "/tiles/12/654/1430", "", ""}, "");
   EXPECT_EQ(tile.tile.z, 12);
   EXPECT_EQ(tile.tile.x, 654);
   EXPECT_EQ(tile.tile.y, 1430);
   EXPECT_STREQ(routeRequest({"GET", "/", "", ""}, "").file->name, "index.html");
+  EXPECT_EQ(routeRequest({"GET", "/", "token=s3cret", ""}, "s3cret").setCookie,
+            "pinplot_board=s3cret; Path=/; HttpOnly; SameSite=Strict");
 }
 
 TEST(BoardRoutes, TokensCompareWhole) {
@@ -173,13 +176,24 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
       << json;
   // A free slot shows its letter and colour and nothing of a unit, whatever its box says.
   EXPECT_NE(json.find("{\"slot\":2,\"letter\":\"B\",\"colour\":\"#"), std::string::npos);
-  EXPECT_NE(json.find("\"callsign\":\"\",\"tactical\":\"\",\"lastHeard\":\"\",\"minutesSince\":null,\"state\":\"\""),
+  EXPECT_NE(json.find("\"callsign\":\"\",\"tactical\":\"Tac2\",\"lastHeard\":\"\",\"minutesSince\":null,\"state\":\"\""),
             std::string::npos);
   std::size_t at = 0;
   for (int n = 1; n <= kSlotCount; ++n) {
     at = json.find("{\"slot\":" + std::to_string(n) + ",", at);
     ASSERT_NE(at, std::string::npos) << "slot " << n;
   }
+}
+
+TEST_F(BoardSnapshotTest, ALongTrackIsSentByItsNewestPoints) {
+  state.slots[1].CallsignID.setText("KD7ABC-9");
+  auto& tracks = ctx.memos.of<UnitPlotTracks>();
+  const int points = static_cast<int>(kBoardTrackPoints) + 100;
+  for (int i = 0; i < points; ++i) tracks.add(1, {45.0 + i / 1000.0, -122.0});
+  const std::string json = boardSnapshot(ctx);
+  EXPECT_EQ(json.find("[45.099000,"), std::string::npos) << "an old point was sent";
+  EXPECT_NE(json.find("\"track\":[[45.100000,-122.000000],"), std::string::npos);
+  EXPECT_NE(json.find("\"last\":[45.599000,-122.000000]"), std::string::npos);
 }
 
 TEST(BoardSnapshot, MovementWordsAndControlBytes) {
@@ -206,7 +220,7 @@ TEST_F(StatusBoardTest, TheMenuServesThisComputerByDefaultWithoutAToken) {
   EXPECT_TRUE(world.board.serving);
   EXPECT_EQ(world.board.host, "127.0.0.1");
   EXPECT_EQ(world.board.port, 8073);
-  EXPECT_EQ(world.board.token, "");
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::PageFile) << "no token is required";
   EXPECT_EQ(world.board.tokensMade, 0);
   EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD @ http://127.0.0.1:8073/");
   EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"127.0.0.1:8073\"\r\n"), std::string::npos);
@@ -218,18 +232,19 @@ TEST_F(StatusBoardTest, TheMenuServesThisComputerByDefaultWithoutAToken) {
 
 TEST_F(StatusBoardTest, AnotherAddressGetsATokenKeptWhileItIsChosenAgain) {
   choose("0.0.0.0:8080");
-  EXPECT_EQ(world.board.token, "token1");
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::Forbidden);
+  EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
   EXPECT_EQ(state.statusboard, "0.0.0.0:8080 token1");
   EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD @ http://0.0.0.0:8080/?token=token1");
   EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"0.0.0.0:8080 token1\"\r\n"), std::string::npos);
   EXPECT_EQ(world.dialogs.inputDefaults.back(), "127.0.0.1:8073");
   choose("192.168.1.20:8080");
   EXPECT_EQ(world.dialogs.inputDefaults.back(), "0.0.0.0:8080");
-  EXPECT_EQ(world.board.token, "token1");
+  EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
   EXPECT_EQ(world.board.host, "192.168.1.20");
   // Back to this computer only: no token is asked for.
   choose("127.0.0.1:8080");
-  EXPECT_EQ(world.board.token, "");
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::PageFile);
   EXPECT_EQ(world.board.tokensMade, 1);
 }
 
@@ -279,7 +294,8 @@ TEST_F(StatusBoardTest, TheCommandLineTakesOverTheSavedBoardAndIsSaved) {
   startStatusBoardAtLaunch(ctx);
   EXPECT_EQ(world.board.host, "0.0.0.0");
   EXPECT_EQ(world.board.port, 9000);
-  EXPECT_EQ(world.board.token, "token1");
+  EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::Forbidden);
   EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"0.0.0.0:9000 token1\"\r\n"), std::string::npos);
   // A start run again (the telnet connect command) keeps the board that is served.
   startStatusBoardAtLaunch(ctx);

@@ -285,17 +285,19 @@ std::string FakeSignatureVerifier::sha256Hex(std::string_view bytes) {
   return hexDigits(first);
 }
 
-std::string FakeStatusBoardServer::start(const std::string& newHost, int newPort, const std::string& newToken) {
+std::string FakeStatusBoardServer::start(const std::string& newHost, int newPort, BoardRouter newRouter) {
   ++starts;
   serving = refuse.empty();
   if (!serving) return refuse;
   host = newHost;
   port = newPort;
-  token = newToken;
+  router = std::move(newRouter);
   return {};
 }
 
-void FakeStatusBoardServer::stop() { serving = false; }
+RouteKind FakeStatusBoardServer::pageWith(const std::string& query) const {
+  return router ? router({"GET", "/", query, ""}).kind : RouteKind::NotFound;
+}
 
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);

@@ -302,17 +302,19 @@ class FakeSignatureVerifier : public SignatureVerifier {
 // "token1", "token2" ...
 class FakeStatusBoardServer : public StatusBoardServer {
  public:
-  std::string start(const std::string& host, int port, const std::string& token) override;
-  void stop() override;
+  std::string start(const std::string& host, int port, BoardRouter router) override;
+  void stop() override { serving = false; }
   bool isServing() const override { return serving; }
   void publish(const std::string& board) override { published.push_back(board); }
   std::string makeToken() override { return "token" + std::to_string(++tokensMade); }
+  // What the router of the board being served gives a GET of the page with this query.
+  RouteKind pageWith(const std::string& query) const;
 
   std::string refuse;
   bool serving = false;
   std::string host;
   int port = 0;
-  std::string token;
+  BoardRouter router;
   int starts = 0;
   int tokensMade = 0;
   std::vector<std::string> published;

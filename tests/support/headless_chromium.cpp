@@ -26,7 +26,7 @@ std::vector<std::string> browserFlags() {
           "--disable-background-networking", "--disable-component-update", "--disable-sync"};
 }
 
-std::string quoted(std::string_view text) {
+std::string jsonQuoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     if (c == '"' || c == '\\') out += '\\';
@@ -144,8 +144,8 @@ std::optional<std::string> HeadlessChromium::readMessage(int timeoutMs) {
 std::optional<std::string> HeadlessChromium::command(const std::string& method, const std::string& params) {
   const int id = nextId_++;
   std::string message = "{\"id\":" + std::to_string(id);
-  if (!sessionId_.empty()) message += ",\"sessionId\":" + quoted(sessionId_);
-  message += ",\"method\":" + quoted(method) + ",\"params\":" + params + "}";
+  if (!sessionId_.empty()) message += ",\"sessionId\":" + jsonQuoted(sessionId_);
+  message += ",\"method\":" + jsonQuoted(method) + ",\"params\":" + params + "}";
   message.push_back('\0');
   if (::write(toBrowser_, message.data(), message.size()) != static_cast<ssize_t>(message.size())) return std::nullopt;
   const std::string marker = "{\"id\":" + std::to_string(id) + ",";
@@ -158,11 +158,11 @@ std::optional<std::string> HeadlessChromium::command(const std::string& method, 
 
 bool HeadlessChromium::open(const std::string& url) {
   if (!started()) return false;
-  const std::optional<std::string> target = command("Target.createTarget", "{\"url\":" + quoted(url) + "}");
+  const std::optional<std::string> target = command("Target.createTarget", "{\"url\":" + jsonQuoted(url) + "}");
   const std::optional<std::string> targetId = target ? jsonStringField(*target, "targetId") : std::nullopt;
   if (!targetId) return false;
   const std::optional<std::string> attached =
-      command("Target.attachToTarget", "{\"targetId\":" + quoted(*targetId) + ",\"flatten\":true}");
+      command("Target.attachToTarget", "{\"targetId\":" + jsonQuoted(*targetId) + ",\"flatten\":true}");
   const std::optional<std::string> session = attached ? jsonStringField(*attached, "sessionId") : std::nullopt;
   if (!session) return false;
   sessionId_ = *session;
@@ -171,7 +171,7 @@ bool HeadlessChromium::open(const std::string& url) {
 
 std::optional<std::string> HeadlessChromium::evaluate(const std::string& expression) {
   const std::optional<std::string> answer =
-      command("Runtime.evaluate", "{\"expression\":" + quoted("String(" + expression + ")") + ",\"returnByValue\":true}");
+      command("Runtime.evaluate", "{\"expression\":" + jsonQuoted("String(" + expression + ")") + ",\"returnByValue\":true}");
   if (!answer || answer->find("\"exceptionDetails\"") != std::string::npos) return std::nullopt;
   return jsonStringField(*answer, "value");
 }

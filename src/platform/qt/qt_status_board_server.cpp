@@ -11,9 +11,7 @@
 #include <QWebSocket>
 
 #include "platform/qt/qt_text.h"
-#include "platform/sodium/sodium_token.h"
 #include "platform/tile_source.h"
-#include "statusboard/board_routes.h"
 
 // The page files are built into this library; naming them here keeps the linker from leaving
 // them out of a program linked from it. Outside any namespace, as the macro requires.
@@ -36,14 +34,10 @@ const char* methodName(QHttpServerRequest::Method method) {
 
 std::string bytes(const QByteArray& data) { return std::string(data.constData(), static_cast<std::size_t>(data.size())); }
 
-// The page files, read once from the program's resources.
-std::map<std::string, QByteArray> loadPageFiles() {
-  std::map<std::string, QByteArray> files;
-  for (const PageFile& file : pageFiles()) {
-    QFile resource(QStringLiteral(":/board/") + QString::fromLatin1(file.name));
-    if (resource.open(QIODevice::ReadOnly)) files[file.name] = resource.readAll();
-  }
-  return files;
+// A page file from the program's resources (built in: no file system is read).
+QByteArray pageFile(const PageFile& file) {
+  QFile resource(QStringLiteral(":/board/") + QString::fromLatin1(file.name));
+  return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
 }
 
 struct Answer {
@@ -55,10 +49,14 @@ struct Answer {
 }  // namespace
 
 void BoardTcpServer::keepAlive(const QHostAddress& peer, quint16 port) {
-  for (QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
-    if (socket->peerPort() != port || socket->peerAddress() != peer) continue;
-    for (QTimer* timer : socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) timer->stop();
-  }
+  const auto found = idle_.find(peerKey(peer, port));
+  if (found == idle_.end()) return;
+  if (found->second) found->second->stop();
+  idle_.erase(found);
+}
+
+std::string BoardTcpServer::peerKey(const QHostAddress& peer, quint16 port) {
+  return fromQt(peer.toString()) + " " + std::to_string(port);
 }
 
 void BoardTcpServer::incomingConnection(qintptr descriptor) {
@@ -69,13 +67,32 @@ void BoardTcpServer::incomingConnection(qintptr descriptor) {
     return;
   }
   ++open_;
-  QObject::connect(socket, &QObject::destroyed, this, [this] { --open_; });
-  // Silence ends the connection; anything received starts the count again.
+  // A small buffer in the system, so a page that stops reading is soon seen to be behind.
+  socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
+  const std::string key = peerKey(socket->peerAddress(), socket->peerPort());
+  QObject::connect(socket, &QObject::destroyed, this, [this, key] {
+    --open_;
+    idle_.erase(key);
+  });
+  // Silence ends the connection; anything received starts the count again. The timer belongs to
+  // the socket, wherever the socket goes (a WebSocket takes it over).
   auto* idle = new QTimer(socket);
   idle->setSingleShot(true);
-  QObject::connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); socket->deleteLater(); });
-  QObject::connect(socket, &QTcpSocket::readyRead, idle, [idle] { idle->start(); });
+  // Deleted here too: the HTTP server forgets a connection whose request it could not read
+  // (a header past its parser's limit) without closing it.
+  QObject::connect(idle, &QTimer::timeout, socket, [socket] {
+    socket->abort();
+    socket->deleteLater();
+  });
+  // A request is a few hundred bytes; one that runs past the limit unread is no page's.
+  QObject::connect(socket, &QTcpSocket::readyRead, idle, [idle, socket] {
+    idle->start();
+    if (socket->bytesAvailable() <= kMostRequestBytes) return;
+    socket->abort();
+    socket->deleteLater();
+  });
   idle->start(kIdleMs);
+  idle_[key] = idle;
   addPendingConnection(socket);
 }
 
@@ -85,11 +102,14 @@ class BoardHttpServer : public QAbstractHttpServer {
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    // Qt's server shows an upgrade here too before it hands the connection to its WebSocket
+    // server, which answers it; its path and token are checked once it is a WebSocket.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
     const std::string path = bytes(request.url().path(QUrl::FullyEncoded).toUtf8());
     const std::string query = bytes(request.url().query(QUrl::FullyEncoded).toUtf8());
     const std::string cookie = bytes(request.value("cookie"));
     const char* method = methodName(request.method());
-    const Route route = routeRequest({method, path, query, cookie}, board_.token_);
+    const Route route = board_.router_({method, path, query, cookie});
     const Answer answer = answerFor(route);
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
@@ -101,7 +121,7 @@ class BoardHttpServer : public QAbstractHttpServer {
     responder.writeHeader("Content-Security-Policy",
                           "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
                           "connect-src 'self' ws: wss:");
-    if (route.setsCookie) responder.writeHeader("Set-Cookie", QByteArray::fromStdString(tokenCookie(board_.token_)));
+    if (!route.setCookie.empty()) responder.writeHeader("Set-Cookie", QByteArray::fromStdString(route.setCookie));
     if (std::string_view(method) != "HEAD") responder.writeBody(answer.body);
     return true;
   }
@@ -111,12 +131,12 @@ class BoardHttpServer : public QAbstractHttpServer {
  private:
   Answer answerFor(const Route& route) {
     switch (route.kind) {
-      case RouteKind::PageFile: return {200, route.file->mimeType, board_.files_[route.file->name]};
+      case RouteKind::PageFile: return {200, route.file->mimeType, pageFile(*route.file)};
       case RouteKind::BoardJson: return {200, "application/json", board_.board_};
       case RouteKind::Tile: return tileAnswer(route.tile);
       // A WebSocket request is taken before it gets here: a plain GET of it is no upgrade.
       case RouteKind::LiveUpdates: return {400, "text/plain; charset=utf-8", "WebSocket only\n"};
-      default: return {httpStatus(route.kind), "text/plain; charset=utf-8", statusText(route.kind)};
+      default: return {route.status, "text/plain; charset=utf-8", statusText(route.kind)};
     }
   }
 
@@ -138,23 +158,26 @@ class BoardHttpServer : public QAbstractHttpServer {
   QtStatusBoardServer& board_;
 };
 
-QtStatusBoardServer::QtStatusBoardServer() {
+QtStatusBoardServer::QtStatusBoardServer(std::function<std::string()> tokens) : tokens_(std::move(tokens)) {
   initBoardResources();
-  files_ = loadPageFiles();
 }
 
 QtStatusBoardServer::~QtStatusBoardServer() { stop(); }
 
-std::string QtStatusBoardServer::start(const std::string& host, int port, const std::string& token) {
+std::string QtStatusBoardServer::start(const std::string& host, int port, BoardRouter router) {
   stop();
   QHostAddress address;
   if (host == "localhost") address = QHostAddress::LocalHost;
   else if (!address.setAddress(QString::fromStdString(host))) return "\"" + host + "\" is not an IP address";
-  auto tcp = std::make_unique<BoardTcpServer>();
-  if (!tcp->listen(address, static_cast<quint16>(port))) return fromQt(tcp->errorString());
-  token_ = token;
   http_ = std::make_unique<BoardHttpServer>(*this);
-  tcp_ = tcp.release();
+  // The listening socket belongs to the HTTP server, and ends with it.
+  tcp_ = new BoardTcpServer(http_.get());
+  if (!tcp_->listen(address, static_cast<quint16>(port))) {
+    const std::string problem = fromQt(tcp_->errorString());
+    stop();
+    return problem;
+  }
+  router_ = std::move(router);
   http_->bind(tcp_);
   QObject::connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, http_.get(), [this] { acceptPages(); });
   return {};
@@ -172,7 +195,7 @@ void QtStatusBoardServer::stop() {
 
 int QtStatusBoardServer::port() const { return tcp_ ? tcp_->serverPort() : 0; }
 
-std::string QtStatusBoardServer::makeToken() { return sodiumToken(); }
+std::string QtStatusBoardServer::makeToken() { return tokens_(); }
 
 QByteArray QtStatusBoardServer::hello() const {
   return QByteArray("{\"hello\":true,\"tiles\":") + (tiles_ ? "true" : "false") + "}";
@@ -187,7 +210,7 @@ void QtStatusBoardServer::acceptPages() {
     const std::string path = bytes(url.path(QUrl::FullyEncoded).toUtf8());
     const std::string query = bytes(url.query(QUrl::FullyEncoded).toUtf8());
     const std::string cookie = bytes(socket->request().rawHeader("Cookie"));
-    const Route route = routeRequest({"GET", path, query, cookie}, token_);
+    const Route route = router_({"GET", path, query, cookie});
     if (route.kind != RouteKind::LiveUpdates) {
       socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
       socket->deleteLater();

@@ -1,5 +1,5 @@
 // The status board served with Qt's HTTP server and its WebSocket upgrade. What a request gets
-// is decided by the board's route table (statusboard/board_routes.h); this side only carries it.
+// is decided by the router the core gives; this side only carries it.
 //
 // Guards against pages and peers that misbehave, so the event thread (and so the intake) never
 // waits on any of them:
@@ -7,7 +7,7 @@
 // - a connection that sends nothing for kIdleMs is closed (a page's WebSocket excepted);
 // - a page that does not read its WebSocket is sent nothing more until it has taken what it was
 //   sent (so no backlog grows), and is closed once it has been behind for kStuckMs;
-// - headers past the HTTP parser's limit end the connection (Qt's parser refuses them).
+// - a request that has run past kMostRequestBytes without being read whole ends the connection.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +15,8 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@ class BoardTcpServer : public QTcpServer {
  public:
   static constexpr int kMostConnections = 256;
   static constexpr int kIdleMs = 10000;
+  static constexpr int kSendBufferBytes = 64 * 1024;
+  static constexpr qint64 kMostRequestBytes = 64 * 1024;
   explicit BoardTcpServer(QObject* parent = nullptr) : QTcpServer(parent) {}
   // A connection that became a page's WebSocket is no longer closed for its silence.
   void keepAlive(const QHostAddress& peer, quint16 port);
@@ -41,19 +45,23 @@ class BoardTcpServer : public QTcpServer {
   void incomingConnection(qintptr descriptor) override;
 
  private:
+  static std::string peerKey(const QHostAddress& peer, quint16 port);
   int open_ = 0;
+  // The silence timer of each connection, by its peer's address and port.
+  std::map<std::string, QPointer<QTimer>> idle_;
 };
 
 class QtStatusBoardServer : public StatusBoardServer {
  public:
   static constexpr int kStuckMs = 5000;
 
-  QtStatusBoardServer();
+  // `tokens` makes the access tokens.
+  explicit QtStatusBoardServer(std::function<std::string()> tokens);
   ~QtStatusBoardServer() override;
   QtStatusBoardServer(const QtStatusBoardServer&) = delete;
   QtStatusBoardServer& operator=(const QtStatusBoardServer&) = delete;
 
-  std::string start(const std::string& host, int port, const std::string& token) override;
+  std::string start(const std::string& host, int port, BoardRouter router) override;
   void stop() override;
   bool isServing() const override { return http_ != nullptr; }
   void publish(const std::string& board) override;
@@ -78,11 +86,11 @@ class QtStatusBoardServer : public StatusBoardServer {
 
   std::unique_ptr<BoardHttpServer> http_;
   BoardTcpServer* tcp_ = nullptr;
-  std::string token_;
+  BoardRouter router_;
+  std::function<std::string()> tokens_;
   QByteArray board_ = "{\"slots\":[]}";
   std::vector<Page> pages_;
   TileSource* tiles_ = nullptr;
-  std::map<std::string, QByteArray> files_;
 };
 
 }  // namespace pinplot
