@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,14 +48,14 @@ int freePort() {
 
 // A connection to the board on 127.0.0.1; -1 when refused. `receiveBuffer` shrinks the socket's
 // buffer, for a peer that reads nothing.
-int connectTo(int port, int receiveBuffer = 0) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+int connectTo(int port, int receiveBuffer = 0, bool waitForIt = true) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | (waitForIt ? 0 : SOCK_NONBLOCK), 0);
   if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
     ::close(fd);
     return -1;
   }
@@ -84,12 +85,26 @@ std::string receive(int fd, int quietMs, const std::string& enough = "") {
   }
 }
 
-// One request on a connection of its own; the whole answer, "" when the board dropped it.
+// Whether `got` holds a whole answer: its headers and as much body as they announce.
+bool wholeAnswer(const std::string& got) {
+  const std::size_t end = got.find("\r\n\r\n");
+  if (end == std::string::npos) return false;
+  const std::size_t length = got.find("Content-Length: ");
+  if (length == std::string::npos || length > end) return true;
+  return got.size() - end - 4 >= std::stoul(got.substr(length + 16));
+}
+
+// One request on a connection of its own; the whole answer, "" when the board dropped it. The
+// server keeps connections open for more requests, so the answer ends where its length says.
 std::string askBoard(int port, const std::string& request) {
   const int fd = connectTo(port);
   if (fd < 0) return "(refused)";
   sendAll(fd, request);
-  const std::string answer = receive(fd, 3000);
+  std::string answer;
+  for (std::string more = receive(fd, 3000, "\r\n\r\n"); !more.empty(); more = receive(fd, 3000)) {
+    answer += more;
+    if (wholeAnswer(answer)) break;
+  }
   ::close(fd);
   return answer;
 }
@@ -247,7 +262,7 @@ TEST_F(StatusBoard, BadRequestsAreAnsweredOrDroppedAndIntakeGoesOn) {
   ASSERT_GE(stuck, 0);
   sendAll(stuck, "GET /live" + t + upgrade);
   std::vector<int> idle;
-  for (int i = 0; i < 1000; ++i) idle.push_back(connectTo(port));
+  for (int i = 0; i < 1000; ++i) idle.push_back(connectTo(port, 0, false));
 
   // Reports go on being taken meanwhile, with long tracks that the stuck page cannot take.
   const std::string padding(150, 'x');
@@ -266,15 +281,18 @@ TEST_F(StatusBoard, BadRequestsAreAnsweredOrDroppedAndIntakeGoesOn) {
   })) << "the board did not follow the reports";
 
   // The stuck page is closed once it has been behind for a while (the board keeps changing).
-  bool closed = false;
-  for (int i = 301; i <= 400 && !closed; ++i) {
+  // The board's end waits behind what it had sent, so it shows once that is read: an end of
+  // the stream, where a page still connected would only fall quiet.
+  for (int i = 301; i <= 340; ++i) {
     server.send(report("KF7ABC-9", i, padding));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // Unread data waits on it, so only the end of the connection is looked for.
-    pollfd state{stuck, POLLRDHUP, 0};
-    closed = ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0;
   }
-  EXPECT_TRUE(closed) << "a page that reads nothing stays connected";
+  bool ended = false;
+  for (pollfd ready{stuck, POLLIN, 0}; !ended && ::poll(&ready, 1, 3000) > 0;) {
+    char buffer[65536];
+    ended = ::recv(stuck, buffer, sizeof buffer, 0) <= 0;
+  }
+  EXPECT_TRUE(ended) << "a page that reads nothing stays connected";
   ::close(stuck);
   EXPECT_TRUE(program->running());
 }
