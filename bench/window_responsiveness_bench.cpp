@@ -4,6 +4,9 @@
 // the whole slot table: every widget of the eight rows changed, painted, and the picture sent
 // to the X server and taken by it.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/pinplot_window_responsiveness_bench
+// The first runs twice: alone (/0) and with the status board served to 20 open pages (/20), each
+// a WebSocket read on a thread of its own as a browser would; board_bytes_s counts what the pages
+// received a second.
 // Counters of the first: late_p50_ms, late_p99_ms, late_max_ms (how late the 10 ms timer
 // fired), offered_lines_s (lines the server sent a second), taken_lines_s (lines the program
 // handed to its classifier a second, over the same time), behind_lines (lines sent but not yet
@@ -12,6 +15,7 @@
 // is all of them).
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +40,7 @@
 #include "platform/headless_dialogs.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/silent_sound.h"
+#include "statusboard/status_board.h"
 #include "window/timer_fields.h"
 #include "window/view/field_style.h"
 #include "window/view/main_window_view.h"
@@ -125,6 +130,78 @@ class LoopbackFeed {
   std::thread thread_;
 };
 
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// Pages open on the status board: each connects its WebSocket once the board listens, and all
+// that arrives is read and counted on this thread, as browsers on other machines would.
+class OpenPages {
+ public:
+  OpenPages(int count, int port) : count_(count), port_(port) {
+    if (count_ > 0) thread_ = std::thread([this] { run(); });
+  }
+  ~OpenPages() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (const int fd : sockets_) ::close(fd);
+  }
+  long bytes() const { return bytes_; }
+  int connected() const { return connected_; }
+
+ private:
+  int connectOne() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    const std::string upgrade = "GET /live HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    ::send(fd, upgrade.data(), upgrade.size(), MSG_NOSIGNAL);
+    return fd;
+  }
+  void run() {
+    while (!stop_ && static_cast<int>(sockets_.size()) < count_) {
+      const int fd = connectOne();
+      if (fd >= 0) sockets_.push_back(fd);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    connected_ = static_cast<int>(sockets_.size());
+    std::vector<pollfd> ready;
+    for (const int fd : sockets_) ready.push_back({fd, POLLIN, 0});
+    char buffer[65536];
+    while (!stop_) {
+      if (::poll(ready.data(), ready.size(), 50) <= 0) continue;
+      for (pollfd& p : ready) {
+        if (!(p.revents & POLLIN)) continue;
+        const ssize_t n = ::recv(p.fd, buffer, sizeof buffer, 0);
+        if (n > 0) bytes_ += n;
+      }
+    }
+  }
+
+  int count_;
+  int port_;
+  std::vector<int> sockets_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> bytes_{0};
+  std::atomic<int> connected_{0};
+  std::thread thread_;
+};
+
 QApplication& application() {
   static int argc = 1;
   static char name[] = "pinplot_window_responsiveness_bench";
@@ -185,6 +262,10 @@ void BM_EventLoopLatencyAt1000LinesPerSecond(benchmark::State& state) {
   for (auto _ : state) {
     LoopbackFeed feed;
     RunningProgram running(feed.port());
+    const int pages = static_cast<int>(state.range(0));
+    const int boardPort = freePort();
+    if (pages > 0) pinplot::chooseStatusBoardAtStart(running.program.ctx, "127.0.0.1:" + std::to_string(boardPort));
+    OpenPages open(pages, boardPort);
     // A line is handed to the classifier between the telnet mark's "1" and its "0".
     long taken = 0;
     const pinplot::Field& mark = running.program.state.TelnetActiveLabel;
@@ -217,9 +298,11 @@ void BM_EventLoopLatencyAt1000LinesPerSecond(benchmark::State& state) {
     state.counters["offered_lines_s"] = sending > 0 ? static_cast<double>(offered) / sending : 0;
     state.counters["taken_lines_s"] = sending > 0 ? static_cast<double>(takenInTime) / sending : 0;
     state.counters["behind_lines"] = static_cast<double>(offered - takenInTime);
+    state.counters["pages"] = open.connected();
+    state.counters["board_bytes_s"] = sending > 0 ? static_cast<double>(open.bytes()) / sending : 0;
   }
 }
-BENCHMARK(BM_EventLoopLatencyAt1000LinesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EventLoopLatencyAt1000LinesPerSecond)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Counts the paint events the slot table's widgets receive.
 class PaintCount : public QObject {

@@ -27,6 +27,8 @@
 #include "app/widget_places.h"
 #include "common/text.h"
 #include "config/command_line.h"
+#include "statusboard/board_address.h"
+#include "statusboard/status_board.h"
 #include "platform/headless_dialogs.h"
 #include "platform/posix/process_privacy.h"
 #include "platform/qt/qt_dialogs.h"
@@ -106,6 +108,8 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::SilentSound sound;
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
+  pinplot::BaseMapTiles tiles(program.ctx);
+  devices.serveTiles(&tiles);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
   pinplot::HeadlessLog log(program.ctx, journal, line.verbose);
   pinplot::QtTimers timers;
@@ -113,6 +117,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   // pinfetch runs headless too.
   program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
+  if (!line.statusBoard.empty()) pinplot::chooseStatusBoardAtStart(program.ctx, line.statusBoard);
   QTimer::singleShot(0, &app, [&] {
     log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
@@ -156,6 +161,8 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::QtSound sound;
   pinplot::QtPlatform devices(dialogs, sound);
   pinplot::Program program(devices.platform, workdir);
+  pinplot::BaseMapTiles tiles(program.ctx);
+  devices.serveTiles(&tiles);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
   pinplot::QtTimers timers;
   pinplot::TimerFields timerFields(program.state, timers);
@@ -169,6 +176,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
   view.showMaximized();
   std::unique_ptr<pinplot::WidgetPlaces> places;
+  if (!line.statusBoard.empty()) pinplot::chooseStatusBoardAtStart(program.ctx, line.statusBoard);
   QTimer::singleShot(0, &app, [&] {
     program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
@@ -194,6 +202,10 @@ int main(int argc, char** argv) {
       std::cerr << "pinplot: " << line.problem << "\nTry 'pinplot --help'.\n";
       return kBadCommandLine;
     case CommandLine::Action::Run: break;
+  }
+  if (!line.statusBoard.empty() && !pinplot::parseBoardAddress(line.statusBoard)) {
+    std::cerr << "pinplot: --status-board needs [ADDRESS:]PORT, not " << line.statusBoard << "\nTry 'pinplot --help'.\n";
+    return kBadCommandLine;
   }
   const std::optional<fs::path> workdir = workingDirectory(line.workdir);
   if (!workdir) return kCannotStart;

@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
 #include "mapfiles/archives.h"
+#include "statusboard/status_board.h"
 #include "tracking/tracking.h"
 #include "update/update_check.h"
 #include "unitplot/unit_plot.h"
@@ -41,6 +42,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installDataFileManagementHandlers(ctx);
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
+  installStatusBoardHandlers(ctx);
 }
 
 Program::~Program() {
@@ -55,6 +57,7 @@ void Program::stop() {
   ctx.platform.telnet().close();
   ctx.platform.kiss().close();
   ctx.platform.serial().close();
+  stopStatusBoard(ctx);
 }
 
 }  // namespace pinplot

@@ -12,9 +12,11 @@
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_status_board_server.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
 #include "platform/sodium/sodium_signature_verifier.h"
+#include "platform/sodium/sodium_token.h"
 #include "platform/xdo/xdo_window_automation.h"
 
 namespace pinplot {
@@ -26,6 +28,8 @@ class QtPlatform {
   QtPlatform& operator=(const QtPlatform&) = delete;
 
   Platform platform;
+  // The status board's map serves these tiles (the base map chosen for the Unit Plot).
+  void serveTiles(TileSource* tiles) { board_.setTileSource(tiles); }
 
  private:
   QtClock clock_;
@@ -40,6 +44,7 @@ class QtPlatform {
   SodiumSignatureVerifier signatures_;
   QtDbusNotifier notifier_;
   QtMbtilesFiles baseMaps_;
+  QtStatusBoardServer board_{sodiumToken};
 };
 
 }  // namespace pinplot

@@ -15,6 +15,7 @@
 #include "intake/line_intake.h"
 #include "intake/serial_port_control.h"
 #include "intake/telnet_client.h"
+#include "statusboard/status_board.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/telnet_socket.h"
@@ -201,6 +202,7 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
   step([&] { nameDefaultImportFiles(ctx); });
   step([&] { openConfiguredPort(ctx); });
   step([&] { startKissTncAtLaunch(ctx); });
+  step([&] { startStatusBoardAtLaunch(ctx); });
   // The default import files and the port opened are no change of the operator's.
   step([&] { takeSettingsAsSaved(ctx); });
   ctx.platform.pump().yield();

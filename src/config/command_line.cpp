@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace pinplot {
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr const char* kWorkdirOption = "--workdir";
 constexpr const char* kBaseMapOption = "--base-map";
+constexpr const char* kStatusBoardOption = "--status-board";
 
 CommandLine refused(std::string problem) {
   CommandLine line;
@@ -62,6 +64,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     } else if (const auto baseMap = optionValue(args, i, kBaseMapOption)) {
       if (baseMap->empty()) return refused("--base-map needs an MBTiles file");
       line.baseMap = *baseMap;
+constexpr const char* kStatusBoardOption = "--status-board";
     } else {
       return refused("unknown option " + arg);
     }
@@ -70,7 +73,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]\n"
+  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -92,6 +95,10 @@ std::string usageText() {
          "                 after the start-up, check for updates as Help -> Check for Pinplot\n"
          "                 Updates does; headless, the update question is answered OK, so a\n"
          "                 newer version is installed, and the program ends after the check\n"
+         "  --status-board [ADDRESS:]PORT\n"
+         "                 serve the status board, a web page of the units, at this address\n"
+         "                 (default address 127.0.0.1, this computer only; another address\n"
+         "                 requires the access token printed in the URL); kept for later starts\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

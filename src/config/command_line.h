@@ -1,5 +1,5 @@
 // The program's command line:
-//   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]
+//   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]
 //   pinplot --help | --version
 // The options are read off first; what remains is the command-line word the start-up sequence
 // compares with "t" and "import" (letter case ignored there).
@@ -20,6 +20,7 @@ struct CommandLine {
   bool checkForUpdates = false;  // run the update check after the start-up
   std::string workdir;  // "" for the current directory
   std::string baseMap;  // the MBTiles file to show under the Unit Plot; "" for the saved choice
+  std::string statusBoard;  // [ADDRESS:]PORT as given, "" when not given
   std::string word;     // the remaining words, joined by one blank
   std::string problem;  // why the line was refused
 };

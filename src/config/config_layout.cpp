@@ -218,6 +218,9 @@ std::vector<ConfigRecord> buildRecords() {
   // The MBTiles file under the Unit Plot, "" for none; opened once the start-up is over.
   records.push_back({"BASEMAP", F::Text, [](Context& c, int) { return text(c.state.basemap); },
                      [](R& r, const I& v, int) { r.ctx.state.basemap = itemText(v); }});
+  // The status board's "address:port token", "" when it is not served.
+  records.push_back({"STATUSBOARD", F::Text, [](Context& c, int) { return text(c.state.statusboard); },
+                     [](R& r, const I& v, int) { r.ctx.state.statusboard = itemText(v); }});
   return records;
 }
 

@@ -22,6 +22,7 @@ class Launcher;
 class SignatureVerifier;
 class Notifier;
 class BaseMapFiles;
+class StatusBoardServer;
 
 class Platform {
  public:
@@ -39,6 +40,7 @@ class Platform {
   SignatureVerifier& signatures() const { return need(signatures_, "signature verifier"); }
   Notifier& notifier() const { return need(notifier_, "notifier"); }
   BaseMapFiles& baseMaps() const { return need(baseMaps_, "base map reader"); }
+  StatusBoardServer& board() const { return need(board_, "status board server"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -54,11 +56,12 @@ class Platform {
   Platform& use(SignatureVerifier& port) { return set(signatures_, port); }
   Platform& use(Notifier& port) { return set(notifier_, port); }
   Platform& use(BaseMapFiles& port) { return set(baseMaps_, port); }
+  Platform& use(StatusBoardServer& port) { return set(board_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
-           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_;
+           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_;
   }
 
  private:
@@ -88,6 +91,7 @@ class Platform {
   SignatureVerifier* signatures_ = nullptr;
   Notifier* notifier_ = nullptr;
   BaseMapFiles* baseMaps_ = nullptr;
+  StatusBoardServer* board_ = nullptr;
 };
 
 }  // namespace pinplot

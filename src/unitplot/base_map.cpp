@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "window/context.h"
@@ -96,6 +97,15 @@ std::optional<std::string> baseMapTileBytes(Context& ctx, int z, int x, int y) {
     dropBaseMap(ctx, error.what());
     return std::nullopt;
   }
+}
+
+std::optional<MapTile> BaseMapTiles::tile(int z, int x, int y) {
+  std::optional<std::string> bytes = baseMapTileBytes(ctx_, z, x, y);
+  const BaseMapFile* file = ctx_.memos.of<BaseMap>().file();
+  if (!bytes || !file) return std::nullopt;
+  const std::string& format = file->metadata().format;
+  const char* type = format == "webp" ? "image/webp" : (format == "jpg" || format == "jpeg") ? "image/jpeg" : "image/png";
+  return MapTile{std::move(*bytes), type};
 }
 
 std::optional<int> levelForView(const PlotProjection& projection, const BaseMapMetadata& metadata) {

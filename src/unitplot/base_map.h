@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base_map_file.h"
+#include "platform/tile_source.h"
 #include "unitplot/unit_plot.h"
 #include "unitplot/web_mercator.h"
 
@@ -60,6 +61,16 @@ std::optional<std::string> baseMapChange(Context& ctx);
 // the numbers lie outside the grid, or the file has no such tile. A file that fails or changed is
 // dropped (with its message) and gives none.
 std::optional<std::string> baseMapTileBytes(Context& ctx, int z, int x, int y);
+
+// The chosen base map's tiles as the status board's map asks for them, with their image type.
+class BaseMapTiles : public TileSource {
+ public:
+  explicit BaseMapTiles(Context& ctx) : ctx_(ctx) {}
+  std::optional<MapTile> tile(int z, int x, int y) override;
+
+ private:
+  Context& ctx_;
+};
 
 // One tile as the view draws it: its key and its square on the screen, in pixels.
 struct TilePlacement {

@@ -49,6 +49,8 @@
   X(ComPortReopenTimer, PP_TM, .enabled = false, .interval = 2000)                                           \
   /* a unit's emergency blinks in its last-heard box: half a second lit, half a second dark */              \
   X(EmergencyBlinkTimer, PP_TM, .enabled = false, .interval = 500)                                           \
+  /* the status board looks this often whether the page's picture of the slots changed */                \
+  X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
@@ -371,6 +373,8 @@
   X(telnetsetup, PP_MN, .text = "Setup &TELNET connection information", .parent = &configurationmenu,        \
     .separatorBefore = true)                                                                                 \
   X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files", .parent = &configurationmenu) \
+  X(statusboardmenu, PP_MN, .text = "Status board for the command post (&web page)...",                  \
+    .parent = &configurationmenu)                                                                            \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)",              \
     .parent = &configurationmenu, .separatorBefore = true)                                                   \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                             \

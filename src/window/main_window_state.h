@@ -128,6 +128,8 @@ struct WindowVariables {
 
   // The login name the APRS-IS server is given (saved as TELNETLOGINNAME); "none" until set.
   std::string telnetlogin = "none";
+  // The status board's address and access token (saved as STATUSBOARD); "" when not served.
+  std::string statusboard;
   // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
   bool loadingSettings = false;
 };

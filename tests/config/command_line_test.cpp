@@ -79,9 +79,17 @@ TEST(CommandLineOptions, TheBaseMapIsNamedByItsOption) {
   EXPECT_EQ(readCommandLine({"--base-map="}).action, Action::Refuse);
 }
 
+TEST(CommandLineOptions, TheStatusBoardTakesItsAddressEitherWay) {
+  EXPECT_EQ(readCommandLine({"--status-board", "0.0.0.0:8080", "t"}).statusBoard, "0.0.0.0:8080");
+  EXPECT_EQ(readCommandLine({"--status-board=8074"}).statusBoard, "8074");
+  EXPECT_EQ(readCommandLine({"--status-board=8074", "t"}).word, "t");
+  EXPECT_EQ(readCommandLine({"--status-board"}).action, CommandLine::Action::Refuse);
+  EXPECT_EQ(readCommandLine({"--status-board="}).action, CommandLine::Action::Refuse);
+}
+
 TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
-  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]"),
+  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
             std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);

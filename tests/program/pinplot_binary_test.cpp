@@ -131,7 +131,7 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [t|import]"),
+  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
             std::string::npos);
   // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
   EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),
@@ -181,6 +181,8 @@ TEST_F(ProgramRun, BadCommandLinesAndWorkingDirectoriesAreRefused) {
       {"--workdir without a directory", {"--headless", "--workdir"}, "--workdir needs a directory"},
       {"missing working directory", {"--headless", "--workdir", "/nonexistent/pinplot"}, "does not exist"},
       {"a file as working directory", {"--headless", "--workdir", aFile}, "not a directory"},
+      {"a status board port out of range", {"--headless", "--status-board", "127.0.0.1:70000"},
+       "--status-board needs [ADDRESS:]PORT, not 127.0.0.1:70000"},
   };
   for (const auto& c : cases) {
     const Outcome r = run(c.args);

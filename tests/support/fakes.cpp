@@ -337,9 +337,23 @@ std::unique_ptr<BaseMapFile> FakeBaseMapFiles::open(const std::string& path) {
   return std::make_unique<FakeBaseMapFile>(found->second);
 }
 
+std::string FakeStatusBoardServer::start(const std::string& newHost, int newPort, BoardRouter newRouter) {
+  ++starts;
+  serving = refuse.empty();
+  if (!serving) return refuse;
+  host = newHost;
+  port = newPort;
+  router = std::move(newRouter);
+  return {};
+}
+
+RouteKind FakeStatusBoardServer::pageWith(const std::string& query) const {
+  return router ? router({"GET", "/", query, ""}).kind : RouteKind::NotFound;
+}
+
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures).use(kiss).use(notifier).use(baseMaps);
+  platform.use(signatures).use(kiss).use(notifier).use(baseMaps).use(board);
 }
 
 }  // namespace pinplot::testing

@@ -27,6 +27,7 @@
 #include "platform/serial_port.h"
 #include "platform/signature_verifier.h"
 #include "platform/sound.h"
+#include "platform/status_board_server.h"
 #include "platform/telnet_socket.h"
 #include "platform/window_automation.h"
 #include "unitplot/web_mercator.h"
@@ -340,6 +341,28 @@ class FakeBaseMapFiles : public BaseMapFiles {
   std::vector<std::string> opened;
 };
 
+// Serves nothing: records what was asked. `refuse` makes start give that reason; tokens are
+// "token1", "token2" ...
+class FakeStatusBoardServer : public StatusBoardServer {
+ public:
+  std::string start(const std::string& host, int port, BoardRouter router) override;
+  void stop() override { serving = false; }
+  bool isServing() const override { return serving; }
+  void publish(const std::string& board) override { published.push_back(board); }
+  std::string makeToken() override { return "token" + std::to_string(++tokensMade); }
+  // What the router of the board being served gives a GET of the page with this query.
+  RouteKind pageWith(const std::string& query) const;
+
+  std::string refuse;
+  bool serving = false;
+  std::string host;
+  int port = 0;
+  BoardRouter router;
+  int starts = 0;
+  int tokensMade = 0;
+  std::vector<std::string> published;
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -361,6 +384,7 @@ struct FakePorts {
   FakeSignatureVerifier signatures;
   FakeNotifier notifier;
   FakeBaseMapFiles baseMaps;
+  FakeStatusBoardServer board;
   Platform platform;
 };
 

@@ -20,13 +20,15 @@ namespace pinplot::testing {
 
 class RunningProgram {
  public:
-  // `word`: the command-line word ("t" for a telnet start, "" for none).
+  // `word`: the command-line word ("t" for a telnet start, "" for none); `options`: more options
+  // before it.
   RunningProgram(const std::filesystem::path& dir, bool headless, const std::map<std::string, std::string>& environment,
-                 const std::string& word = "t")
+                 const std::string& word = "t", const std::vector<std::string>& options = {})
       : dir_(dir) {
     std::filesystem::create_directories(dir_ / "work");
     const std::string program = std::string(PINPLOT_BIN_DIR) + "/pinplot";
     std::vector<std::string> args = {program, "--workdir", (dir_ / "work").string()};
+    args.insert(args.end(), options.begin(), options.end());
     if (!word.empty()) args.push_back(word);
     if (headless) args.insert(args.begin() + 1, "--headless");
     std::vector<char*> argv;

@@ -1,0 +1,106 @@
+// The status board page: the slots table and the map, drawn from the pictures the program pushes
+// over its WebSocket (/live). The page asks /board.json once on load, then follows the pushes,
+// and connects again by itself whenever the connection ends (the program restarted or the
+// network came back).
+'use strict';
+
+const rows = document.getElementById('slot-rows');
+const connection = document.getElementById('connection');
+const map = L.map('map', { zoomControl: true, attributionControl: false }).setView([0, 0], 2);
+const layers = L.layerGroup().addTo(map);
+let tileLayer = null;
+let fitted = false;
+let retryMs = 500;
+
+function cell(text, className) {
+  const td = document.createElement('td');
+  td.textContent = text;
+  if (className) td.className = className;
+  return td;
+}
+
+function slotRow(slot) {
+  const tr = document.createElement('tr');
+  tr.id = 'slot-' + slot.slot;
+  tr.dataset.state = slot.state;
+  if (slot.emergency) tr.className = 'emergency';
+  const letter = cell(slot.letter, 'letter');
+  letter.style.background = slot.colour;
+  tr.appendChild(letter);
+  const call = cell(slot.callsign, 'callsign');
+  if (slot.emergency) {
+    const mark = document.createElement('span');
+    mark.className = 'emergency-mark';
+    mark.textContent = 'EMERGENCY';
+    call.appendChild(mark);
+  }
+  tr.appendChild(call);
+  tr.appendChild(cell(slot.tactical, 'tactical'));
+  tr.appendChild(cell(slot.lastHeard, 'last-heard'));
+  tr.appendChild(cell(slot.minutesSince === null ? '' : String(slot.minutesSince), 'minutes'));
+  const state = cell(slot.state, 'state');
+  state.style.background = slot.stateColour;
+  tr.appendChild(state);
+  return tr;
+}
+
+function drawTable(slots) {
+  const sorted = slots.slice().sort((a, b) => a.slot - b.slot);
+  rows.replaceChildren(...sorted.map(slotRow));
+}
+
+function drawMap(slots) {
+  layers.clearLayers();
+  const bounds = [];
+  for (const slot of slots) {
+    if (slot.track.length > 1) {
+      L.polyline(slot.track, { color: slot.colour, weight: 3, opacity: 0.8 }).addTo(layers);
+    }
+    if (!slot.last) continue;
+    bounds.push(slot.last, ...slot.track);
+    const name = slot.tactical || slot.callsign;
+    L.circleMarker(slot.last, { radius: 8, color: '#000', weight: 1, fillColor: slot.colour, fillOpacity: 1 })
+      .bindTooltip(slot.letter + ' ' + name, { permanent: true, direction: 'right', className: 'unit-label' })
+      .addTo(layers);
+  }
+  if (!fitted && bounds.length > 0) {
+    map.fitBounds(bounds, { padding: [30, 30], maxZoom: 15 });
+    fitted = true;
+  }
+}
+
+function showBoard(board) {
+  drawTable(board.slots);
+  drawMap(board.slots);
+  document.body.dataset.updates = String(Number(document.body.dataset.updates || 0) + 1);
+}
+
+function useTiles(available) {
+  if (available && !tileLayer) {
+    tileLayer = L.tileLayer('/tiles/{z}/{x}/{y}', { maxZoom: 19 }).addTo(map);
+  }
+}
+
+function setOnline(online) {
+  connection.textContent = online ? 'live' : 'reconnecting';
+  connection.className = online ? 'online' : 'offline';
+}
+
+function connect() {
+  const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
+  const socket = new WebSocket(scheme + location.host + '/live' + location.search);
+  socket.onopen = () => { retryMs = 500; setOnline(true); };
+  socket.onmessage = (event) => {
+    const message = JSON.parse(event.data);
+    if (message.hello) useTiles(message.tiles);
+    if (message.slots) showBoard(message);
+  };
+  socket.onclose = () => {
+    setOnline(false);
+    setTimeout(connect, retryMs);
+    retryMs = Math.min(retryMs * 2, 5000);
+  };
+}
+
+fetch('/board.json' + location.search).then((answer) => answer.json()).then(showBoard).catch(() => {});
+connect();

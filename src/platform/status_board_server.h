@@ -1,0 +1,63 @@
+// The status board's web server: serves the board's page on an address of this computer and
+// pushes each new picture of the slots to every page that is open. The core decides what each
+// request gets (its router) and what the picture holds; the server only carries them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pinplot {
+
+// A request as received: the method, the path still percent-encoded, the query after the '?'
+// and the Cookie header.
+struct BoardRequest {
+  std::string_view method;
+  std::string_view path;
+  std::string_view query;
+  std::string_view cookie;
+};
+
+enum class RouteKind { PageFile, BoardJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };
+
+// One of the program's own page files: the path it is served at, its name among the program's
+// resources, and its media type.
+struct PageFile {
+  const char* path;
+  const char* name;
+  const char* mimeType;
+};
+
+struct TileKey {
+  int z = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// What a request gets.
+struct Route {
+  RouteKind kind = RouteKind::NotFound;
+  int status = 404;                // the HTTP status of the answer
+  const PageFile* file = nullptr;  // for PageFile
+  TileKey tile;                    // for Tile
+  std::string setCookie;           // a Set-Cookie value to send with the answer, "" for none
+};
+
+using BoardRouter = std::function<Route(const BoardRequest& request)>;
+
+class StatusBoardServer {
+ public:
+  virtual ~StatusBoardServer() = default;
+  // Listens on host:port, ending any board served before; each request, the WebSocket's
+  // included, gets what `router` decides. Gives "" when listening, else why it cannot.
+  virtual std::string start(const std::string& host, int port, BoardRouter router) = 0;
+  // Closes the listening socket and every page's connection.
+  virtual void stop() = 0;
+  virtual bool isServing() const = 0;
+  // The slots as the page shows them (JSON), sent to every open page and to each page that opens.
+  virtual void publish(const std::string& board) = 0;
+  // A new random access token, printable and safe in a URL and in the settings file.
+  virtual std::string makeToken() = 0;
+};
+
+}  // namespace pinplot

@@ -1,0 +1,121 @@
+#include "statusboard/board_snapshot.h"
+
+#include <cstdio>
+#include <map>
+
+#include "common/text.h"
+#include "tracking/tracking.h"
+#include "unitplot/unit_plot.h"
+#include "window/context.h"
+
+namespace pinplot {
+
+namespace {
+
+constexpr const char* kEmergencyMark = "EMERGENCY";
+
+std::string hexColour(Colour colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour & 0xFFFFFF));
+  return text;
+}
+
+std::string pointJson(const GeoPoint& point) {
+  char text[48];
+  std::snprintf(text, sizeof text, "[%.6f,%.6f]", point.latitude, point.longitude);
+  return text;
+}
+
+// The newest points of a track: a picture stays small enough for a phone on a slow network to
+// take four times a second, whatever the length of the operation.
+std::string trackJson(const std::vector<GeoPoint>& track) {
+  std::string json = "[";
+  const std::size_t first = track.size() > kBoardTrackPoints ? track.size() - kBoardTrackPoints : 0;
+  for (std::size_t i = first; i < track.size(); ++i) {
+    if (json.size() > 1) json += ',';
+    json += pointJson(track[i]);
+  }
+  return json + "]";
+}
+
+void addField(std::string& json, std::string_view name, const std::string& value) {
+  json += ",\"";
+  json += name;
+  json += "\":";
+  json += value;
+}
+
+std::string slotJson(Context& ctx, int n, const PlottedUnit* unit) {
+  const StationSlot& slot = ctx.state.slots[n];
+  const bool free = slot.isFree();
+  const std::optional<std::int64_t> minutes = free ? std::nullopt : minutesSilent(ctx, slot);
+  std::string json = "{\"slot\":" + std::to_string(n);
+  addField(json, "letter", jsonText(std::string(1, slot.letter)));
+  addField(json, "colour", jsonText(hexColour(slotColour(n))));
+  addField(json, "callsign", jsonText(free ? "" : slot.CallsignID.text()));
+  addField(json, "tactical", jsonText(slot.Teamname.text()));
+  addField(json, "lastHeard", jsonText(free ? "" : slot.CallIDLastHeard.caption()));
+  addField(json, "minutesSince", minutes ? std::to_string(*minutes) : "null");
+  addField(json, "state", jsonText(free ? "" : movementWord(slot.movement())));
+  addField(json, "stateColour", jsonText(hexColour(movementColour(free ? Movement::Quiet : slot.movement()))));
+  addField(json, "emergency", !free && showsEmergency(slot) ? "true" : "false");
+  addField(json, "tracked", slot.callsigntrack.value() == 1 ? "true" : "false");
+  addField(json, "track", unit ? trackJson(unit->track) : "[]");
+  addField(json, "last", unit && unit->last ? pointJson(*unit->last) : "null");
+  return json + "}";
+}
+
+void appendJsonChar(std::string& json, unsigned char c) {
+  switch (c) {
+    case '"': json += "\\\""; return;
+    case '\\': json += "\\\\"; return;
+    case '\n': json += "\\n"; return;
+    case '\r': json += "\\r"; return;
+    case '\t': json += "\\t"; return;
+    default: break;
+  }
+  if (c < 0x20 || c >= 0x7F) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+    json += escaped;
+    return;
+  }
+  json += static_cast<char>(c);
+}
+
+}  // namespace
+
+const char* movementWord(Movement movement) {
+  switch (movement) {
+    case Movement::Quiet: return "";
+    case Movement::MinorMovement: return "minor movement";
+    case Movement::New: return "new";
+    case Movement::Moved: return "moving";
+    case Movement::NotMoving: return "still";
+    case Movement::Overdue: return "overdue";
+  }
+  return "";
+}
+
+bool showsEmergency(const StationSlot& slot) { return icontains(slot.CallIDLastHeard.caption(), kEmergencyMark); }
+
+std::string jsonText(std::string_view text) {
+  std::string json = "\"";
+  for (const char c : text) appendJsonChar(json, static_cast<unsigned char>(c));
+  return json + "\"";
+}
+
+std::string boardSnapshot(Context& ctx) {
+  const std::vector<PlottedUnit> units = plottedUnits(ctx);
+  std::map<int, const PlottedUnit*> bySlot;
+  for (const PlottedUnit& unit : units) bySlot[unit.slot] = &unit;
+  std::string json = "{\"slots\":[";
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (n > 1) json += ',';
+    const auto found = bySlot.find(n);
+    json += slotJson(ctx, n, found == bySlot.end() ? nullptr : found->second);
+  }
+  return json + "]}";
+}
+
+}  // namespace pinplot

@@ -1,0 +1,307 @@
+// The status board's core: the address the operator gives, the routes a request can take (and
+// the paths and tokens that must take none), the picture of the slots sent to the page, and the
+// menu entry, the record and the timer that serve and push it, on the fake server.
+#include "statusboard/status_board.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/datetime.h"
+#include "config/settings.h"
+#include "statusboard/board_address.h"
+#include "statusboard/board_routes.h"
+#include "statusboard/board_snapshot.h"
+#include "support/test_world.h"
+#include "unitplot/unit_plot.h"
+
+namespace pinplot {
+namespace {
+
+using testing::WorldTest;
+
+struct AddressCase {
+  const char* fault;
+  const char* typed;
+  bool valid;
+  const char* host;
+  int port;
+  const char* shown;
+};
+
+TEST(BoardAddress, ReadsPortAloneOrWithAnAddress) {
+  const std::vector<AddressCase> cases = {
+      {"a port alone stays on this computer", "8080", true, "127.0.0.1", 8080, "127.0.0.1:8080"},
+      {"an address and a port", "0.0.0.0:8073", true, "0.0.0.0", 8073, "0.0.0.0:8073"},
+      {"blanks around are no part of it", "  192.168.1.20:9000 ", true, "192.168.1.20", 9000, "192.168.1.20:9000"},
+      {"an IPv6 address in brackets", "[::1]:8073", true, "::1", 8073, "[::1]:8073"},
+      {"port 0 is no port", "0", false},
+      {"a port past 65535", "65536", false},
+      {"letters for a port", "127.0.0.1:http", false},
+      {"an empty address", ":8073", false},
+      {"an IPv6 address without brackets is ambiguous", "::1:8073", false},
+      {"nothing", "", false},
+  };
+  for (const AddressCase& c : cases) {
+    const std::optional<BoardAddress> address = parseBoardAddress(c.typed);
+    ASSERT_EQ(address.has_value(), c.valid) << c.fault;
+    if (!address) continue;
+    EXPECT_EQ(address->host, c.host) << c.fault;
+    EXPECT_EQ(address->port, c.port) << c.fault;
+    EXPECT_EQ(boardAddressText(*address), c.shown) << c.fault;
+  }
+}
+
+TEST(BoardAddress, OnlyLoopbackAddressesGoWithoutAToken) {
+  for (const char* host : {"127.0.0.1", "127.1.2.3", "::1", "localhost", "LOCALHOST"}) EXPECT_TRUE(isLoopbackHost(host)) << host;
+  for (const char* host : {"0.0.0.0", "192.168.1.20", "::", "128.0.0.1"}) EXPECT_FALSE(isLoopbackHost(host)) << host;
+  EXPECT_EQ(boardUrl({"192.168.1.20", 8073}, "abc123"), "http://192.168.1.20:8073/?token=abc123");
+  EXPECT_EQ(boardUrl({}, ""), "http://127.0.0.1:8073/");
+}
+
+TEST(BoardAddress, TheRecordKeepsTheAddressAndTheToken) {
+  const BoardSetting setting{{"0.0.0.0", 8073}, "9f86d081884c7d659a2feaa0c55ad015"};
+  const std::string text = boardSettingText(setting);
+  EXPECT_EQ(text, "0.0.0.0:8073 9f86d081884c7d659a2feaa0c55ad015");
+  const std::optional<BoardSetting> back = parseBoardSetting(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(boardSettingText(*back), text);
+  EXPECT_EQ(parseBoardSetting("127.0.0.1:8073")->token, "");
+  EXPECT_FALSE(parseBoardSetting(""));
+  EXPECT_FALSE(parseBoardSetting("nonsense token"));
+}
+
+struct RouteCase {
+  const char* fault;
+  BoardRequest request;
+  const char* token;
+  RouteKind kind;
+  bool setsCookie = false;
+};
+
+TEST(BoardRoutes, EachRequestTakesOneRouteOfTheTable) {
+  const std::vector<RouteCase> cases = {
+      {"the page", {"GET", "/", "", ""}, "", RouteKind::PageFile},
+      {"the map library", {"GET", "/leaflet/leaflet.js", "", ""}, "", RouteKind::PageFile},
+      {"HEAD is a read too", {"HEAD", "/board.css", "", ""}, "", RouteKind::PageFile},
+      {"the slots", {"GET", "/board.json", "", ""}, "", RouteKind::BoardJson},
+      {"the live updates", {"GET", "/live", "", ""}, "", RouteKind::LiveUpdates},
+      {"a tile", {"GET", "/tiles/12/654/1430", "", ""}, "", RouteKind::Tile},
+      {"no write endpoint", {"POST", "/board.json", "", ""}, "", RouteKind::MethodNotAllowed},
+      {"PUT of a page file", {"PUT", "/", "", ""}, "", RouteKind::MethodNotAllowed},
+      {"a parent directory", {"GET", "/../pinplot.cfg", "", ""}, "", RouteKind::NotFound},
+      {"a parent directory encoded", {"GET", "/%2e%2e/%2e%2e/etc/passwd", "", ""}, "", RouteKind::NotFound},
+      {"a page file under another folder", {"GET", "/leaflet/../board.js", "", ""}, "", RouteKind::NotFound},
+      {"a NUL in the path", {"GET", std::string_view("/board.js\0.png", 14), "", ""}, "", RouteKind::NotFound},
+      {"a file the table does not hold", {"GET", "/index.html", "", ""}, "", RouteKind::NotFound},
+      {"a tile past its zoom level's grid", {"GET", "/tiles/2/4/0", "", ""}, "", RouteKind::NotFound},
+      {"a tile deeper than any map", {"GET", "/tiles/31/0/0", "", ""}, "", RouteKind::NotFound},
+      {"a tile with a name in it", {"GET", "/tiles/1/0/..", "", ""}, "", RouteKind::NotFound},
+      {"a tile with a sign", {"GET", "/tiles/1/-0/0", "", ""}, "", RouteKind::NotFound},
+      {"the token required and missing", {"GET", "/", "", ""}, "s3cret", RouteKind::Forbidden},
+      {"a wrong token", {"GET", "/", "token=s3creT", ""}, "s3cret", RouteKind::Forbidden},
+      {"a token that only begins right", {"GET", "/", "token=s3c", ""}, "s3cret", RouteKind::Forbidden},
+      {"a write with no token is refused first", {"POST", "/", "", ""}, "s3cret", RouteKind::Forbidden},
+      {"the token in the URL, answered with the cookie", {"GET", "/", "a=1&token=s3cret", ""}, "s3cret",
+       RouteKind::PageFile, true},
+      {"the token in the cookie", {"GET", "/live", "", "x=1; pinplot_board=s3cret"}, "s3cret",
+       RouteKind::LiveUpdates},
+      {"another cookie's value is no token", {"GET", "/", "", "other=s3cret"}, "s3cret", RouteKind::Forbidden},
+  };
+  for (const RouteCase& c : cases) {
+    const Route route = routeRequest(c.request, c.token);
+    EXPECT_EQ(route.kind, c.kind) << c.fault;
+    EXPECT_EQ(route.setCookie.empty(), !c.setsCookie) << c.fault;
+    EXPECT_EQ(route.status, httpStatus(c.kind)) << c.fault;
+  }
+  const Route tile = routeRequest({"GET", "/tiles/12/654/1430", "", ""}, "");
+  EXPECT_EQ(tile.tile.z, 12);
+  EXPECT_EQ(tile.tile.x, 654);
+  EXPECT_EQ(tile.tile.y, 1430);
+  EXPECT_STREQ(routeRequest({"GET", "/", "", ""}, "").file->name, "index.html");
+  EXPECT_EQ(routeRequest({"GET", "/", "token=s3cret", ""}, "s3cret").setCookie,
+            "pinplot_board=s3cret; Path=/; HttpOnly; SameSite=Strict");
+}
+
+TEST(BoardRoutes, TokensCompareWhole) {
+  EXPECT_TRUE(sameToken("abc", "abc"));
+  for (const char* given : {"", "ab", "abcd", "abd", "Abc", "xbc"}) EXPECT_FALSE(sameToken(given, "abc")) << given;
+  EXPECT_EQ(tokenCookie("abc"), "pinplot_board=abc; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(httpStatus(RouteKind::Forbidden), 403);
+  EXPECT_EQ(httpStatus(RouteKind::NotFound), 404);
+  EXPECT_EQ(httpStatus(RouteKind::MethodNotAllowed), 405);
+}
+
+class BoardSnapshotTest : public WorldTest {
+ protected:
+  // Slot 1 heard three minutes ago, moving, with a track; slot 3 with the emergency mark and a
+  // tactical name that needs escaping; the others free.
+  void fillSlots() {
+    StationSlot& one = state.slots[1];
+    one.CallsignID.setText("KD7ABC-9");
+    one.Teamname.setText("Engine 4");
+    one.CallIDLastHeard.setCaption("12/15/2026 2:27:05 PM");
+    one.lastheard = minutesSinceEpoch(world.clock.now().utcSeconds) - 3;
+    one.setMovement(Movement::Moved);
+    one.callsigntrack.setValue(1);
+    auto& tracks = ctx.memos.of<UnitPlotTracks>();
+    tracks.add(1, {45.5, -122.6});
+    tracks.add(1, {45.5123, -122.6765});
+    StationSlot& three = state.slots[3];
+    three.CallsignID.setText("W7GPS");
+    three.Teamname.setText("Say \"hi\" \\ caf\xE9");
+    three.CallIDLastHeard.setCaption("EMERGENCY");
+    three.lastheard = minutesSinceEpoch(world.clock.now().utcSeconds);
+    three.setMovement(Movement::NotMoving);
+    three.callsignlocation.setText("45.6, -122.7");
+  }
+};
+
+TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
+  fillSlots();
+  const std::string json = boardSnapshot(ctx);
+  EXPECT_EQ(json.rfind("{\"slots\":[{\"slot\":1,\"letter\":\"A\",\"colour\":\"#", 0), 0u) << json;
+  EXPECT_NE(json.find("\"callsign\":\"KD7ABC-9\",\"tactical\":\"Engine 4\",\"lastHeard\":\"12/15/2026 2:27:05 PM\","
+                      "\"minutesSince\":3,\"state\":\"moving\",\"stateColour\":\"#80ff80\",\"emergency\":false,"
+                      "\"tracked\":true,\"track\":[[45.500000,-122.600000],[45.512300,-122.676500]],"
+                      "\"last\":[45.512300,-122.676500]}"),
+            std::string::npos)
+      << json;
+  // The unit with no track yet is placed at its stored location.
+  EXPECT_NE(json.find("\"callsign\":\"W7GPS\",\"tactical\":\"Say \\\"hi\\\" \\\\ caf\\u00e9\",\"lastHeard\":"
+                      "\"EMERGENCY\",\"minutesSince\":0,\"state\":\"still\",\"stateColour\":\"#ff0000\","
+                      "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000]}"),
+            std::string::npos)
+      << json;
+  // A free slot shows its letter and colour and nothing of a unit, whatever its box says.
+  EXPECT_NE(json.find("{\"slot\":2,\"letter\":\"B\",\"colour\":\"#"), std::string::npos);
+  EXPECT_NE(json.find("\"callsign\":\"\",\"tactical\":\"Tac2\",\"lastHeard\":\"\",\"minutesSince\":null,\"state\":\"\""),
+            std::string::npos);
+  std::size_t at = 0;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    at = json.find("{\"slot\":" + std::to_string(n) + ",", at);
+    ASSERT_NE(at, std::string::npos) << "slot " << n;
+  }
+}
+
+TEST_F(BoardSnapshotTest, ALongTrackIsSentByItsNewestPoints) {
+  state.slots[1].CallsignID.setText("KD7ABC-9");
+  auto& tracks = ctx.memos.of<UnitPlotTracks>();
+  const int points = static_cast<int>(kBoardTrackPoints) + 100;
+  for (int i = 0; i < points; ++i) tracks.add(1, {45.0 + i / 1000.0, -122.0});
+  const std::string json = boardSnapshot(ctx);
+  EXPECT_EQ(json.find("[45.099000,"), std::string::npos) << "an old point was sent";
+  EXPECT_NE(json.find("\"track\":[[45.100000,-122.000000],"), std::string::npos);
+  EXPECT_NE(json.find("\"last\":[45.599000,-122.000000]"), std::string::npos);
+}
+
+TEST(BoardSnapshot, MovementWordsAndControlBytes) {
+  EXPECT_STREQ(movementWord(Movement::Overdue), "overdue");
+  EXPECT_STREQ(movementWord(Movement::New), "new");
+  EXPECT_STREQ(movementWord(Movement::MinorMovement), "minor movement");
+  EXPECT_STREQ(movementWord(Movement::Quiet), "");
+  EXPECT_EQ(jsonText(std::string("a\0b\r\n\x7f", 6)), "\"a\\u0000b\\r\\n\\u007f\"");
+}
+
+class StatusBoardTest : public BoardSnapshotTest {
+ protected:
+  StatusBoardTest() { installStatusBoardHandlers(ctx); }
+  void choose(const std::string& answer) {
+    world.dialogs.inputAnswers = {answer};
+    state.statusboardmenu.userClick();
+  }
+};
+
+TEST_F(StatusBoardTest, TheMenuServesThisComputerByDefaultWithoutAToken) {
+  choose("8073");
+  ASSERT_EQ(world.dialogs.inputDefaults.size(), 1u);
+  EXPECT_EQ(world.dialogs.inputDefaults[0], "127.0.0.1:8073");
+  EXPECT_TRUE(world.board.serving);
+  EXPECT_EQ(world.board.host, "127.0.0.1");
+  EXPECT_EQ(world.board.port, 8073);
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::PageFile) << "no token is required";
+  EXPECT_EQ(world.board.tokensMade, 0);
+  EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD @ http://127.0.0.1:8073/");
+  EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"127.0.0.1:8073\"\r\n"), std::string::npos);
+  EXPECT_TRUE(state.StatusBoardTimer.enabled());
+  EXPECT_EQ(world.board.published.size(), 1u);
+  ASSERT_EQ(world.dialogs.shown.size(), 1u);
+  EXPECT_NE(world.dialogs.shown[0].prompt.find("http://127.0.0.1:8073/"), std::string::npos);
+}
+
+TEST_F(StatusBoardTest, AnotherAddressGetsATokenKeptWhileItIsChosenAgain) {
+  choose("0.0.0.0:8080");
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::Forbidden);
+  EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
+  EXPECT_EQ(state.statusboard, "0.0.0.0:8080 token1");
+  EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD @ http://0.0.0.0:8080/?token=token1");
+  EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"0.0.0.0:8080 token1\"\r\n"), std::string::npos);
+  EXPECT_EQ(world.dialogs.inputDefaults.back(), "127.0.0.1:8073");
+  choose("192.168.1.20:8080");
+  EXPECT_EQ(world.dialogs.inputDefaults.back(), "0.0.0.0:8080");
+  EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
+  EXPECT_EQ(world.board.host, "192.168.1.20");
+  // Back to this computer only: no token is asked for.
+  choose("127.0.0.1:8080");
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::PageFile);
+  EXPECT_EQ(world.board.tokensMade, 1);
+}
+
+TEST_F(StatusBoardTest, CancelNonsenseAndOffAndARefusedPort) {
+  choose("");
+  EXPECT_EQ(world.board.starts, 0);
+  choose("8073x");
+  EXPECT_EQ(world.board.starts, 0);
+  EXPECT_EQ(state.PGMmessage.text(), "Status board not changed: \"8073x\" is not [ADDRESS:]PORT");
+  world.board.refuse = "The bound address is already in use";
+  choose("8073");
+  EXPECT_FALSE(world.board.serving);
+  EXPECT_FALSE(state.StatusBoardTimer.enabled());
+  EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD FAILED @ 127.0.0.1:8073: The bound address is already in use");
+  EXPECT_TRUE(world.dialogs.shown.empty());
+  world.board.refuse.clear();
+  choose("8073");
+  EXPECT_TRUE(world.board.serving);
+  choose("off");
+  EXPECT_FALSE(world.board.serving);
+  EXPECT_FALSE(state.StatusBoardTimer.enabled());
+  EXPECT_EQ(state.statusboard, "");
+  EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"\"\r\n"), std::string::npos);
+}
+
+TEST_F(StatusBoardTest, TheTimerPushesOnlyWhatChanged) {
+  choose("8073");
+  const std::size_t first = world.board.published.size();
+  state.StatusBoardTimer.tick();
+  EXPECT_EQ(world.board.published.size(), first) << "nothing changed";
+  fillSlots();
+  state.StatusBoardTimer.tick();
+  ASSERT_EQ(world.board.published.size(), first + 1);
+  EXPECT_NE(world.board.published.back().find("KD7ABC-9"), std::string::npos);
+  ctx.memos.of<UnitPlotTracks>().add(1, {45.52, -122.68});
+  state.StatusBoardTimer.tick();
+  EXPECT_EQ(world.board.published.size(), first + 2) << "a track grew";
+  world.clock.advanceSeconds(60);
+  state.StatusBoardTimer.tick();
+  EXPECT_EQ(world.board.published.size(), first + 3) << "a minute passed";
+  EXPECT_NE(world.board.published.back().find("\"minutesSince\":4"), std::string::npos);
+}
+
+TEST_F(StatusBoardTest, TheCommandLineTakesOverTheSavedBoardAndIsSaved) {
+  state.statusboard = "127.0.0.1:8073";
+  chooseStatusBoardAtStart(ctx, "0.0.0.0:9000");
+  startStatusBoardAtLaunch(ctx);
+  EXPECT_EQ(world.board.host, "0.0.0.0");
+  EXPECT_EQ(world.board.port, 9000);
+  EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
+  EXPECT_EQ(world.board.pageWith(""), RouteKind::Forbidden);
+  EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"0.0.0.0:9000 token1\"\r\n"), std::string::npos);
+  // A start run again (the telnet connect command) keeps the board that is served.
+  startStatusBoardAtLaunch(ctx);
+  EXPECT_EQ(world.board.starts, 1);
+  EXPECT_EQ(world.board.tokensMade, 1);
+}
+
+}  // namespace
+}  // namespace pinplot
