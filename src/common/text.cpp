@@ -1,6 +1,9 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "common/error.h"
 
@@ -24,6 +27,52 @@ bool iendsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && iequals(text.substr(text.size() - suffix.size()), suffix);
 }
 
+namespace {
+
+// Eight characters at a time, in a plain 64-bit word: a report line is searched a dozen times.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t eightAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The high bit of each byte of `word` that equals `c`. The lowest one set is exact (a borrow may
+// mark a byte above a match, never one below), which is all the searches below read.
+std::uint64_t bytesEqualTo(std::uint64_t word, char c) {
+  const std::uint64_t differences = word ^ (kEachByte * static_cast<unsigned char>(c));
+  return (differences - kEachByte) & ~differences & kHighBits;
+}
+
+// Index of the first character at or after `from` that is `a` or `b`, or npos.
+std::size_t findEither(std::string_view text, char a, char b, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = eightAt(text.data() + i);
+    const std::uint64_t found = bytesEqualTo(word, a) | bytesEqualTo(word, b);
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == a || text[i] == b) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t findChar(std::string_view text, char c, std::size_t from) { return findEither(text, c, c, from); }
+
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from) {
+  if (what.empty() || what.size() > text.size()) return std::string_view::npos;
+  const std::size_t last = text.size() - what.size();
+  for (std::size_t i = findChar(text, what[0], from); i <= last; i = findChar(text, what[0], i + 1)) {
+    if (sameText(text.substr(i, what.size()), what)) return i;
+  }
+  return std::string_view::npos;
+}
+
 std::size_t instr(std::string_view text, std::string_view what, std::size_t start) {
   if (start < 1 || start > text.size() + 1) return 0;
   if (what.empty()) return start <= text.size() ? start : 0;
@@ -33,9 +82,9 @@ std::size_t instr(std::string_view text, std::string_view what, std::size_t star
   const char lowerFirst = lowerAscii(what[0]);
   const std::size_t last = text.size() - what.size();
   const auto restMatches = [&](std::size_t i) { return iequals(text.substr(i + 1, what.size() - 1), what.substr(1)); };
-  for (std::size_t i = start - 1; i <= last; ++i) {
-    const char c = text[i];
-    if ((c == upperFirst || c == lowerFirst) && restMatches(i)) return i + 1;
+  for (std::size_t i = findEither(text, upperFirst, lowerFirst, start - 1); i <= last;
+       i = findEither(text, upperFirst, lowerFirst, i + 1)) {
+    if (restMatches(i)) return i + 1;
   }
   return 0;
 }

@@ -45,21 +45,9 @@ constexpr bool sameText(std::string_view a, std::string_view b) {
   return true;
 }
 // Index of the first `c` at or after `from`, or npos.
-constexpr std::size_t findChar(std::string_view text, char c, std::size_t from = 0) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == c) return i;
-  }
-  return std::string_view::npos;
-}
+std::size_t findChar(std::string_view text, char c, std::size_t from = 0);
 // Index of the first `what` (not empty) at or after `from`, or npos.
-constexpr std::size_t findText(std::string_view text, std::string_view what, std::size_t from = 0) {
-  if (what.size() > text.size()) return std::string_view::npos;
-  const std::size_t last = text.size() - what.size();
-  for (std::size_t i = findChar(text, what[0], from); i <= last; i = findChar(text, what[0], i + 1)) {
-    if (sameText(text.substr(i, what.size()), what)) return i;
-  }
-  return std::string_view::npos;
-}
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from = 0);
 
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper(std::string_view text);
