@@ -64,7 +64,9 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     } else if (const auto baseMap = optionValue(args, i, kBaseMapOption)) {
       if (baseMap->empty()) return refused("--base-map needs an MBTiles file");
       line.baseMap = *baseMap;
-constexpr const char* kStatusBoardOption = "--status-board";
+    } else if (const auto board = optionValue(args, i, kStatusBoardOption)) {
+      if (board->empty()) return refused("--status-board needs [ADDRESS:]PORT");
+      line.statusBoard = *board;
     } else {
       return refused("unknown option " + arg);
     }

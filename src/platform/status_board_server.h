@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tile_source.h"
+
 namespace pinplot {
 
 // A request as received: the method, the path still percent-encoded, the query after the '?'
@@ -26,12 +28,6 @@ struct PageFile {
   const char* path;
   const char* name;
   const char* mimeType;
-};
-
-struct TileKey {
-  int z = 0;
-  int x = 0;
-  int y = 0;
 };
 
 // What a request gets.

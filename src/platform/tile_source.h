@@ -2,10 +2,19 @@
 // (/tiles/{z}/{x}/{y}: Web Mercator, zoom z, column x from the west, row y from the north).
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string>
 
 namespace pinplot {
+
+// A tile of the Web Mercator grid: zoom z, column x from the west, row y from the north (XYZ).
+struct TileKey {
+  int z = 0;
+  int x = 0;
+  int y = 0;
+  auto operator<=>(const TileKey&) const = default;
+};
 
 struct MapTile {
   std::string bytes;     // the image as stored (PNG, JPEG or WebP)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/base_map_file.h"
+#include "platform/tile_source.h"
 
 namespace pinplot {
 
@@ -29,13 +30,6 @@ inline constexpr double kMercatorLimit = 85.0511287798;
 // degree there as long as a degree of longitude.
 double mercatorDegrees(double latitude);
 double latitudeOfMercator(double mercator);
-
-struct TileKey {
-  int z = 0;
-  int x = 0;
-  int y = 0;  // XYZ numbering
-  auto operator<=>(const TileKey&) const = default;
-};
 
 struct TileKeyHash {
   std::size_t operator()(const TileKey& key) const {
