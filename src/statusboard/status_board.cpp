@@ -15,10 +15,18 @@
 #include "unitplot/unit_plot.h"
 #include "window/click_handler.h"
 #include "window/context.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
 namespace {
+
+// The board's state on the status line and, as a source of its own, in the journal: a service's
+// operator finds the URL to open there.
+void tellBoard(Context& ctx, const std::string& text) {
+  ctx.state.PGMmessage.setText(text);
+  journalEvent(ctx, "board", text);
+}
 
 constexpr const char* kStopWord = "OFF";
 
@@ -66,7 +74,7 @@ void followSlotFields(Context& ctx) {
 }
 
 void showUrl(Context& ctx, const BoardSetting& setting) {
-  ctx.state.PGMmessage.setText("STATUS BOARD @ " + boardUrl(setting.address, setting.token));
+  tellBoard(ctx, "STATUS BOARD @ " + boardUrl(setting.address, setting.token));
 }
 
 // Serves the board of the record; false when it cannot be.
@@ -78,7 +86,7 @@ bool serveSetting(Context& ctx) {
       ctx.platform.board().start(setting->address.host, setting->address.port, boardRouter(setting->token));
   if (!problem.empty()) {
     stopStatusBoard(ctx);
-    s.PGMmessage.setText("STATUS BOARD FAILED @ " + boardAddressText(setting->address) + ": " + problem);
+    tellBoard(ctx, "STATUS BOARD FAILED @ " + boardAddressText(setting->address) + ": " + problem);
     return false;
   }
   session(ctx).served = s.statusboard;
@@ -104,7 +112,7 @@ void turnOff(Context& ctx) {
   stopStatusBoard(ctx);
   ctx.state.statusboard.clear();
   savesettings(ctx);
-  ctx.state.PGMmessage.setText("STATUS BOARD OFF");
+  tellBoard(ctx, "STATUS BOARD OFF");
 }
 
 void tellUrl(Context& ctx) {
