@@ -41,6 +41,7 @@
 #include "platform/qt/qt_timers.h"
 #include "platform/silent_sound.h"
 #include "statusboard/status_board.h"
+#include "support/free_port.h"
 #include "window/timer_fields.h"
 #include "window/view/field_style.h"
 #include "window/view/main_window_view.h"
@@ -130,17 +131,7 @@ class LoopbackFeed {
   std::thread thread_;
 };
 
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using pinplot::testing::freePort;
 
 // Pages open on the status board: each connects its WebSocket once the board listens, and all
 // that arrives is read and counted on this thread, as browsers on other machines would.

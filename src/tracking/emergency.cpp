@@ -63,8 +63,6 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
   return line + " at " + positionText(report);
 }
 
-void tellWatcher(Context& ctx, const std::string& line) { journalEvent(ctx, "alert", line); }
-
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
   slot.raiseEmergency();
   ctx.memos.of<BlinkPhase>().lit = true;
@@ -100,7 +98,7 @@ void noteEmergency(Context& ctx, const Report& report) {
   StationSlot* slot = n == 0 ? nullptr : &s.slots[n];
   const std::string line = emergencyLine(report, slot);
   ctx.errors.step(kEmergencyMarker, [&] { s.PGMmessage.setText(line); });
-  ctx.errors.step(kEmergencyMarker, [&] { tellWatcher(ctx, line); });
+  ctx.errors.step(kEmergencyMarker, [&] { journalEvent(ctx, "alert", line); });
   if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot, report); });
 }
 

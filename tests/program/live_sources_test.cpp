@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/map_readback.h"
 #include "support/aprs_is_server.h"
 #include "support/notification_daemon.h"
 #include "support/program_run.h"
@@ -31,6 +32,7 @@ using pinplot::testing::AprsIsServer;
 using pinplot::testing::NotificationSession;
 using pinplot::testing::PseudoTerminal;
 using pinplot::testing::RunningProgram;
+using pinplot::testing::recordedLatitudes;
 using pinplot::testing::waitFor;
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
@@ -52,16 +54,6 @@ std::string latitudeOf(int i) {
   char text[16];
   std::snprintf(text, sizeof text, "%.4f", 45.5 + 0.001 * i);
   return text;
-}
-
-// The latitudes of a station's records in pinplot.txf, in file order.
-std::vector<std::string> recordedLatitudes(const std::string& txf, const std::string& station) {
-  std::vector<std::string> found;
-  std::istringstream lines(txf);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("\"" + station + "\"") != std::string::npos) found.push_back(line.substr(0, line.find(',')));
-  }
-  return found;
 }
 
 std::vector<std::string> expectedLatitudes(int count) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/free_port.h"
 #include "support/aprs_is_server.h"
 #include "support/headless_chromium.h"
 #include "support/program_run.h"
@@ -34,17 +35,7 @@ using pinplot::testing::HeadlessChromium;
 using pinplot::testing::RunningProgram;
 using pinplot::testing::waitFor;
 
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
+using pinplot::testing::freePort;
 
 // A connection to the board on 127.0.0.1; -1 when refused. `receiveBuffer` shrinks the socket's
 // buffer, for a peer that reads nothing.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/map_readback.h"
 #include "support/aprs_is_server.h"
 #include "support/private_desktop.h"
 #include "support/program_run.h"
@@ -24,20 +25,11 @@ namespace fs = std::filesystem;
 using testing::AprsIsServer;
 using testing::PrivateDesktop;
 using testing::slurp;
+using testing::recordedLatitudes;
 using testing::waitFor;
 
 const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
 constexpr const char* kImportNotice = "PINPLOT IMPORT NOTICE";
-
-// The latitudes of a station's records in pinplot.txf, in file order.
-std::vector<std::string> recordedLatitudes(const std::string& txf, const std::string& station) {
-  std::vector<std::string> found;
-  std::istringstream lines(txf);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("\"" + station + "\"") != std::string::npos) found.push_back(line.substr(0, line.find(',')));
-  }
-  return found;
-}
 
 class TelnetConnectFromTheWindow : public ::testing::Test {
  protected:

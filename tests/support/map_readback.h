@@ -26,6 +26,16 @@ inline std::string sixDecimals(const std::string& number) {
   return text;
 }
 
+// The latitudes of a station's records in pinplot.txf, in file order.
+inline std::vector<std::string> recordedLatitudes(const std::string& txf, const std::string& station) {
+  std::vector<std::string> found;
+  std::istringstream lines(txf);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"" + station + "\"") != std::string::npos) found.push_back(line.substr(0, line.find(',')));
+  }
+  return found;
+}
+
 // The command's standard output; the test fails when the command does not end with status 0.
 inline std::string commandOutput(const std::string& command) {
   std::string output;
