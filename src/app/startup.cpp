@@ -91,14 +91,8 @@ class ImportFileLines {
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
 
-  // The first CR or LF at or after `from`, or npos. A loop over the line's few dozen characters:
-  // two libc searches a line cost more than it (see findChar in common/text.h).
-  std::size_t lineEndFrom(std::size_t from) const {
-    for (std::size_t i = from; i < buffer_.size(); ++i) {
-      if (isLineEnd(buffer_[i])) return i;
-    }
-    return std::string::npos;
-  }
+  // The first CR or LF at or after `from`, or npos.
+  std::size_t lineEndFrom(std::size_t from) const { return findLineEnd(buffer_, from); }
 
   // The `length` characters at the start of the line, and the LF, in one allocation.
   void take(std::string& line, std::size_t length) {

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/error.h"
 
 namespace pinplot {
@@ -46,9 +50,20 @@ std::uint64_t bytesEqualTo(std::uint64_t word, char c) {
   return (differences - kEachByte) & ~differences & kHighBits;
 }
 
-// Index of the first character at or after `from` that is `a` or `b`, or npos.
+// Index of the first character at or after `from` that is `a` or `b`, or npos. Sixteen
+// characters a step where the processor compares them at once (SSE2, every x86-64), then eight.
 std::size_t findEither(std::string_view text, char a, char b, std::size_t from) {
   std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i eachA = _mm_set1_epi8(a);
+  const __m128i eachB = _mm_set1_epi8(b);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chars, eachA), _mm_cmpeq_epi8(chars, eachB))));
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     const std::uint64_t word = eightAt(text.data() + i);
     const std::uint64_t found = bytesEqualTo(word, a) | bytesEqualTo(word, b);
@@ -63,6 +78,8 @@ std::size_t findEither(std::string_view text, char a, char b, std::size_t from) 
 }  // namespace
 
 std::size_t findChar(std::string_view text, char c, std::size_t from) { return findEither(text, c, c, from); }
+
+std::size_t findLineEnd(std::string_view text, std::size_t from) { return findEither(text, '\r', '\n', from); }
 
 std::size_t findText(std::string_view text, std::string_view what, std::size_t from) {
   if (what.empty() || what.size() > text.size()) return std::string_view::npos;

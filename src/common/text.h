@@ -3,8 +3,11 @@
 // from 1 and 0 means "not found", as the procedures describe their steps.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace pinplot {
 
@@ -39,7 +42,19 @@ void forEachLine(std::string_view text, Visit&& visit) {
 // variants of both took about half the import's processor time.
 constexpr bool sameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  std::size_t i = 0;
+  if (!std::is_constant_evaluated()) {
+    // Eight characters a step: a field's text is compared with the one it would take at every
+    // report, mostly equal all through.
+    for (; i + 8 <= a.size(); i += 8) {
+      std::uint64_t wordA;
+      std::uint64_t wordB;
+      std::memcpy(&wordA, a.data() + i, sizeof wordA);
+      std::memcpy(&wordB, b.data() + i, sizeof wordB);
+      if (wordA != wordB) return false;
+    }
+  }
+  for (; i < a.size(); ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
@@ -48,6 +63,8 @@ constexpr bool sameText(std::string_view a, std::string_view b) {
 std::size_t findChar(std::string_view text, char c, std::size_t from = 0);
 // Index of the first `what` (not empty) at or after `from`, or npos.
 std::size_t findText(std::string_view text, std::string_view what, std::size_t from = 0);
+// Index of the first CR or LF at or after `from`, or npos.
+std::size_t findLineEnd(std::string_view text, std::size_t from = 0);
 
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper(std::string_view text);

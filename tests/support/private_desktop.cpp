@@ -42,6 +42,13 @@ bool serverListens(int number) {
   return false;
 }
 
+// The process that holds display `number`, as its lock file says; 0 when none does.
+pid_t lockHolder(int number) {
+  std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+  long pid = 0;
+  return lock >> pid ? static_cast<pid_t>(pid) : 0;
+}
+
 bool serverUp(const std::string& display) {
   ::Display* d = XOpenDisplay(display.c_str());
   if (d) XCloseDisplay(d);
@@ -167,9 +174,14 @@ PrivateDesktop::PrivateDesktop() {
     // -noreset: the server would reset when the harness's probe connection closes, and refuse
     // openbox meanwhile. Room for the program's maximised window at its design size.
     server_ = spawnOn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "");
-    // Up, and ours: a server that failed to start for its number has ended.
-    if (waitFor([&] { return serverUp(name); }) && waitpid(server_, nullptr, WNOHANG) == 0) display = name;
-    else stopProcess(server_);
+    // Up, and ours: another run's server may have taken the number meanwhile, and ours, failing,
+    // may not have ended yet. The lock file names the server that holds the number.
+    if (waitFor([&] { return serverUp(name) && lockHolder(number) != 0; }) && lockHolder(number) == server_ &&
+        waitpid(server_, nullptr, WNOHANG) == 0) {
+      display = name;
+    } else {
+      stopProcess(server_);
+    }
   }
   if (display.empty()) return;
   windowManager_ = spawnOn({"openbox", "--sm-disable"}, display);
