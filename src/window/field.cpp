@@ -48,8 +48,16 @@ Field::Field(MainWindowState& owner, std::string name, const FieldInit& init)
       windowState_(init.windowState) {}
 
 void Field::changed(Attr attr) {
+  const std::vector<MainWindowState::Route>* routes = owner_.routesOf(*this);
+  // Most fields have no observer (none at all without a window), and every report changes a
+  // dozen fields: for those only the end of the change is marked, as an extent would at its
+  // end (a settling asked for outside any change is told at the next).
+  if (routes == nullptr) {
+    if (owner_.changeDepth_ == 0 && owner_.settleAsked_) const MainWindowState::ChangeExtent settle(owner_);
+    return;
+  }
   const MainWindowState::ChangeExtent change(owner_);
-  owner_.notify(*this, attr);
+  owner_.tellObservers(*routes, *this, attr);
 }
 
 void Field::setText(std::string_view text) {

@@ -78,11 +78,7 @@ void MainWindowState::indexObservers() {
 }
 
 void MainWindowState::notify(const Field& field, Attr attr) {
-  if (field.index_ < 0) return;
-  const std::vector<Route>& routes = routes_[static_cast<std::size_t>(field.index_)];
-  // Most fields have no observer (none at all without a window): that check alone, before the
-  // work of calling one.
-  if (!routes.empty()) tellObservers(routes, field, attr);
+  if (const std::vector<Route>* routes = routesOf(field)) tellObservers(*routes, field, attr);
 }
 
 void MainWindowState::tellObservers(const std::vector<Route>& routes, const Field& field, Attr attr) {

@@ -234,6 +234,8 @@ class MainWindowState : public WindowVariables {
     const ObserverEntry* entry;
   };
   std::vector<std::vector<Route>> routes_;
+  // The routes of a field that has observers; nullptr for most fields (all without a window).
+  const std::vector<Route>* routesOf(const Field& field) const;
   void indexObservers();
   void tellObservers(const std::vector<Route>& routes, const Field& field, Attr attr);
   int nextObserverId_ = 1;
@@ -256,5 +258,12 @@ class MainWindowState : public WindowVariables {
   bool settingsLoading() const { return loadingSettings; }
   void setSettingsLoading(bool loading) { loadingSettings = loading; }
 };
+
+// Inline: every change of every field asks it.
+inline const std::vector<MainWindowState::Route>* MainWindowState::routesOf(const Field& field) const {
+  if (field.index_ < 0) return nullptr;
+  const std::vector<Route>& routes = routes_[static_cast<std::size_t>(field.index_)];
+  return routes.empty() ? nullptr : &routes;
+}
 
 }  // namespace pinplot
