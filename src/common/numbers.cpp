@@ -168,6 +168,11 @@ std::optional<SignificantDigits> exactFifteenDigits(double magnitude) {
   // The power of ten of 2^(binaryExponent - 1), at or one below the number's: the digit count
   // decides.
   int exponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521));
+  // The number itself tells which of the two: the digits are then formed once. (Near a power of
+  // ten not exact as a double the guess may miss by one; the digits still decide.)
+  static constexpr double kTenToThe[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (exponent >= -5 && exponent <= 14 && magnitude >= kTenToThe[exponent + 5]) ++exponent;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (exponent < -4 || exponent > 14 || shift < 1 || shift > 127) return std::nullopt;
     const int power = 14 - exponent;

@@ -38,11 +38,11 @@ bool beginsLikeAPayload(std::string_view line) {
   return false;
 }
 
-std::size_t sourceEnd(std::string_view header) { return instrExact(header, ">"); }
-
-bool hasShortSource(std::string_view header) {
-  const std::size_t gt = sourceEnd(header);
-  return gt >= 2 && gt <= 10;
+// The position of the ">" that ends a source of one to nine characters; 0 when the header
+// has no such source.
+std::size_t shortSourceEnd(std::string_view header) {
+  const std::size_t gt = instrExact(header, ">");
+  return gt >= 2 && gt <= 10 ? gt : 0;
 }
 
 // The station of a sentence: field `n`; a sentence with fewer fields gives the empty text and
@@ -69,7 +69,7 @@ std::string joinedToHeldHeader(std::string_view header, std::string line) {
 }
 
 void joinHeaderSplitByCr(std::string& line) {
-  if (!hasShortSource(line) || findChar(line, '\r') == std::string::npos) return;
+  if (shortSourceEnd(line) == 0) return;
   const std::size_t start = payloadStart(line);
   if (charAt(line, start) == '\r') line.erase(start - 1, 1);
 }
@@ -87,7 +87,9 @@ std::size_t payloadStart(std::string_view line) {
 }
 
 StationFound findStation(std::string_view line) {
-  if (hasShortSource(line)) return {.marker = StationMarker::Source, .station = left(line, sourceEnd(line) - 1)};
+  if (const std::size_t gt = shortSourceEnd(line); gt != 0) {
+    return {.marker = StationMarker::Source, .station = left(line, gt - 1)};
+  }
   if (icontains(line, "$GPWGT")) return stationField(StationMarker::Gpwgt, sentenceFields(line, "$GPWGT"), 10);
   if (icontains(line, "$GPWMS TEMPORARY DISABLE")) {
     return stationField(StationMarker::Gpwms, readCommaFields(line), 10);
