@@ -170,15 +170,16 @@ void Field::on(Event event, std::function<void()> handler) {
                            " (add it with alsoOn if both must run)");
   }
   slot = std::move(handler);
+  reacting_ |= eventBit(event);
 }
 
 void Field::alsoOn(Event event, std::function<void()> reaction) {
   reactions_[static_cast<int>(event)].push_back(std::move(reaction));
+  reacting_ |= eventBit(event);
 }
 
-void Field::raise(Event event) {
+void Field::runReactions(Event event) {
   const int index = static_cast<int>(event);
-  if (!handlers_[index] && reactions_[index].empty()) return;  // most fields: no call to prepare
   if (handlers_[index]) handlers_[index]();
   // By position: a reaction may add another while it runs.
   for (std::size_t i = 0; i < reactions_[index].size(); ++i) reactions_[index][i]();

@@ -162,7 +162,10 @@ class Field {
   // whose reaction runs after the owner's handler, in the order they were added.
   void on(Event event, std::function<void()> handler);
   void alsoOn(Event event, std::function<void()> reaction);
-  void raise(Event event);
+  void raise(Event event) {
+    // Most fields react to nothing: that is read beside the text, before any call.
+    if ((reacting_ & eventBit(event)) != 0) runReactions(event);
+  }
 
   // A person's acts, as the view reports them. They run exactly what the logic's setters run,
   // each as one act of the operator (MainWindowState's ActivityListener).
@@ -176,9 +179,12 @@ class Field {
  private:
   friend class MainWindowState;
   void changed(Attr attr);
+  static constexpr unsigned eventBit(Event event) { return 1U << static_cast<int>(event); }
+  void runReactions(Event event);
 
   MainWindowState& owner_;
   int index_ = -1;  // the field's place in its owner's list of fields (-1 while it is not listed)
+  unsigned reacting_ = 0;  // the events with a handler or a reaction, one bit each
   std::string name_;
   FieldKind kind_;
   std::string text_;
