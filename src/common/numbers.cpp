@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -139,6 +141,24 @@ constexpr std::uint64_t kPowersOfTenInt[] = {1ULL,
                                              100000000000000000ULL,
                                              1000000000000000000ULL,
                                              10000000000000000000ULL};
+// `value` divided by 10^power (0 to 19), with the rest. Each power has a divider of its own whose
+// divisor is a constant, which the compiler turns into a multiplication: a division by a
+// variable costs several times as much, and every position shown takes a few.
+struct Divided {
+  std::uint64_t quotient;
+  std::uint64_t rest;
+};
+template <std::size_t... Power>
+constexpr auto makeDividers(std::index_sequence<Power...>) {
+  return std::array<Divided (*)(std::uint64_t), sizeof...(Power)>{[](std::uint64_t v) {
+    return Divided{v / kPowersOfTenInt[Power], v % kPowersOfTenInt[Power]};
+  }...};
+}
+Divided dividedByPowerOfTen(std::uint64_t value, int power) {
+  static constexpr auto kDividers = makeDividers(std::make_index_sequence<std::size(kPowersOfTenInt)>());
+  return kDividers[static_cast<std::size_t>(power)](value);
+}
+
 constexpr std::uint64_t kFifteenDigitsFloor = 100000000000000ULL;  // 10^14
 constexpr std::uint64_t kFifteenDigitsEnd = 1000000000000000ULL;   // 10^15
 
@@ -167,7 +187,9 @@ std::optional<SignificantDigits> exactFifteenDigits(double magnitude) {
   const int shift = 53 - binaryExponent;
   // The power of ten of 2^(binaryExponent - 1), at or one below the number's: the digit count
   // decides.
-  int exponent = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521));
+  // floor((binaryExponent - 1) * log10(2)) in whole numbers: 78913 / 2^18 is log10(2) closely
+  // enough for every exponent of a double.
+  int exponent = ((binaryExponent - 1) * 78913) >> 18;
   // The number itself tells which of the two: the digits are then formed once. (Near a power of
   // ten not exact as a double the guess may miss by one; the digits still decide.)
   static constexpr double kTenToThe[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
@@ -202,7 +224,7 @@ SignificantDigits fifteenDigits(double value) {
 
 // The digits of `value`, two at a time, written backwards from `end` over `count` characters
 // (an even number): zeros in front when the value has fewer.
-void writeDigitPairs(std::uint64_t value, char* end, int count) {
+void writeDigitPairs(std::uint32_t value, char* end, int count) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -217,7 +239,10 @@ void writeDigitPairs(std::uint64_t value, char* end, int count) {
 // All 15 digits, zeros for a zero, written at `text`.
 void writeDigits(const SignificantDigits& d, char* text) {
   text[0] = static_cast<char>('0' + d.digits / kFifteenDigitsFloor);
-  writeDigitPairs(d.digits % kFifteenDigitsFloor, text + 15, 14);
+  // The other fourteen as eight and six: 32-bit divisions cost a fraction of 64-bit ones.
+  const std::uint64_t rest = d.digits % kFifteenDigitsFloor;
+  writeDigitPairs(static_cast<std::uint32_t>(rest % 100000000), text + 15, 8);
+  writeDigitPairs(static_cast<std::uint32_t>(rest / 100000000), text + 7, 6);
 }
 
 // "%.15G" in fixed notation: the digits with the point after exponent + 1 of them, trailing
@@ -344,9 +369,8 @@ std::optional<std::uint64_t> unitsOfLastPlace(const SignificantDigits& d, int de
   const int shift = d.exponent - 14 + decimals;  // units = digits * 10^shift
   if (shift >= 0) return shift <= 4 ? std::optional(d.digits * kPowersOfTenInt[shift]) : std::nullopt;
   if (shift < -15) return 0;
-  const std::uint64_t dropped = kPowersOfTenInt[-shift];
-  const std::uint64_t units = d.digits / dropped;
-  return d.digits % dropped >= dropped / 2 ? units + 1 : units;
+  const Divided units = dividedByPowerOfTen(d.digits, -shift);
+  return units.rest >= kPowersOfTenInt[-shift] / 2 ? units.quotient + 1 : units.quotient;
 }
 
 // The fixed text of a number of `units` of the last of `decimals` places, with its value.
@@ -354,10 +378,11 @@ ShownNumber unitsText(bool negative, std::uint64_t units, int decimals) {
   char text[32];
   char* end = text;
   if (negative) *end++ = '-';
-  end = std::to_chars(end, text + sizeof text, units / kPowersOfTenInt[decimals]).ptr;
+  const Divided parts = dividedByPowerOfTen(units, decimals);
+  end = std::to_chars(end, text + sizeof text, parts.quotient).ptr;
   if (decimals > 0) {
     *end++ = '.';
-    std::uint64_t fraction = units % kPowersOfTenInt[decimals];
+    std::uint64_t fraction = parts.rest;
     for (char* at = end + decimals; at != end; fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
     end += decimals;
   }
