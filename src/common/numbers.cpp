@@ -54,7 +54,9 @@ constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;  // whole numbers 
 double exactDecimal(bool negative, std::uint64_t digits, int decimals) {
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  // A whole number (the degrees of a position) needs no division, the slowest step here.
+  const double whole = static_cast<double>(digits);
+  const double value = decimals == 0 ? whole : whole / kPowersOfTen[decimals];
   return negative ? -value : value;
 }
 

@@ -185,6 +185,7 @@ class Field {
   MainWindowState& owner_;
   int index_ = -1;  // the field's place in its owner's list of fields (-1 while it is not listed)
   unsigned reacting_ = 0;  // the events with a handler or a reaction, one bit each
+  bool observed_ = false;  // whether an observer of the owner's follows the field
   std::string name_;
   FieldKind kind_;
   std::string text_;

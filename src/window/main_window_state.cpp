@@ -75,6 +75,7 @@ void MainWindowState::indexObservers() {
       for (const Field* field : entry->interest.fields) route(field);
     }
   }
+  for (Field* field : order_) field->observed_ = !routes_[static_cast<std::size_t>(field->index_)].empty();
 }
 
 void MainWindowState::notify(const Field& field, Attr attr) {

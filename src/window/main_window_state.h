@@ -261,9 +261,9 @@ class MainWindowState : public WindowVariables {
 
 // Inline: every change of every field asks it.
 inline const std::vector<MainWindowState::Route>* MainWindowState::routesOf(const Field& field) const {
-  if (field.index_ < 0) return nullptr;
-  const std::vector<Route>& routes = routes_[static_cast<std::size_t>(field.index_)];
-  return routes.empty() ? nullptr : &routes;
+  // The field's own mark first: it sits beside the text a change has just written.
+  if (!field.observed_ || field.index_ < 0) return nullptr;
+  return &routes_[static_cast<std::size_t>(field.index_)];
 }
 
 }  // namespace pinplot
