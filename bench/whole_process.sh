@@ -26,16 +26,19 @@ replay() {
   rm -rf "$dir" && mkdir -p "$dir"
   capture "$1" "$dir/pinplot.imp"
   # The program's journal (standard error) goes to a file of its own, as a service's would, apart
-  # from time's figures.
+  # from time's figures. The elapsed time is read from the clock around the run (time gives it in
+  # hundredths, too coarse for a run of a quarter of a second); time's own start counts against
+  # the program.
+  started=$(date +%s%N)
   /usr/bin/time -v -o "$scratch/time$1" "$build/bin/pinplot" --headless --workdir "$dir" import \
     2> "$scratch/journal$1" > /dev/null
+  ended=$(date +%s%N)
   rm -f "$scratch/journal$1"
-  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$scratch/time$1")
   peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time$1")
   user=$(sed -n 's/.*User time (seconds): //p' "$scratch/time$1")
   system=$(sed -n 's/.*System time (seconds): //p' "$scratch/time$1")
-  echo "$elapsed" | awk -F: -v peak="$peak" -v user="$user" -v sys="$system" \
-    '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, peak, user + sys }'
+  awk -v ns="$((ended - started))" -v peak="$peak" -v user="$user" -v sys="$system" \
+    'BEGIN { printf "%.3f %s %.2f\n", ns / 1e9, peak, user + sys }'
 }
 
 # Each side runs RUNS times (default 3) and its best run counts: on a shared machine the slow runs
