@@ -53,7 +53,9 @@ void Field::changed(Attr attr) {
   // dozen fields: for those only the end of the change is marked, as an extent would at its
   // end (a settling asked for outside any change is told at the next).
   if (routes == nullptr) {
-    if (owner_.changeDepth_ == 0 && owner_.settleAsked_) const MainWindowState::ChangeExtent settle(owner_);
+    if (owner_.changeDepth_ == 0 && owner_.settleAsked_) {
+      const MainWindowState::ChangeExtent settle(owner_);  // its end tells the listeners
+    }
     return;
   }
   const MainWindowState::ChangeExtent change(owner_);
