@@ -237,5 +237,23 @@ TEST_F(PostingFromTheWindow, AltPPostsToTheMap) {
   EXPECT_EQ(waitForLines(log, expected.size()), expected);
 }
 
+// The operator may still hold Alt while the post types into the map program: the held key must
+// not join the keys typed (Alt+F3 would reach the map program, whose window manager may close it
+// on Alt+F4 alike).
+TEST_F(PostingFromTheWindow, AnAltStillHeldDoesNotJoinTheKeysTyped) {
+  const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
+  ASSERT_TRUE(startProgram());
+  click("Option1ImportSA");
+  answer(kOptionNotice);
+  ASSERT_TRUE(desktop().activate(window()));
+  desktop().holdKeys("alt", true);
+  desktop().pressKey("p");
+  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"},
+                                    typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
+  const Lines typed = waitForLines(log, expected.size());
+  desktop().holdKeys("alt", false);
+  EXPECT_EQ(typed, expected);
+}
+
 }  // namespace
 }  // namespace pinplot

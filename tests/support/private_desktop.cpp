@@ -286,6 +286,14 @@ void PrivateDesktop::pressKey(const std::string& sequence) const {
   xdo_free(xdo);
 }
 
+void PrivateDesktop::holdKeys(const std::string& sequence, bool down) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  if (down) xdo_send_keysequence_window_down(xdo, CURRENTWINDOW, sequence.c_str(), 12000);
+  else xdo_send_keysequence_window_up(xdo, CURRENTWINDOW, sequence.c_str(), 12000);
+  xdo_free(xdo);
+}
+
 void PrivateDesktop::click(int x, int y) const {
   xdo_t* xdo = xdo_new(display.c_str());
   if (!xdo) return;

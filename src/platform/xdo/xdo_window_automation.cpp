@@ -228,8 +228,22 @@ void XdoWindowAutomation::sendKey(const KeyEvent& key) {
     throw PinplotError(kInvalidCall);
 }
 
+// Keys the operator still holds (the Alt of Alt+P, which asked for the post) would join every key
+// typed: the map program would read Alt+F3, and its window manager close it. They are released
+// before the typing, as xdotool's --clearmodifiers does, and not pressed again after: by then the
+// operator may have let go, and a key pressed for them would stay down.
+void XdoWindowAutomation::releaseHeldModifiers() {
+  charcodemap_t* held = nullptr;
+  int count = 0;
+  if (xdo_get_active_modifiers(xdo_, &held, &count) == XDO_SUCCESS && count > 0) {
+    xdo_clear_active_modifiers(xdo_, CURRENTWINDOW, held, count);
+  }
+  std::free(held);
+}
+
 void XdoWindowAutomation::sendKeys(const std::vector<KeyEvent>& keys, bool wait) {
   if (!xdo_) throw PinplotError(kInvalidCall, unavailable_);
+  releaseHeldModifiers();
   for (const KeyEvent& key : keys) sendKey(key);
   if (wait) XSync(xdo_->xdpy, False);
   else XFlush(xdo_->xdpy);

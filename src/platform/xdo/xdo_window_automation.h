@@ -27,6 +27,7 @@ class XdoWindowAutomation : public WindowAutomation {
 
  private:
   void sendKey(const KeyEvent& key);
+  void releaseHeldModifiers();
   void typeCharacter(char32_t character);
   unsigned char keyFor(unsigned long keysym);  // the X key code that types the keysym
   bool exists(std::uint64_t id);
