@@ -76,7 +76,7 @@ class ImportFileLines {
   // The next line, its line end made one LF as the intake takes it; false at the end of the file.
   bool next(std::string& line) {
     for (;;) {
-      const std::size_t end = lineEndFrom(start_);
+      const std::size_t end = findLineEnd(buffer_, start_);
       // A CR at the end of what has been read may be the first half of a CR LF.
       if (end != std::string::npos && (end + 1 < buffer_.size() || buffer_[end] == '\n' || ended_)) {
         take(line, end - start_);
@@ -91,8 +91,6 @@ class ImportFileLines {
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
 
-  // The first CR or LF at or after `from`, or npos.
-  std::size_t lineEndFrom(std::size_t from) const { return findLineEnd(buffer_, from); }
 
   // The `length` characters at the start of the line, and the LF, in one allocation.
   void take(std::string& line, std::size_t length) {

@@ -51,12 +51,15 @@ constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;  // whole numbers 
 // The number digits / 10^decimals, for digits within 2^53 and at most 22 decimals: both are exact
 // doubles, so their quotient is the correctly rounded value that strtod gives for the text of
 // those digits.
+// 10^power as a double, for powers from -4 to 22: exact from 10^0 up, the nearest double below it.
+constexpr double kTenToThe[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double tenToThe(int power) { return kTenToThe[power + 4]; }
+
 double exactDecimal(bool negative, std::uint64_t digits, int decimals) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   // A whole number (the degrees of a position) needs no division, the slowest step here.
   const double whole = static_cast<double>(digits);
-  const double value = decimals == 0 ? whole : whole / kPowersOfTen[decimals];
+  const double value = decimals == 0 ? whole : whole / tenToThe(decimals);
   return negative ? -value : value;
 }
 
@@ -194,9 +197,7 @@ std::optional<SignificantDigits> exactFifteenDigits(double magnitude) {
   int exponent = ((binaryExponent - 1) * 78913) >> 18;
   // The number itself tells which of the two: the digits are then formed once. (Near a power of
   // ten not exact as a double the guess may miss by one; the digits still decide.)
-  static constexpr double kTenToThe[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
-                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (exponent >= -5 && exponent <= 14 && magnitude >= kTenToThe[exponent + 5]) ++exponent;
+  if (exponent >= -5 && exponent <= 14 && magnitude >= tenToThe(exponent + 1)) ++exponent;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (exponent < -4 || exponent > 14 || shift < 1 || shift > 127) return std::nullopt;
     const int power = 14 - exponent;

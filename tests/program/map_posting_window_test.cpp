@@ -118,12 +118,20 @@ class PostingFromTheWindow : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return desktop().find(title).id == 0; })) << title << " still open";
   }
 
-  // Starts the program, chooses the map program by its option and presses "POST to map NOW".
-  void chooseAndPost(const std::string& option) {
+  // Starts the program and chooses the map program by its option, the program's window in front.
+  void choose(const std::string& option) {
     ASSERT_TRUE(startProgram());
     click(option);
     answer(kOptionNotice);
+  }
+  // The same, then presses "POST to map NOW".
+  void chooseAndPost(const std::string& option) {
+    ASSERT_NO_FATAL_FAILURE(choose(option));
     click("importtomapnow");
+  }
+  // The keys one post types into Street Atlas: its import of pinplotSA5now.txt.
+  Lines streetAtlasPost() const {
+    return joinLines({{"F3", " ", "alt+F", "L"}, typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
   }
 
   Lines waitForLines(const fs::path& log, std::size_t count) {
@@ -142,8 +150,7 @@ class PostingFromTheWindow : public ::testing::Test {
 TEST_F(PostingFromTheWindow, StreetAtlasGetsItsKeysFromTheButtonAndFromTheTimedPost) {
   const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
   ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option1ImportSA"));
-  const Lines onePost = joinLines(
-      {{"F3", " ", "alt+F", "L"}, typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
+  const Lines onePost = streetAtlasPost();
   const Lines afterButton = joinLines({{"ready"}, onePost});
   EXPECT_EQ(waitForLines(log, afterButton.size()), afterButton);
 
@@ -189,9 +196,7 @@ TEST_F(PostingFromTheWindow, MapTechFilesAreArchivedWithoutAWaypointFile) {
 // The map programs' own automations run only from the posts above (which hold the intake back
 // and turn away a second post): no button of theirs shows for a click.
 TEST_F(PostingFromTheWindow, TheAutomationsHaveNoButtonsOfTheirOwn) {
-  ASSERT_TRUE(startProgram());
-  click("Option1ImportSA");
-  answer(kOptionNotice);
+  ASSERT_NO_FATAL_FAILURE(choose("Option1ImportSA"));
   ASSERT_TRUE(waitFor([&] { return placesCurrent() && placeOf("importtomapnow").width > 0; }));
   for (const char* button : {"importSA", "autoimport", "ImportDelormeTopo", "ImportNatGeoTOPO"})
     EXPECT_EQ(placeOf(button).width, 0) << button << " is shown";
@@ -217,23 +222,19 @@ TEST_F(PostingFromTheWindow, StreetAtlasGetsAPathWithLettersOutsideAscii) {
   renameWork("ops \u00E9 \u00DF \u00F8 \u5730");
   const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
   ASSERT_NO_FATAL_FAILURE(chooseAndPost("Option1ImportSA"));
-  const std::string path = (work() / "pinplotSA5now.txt").string();
-  const Lines typed = typedLines(path);
+  const Lines typed = typedLines((work() / "pinplotSA5now.txt").string());
   ASSERT_EQ(std::count(typed.begin(), typed.end(), "\u5730"), 1) << "one line for the CJK letter";
-  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"}, typed, {"alt+O"}});
+  const Lines expected = joinLines({{"ready"}, streetAtlasPost()});
   EXPECT_EQ(waitForLines(log, expected.size()), expected);
 }
 
 // Alt+P is the key of "&POST to Map" alone: it posts, and opens no menu.
 TEST_F(PostingFromTheWindow, AltPPostsToTheMap) {
   const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
-  ASSERT_TRUE(startProgram());
-  click("Option1ImportSA");
-  answer(kOptionNotice);
+  ASSERT_NO_FATAL_FAILURE(choose("Option1ImportSA"));
   ASSERT_TRUE(desktop().activate(window()));
   desktop().pressKey("alt+p");
-  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"},
-                                    typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
+  const Lines expected = joinLines({{"ready"}, streetAtlasPost()});
   EXPECT_EQ(waitForLines(log, expected.size()), expected);
 }
 
@@ -242,14 +243,11 @@ TEST_F(PostingFromTheWindow, AltPPostsToTheMap) {
 // on Alt+F4 alike).
 TEST_F(PostingFromTheWindow, AnAltStillHeldDoesNotJoinTheKeysTyped) {
   const fs::path log = recorder("Street Atlas 2009 Plus - untitled");
-  ASSERT_TRUE(startProgram());
-  click("Option1ImportSA");
-  answer(kOptionNotice);
+  ASSERT_NO_FATAL_FAILURE(choose("Option1ImportSA"));
   ASSERT_TRUE(desktop().activate(window()));
   desktop().holdKeys("alt", true);
   desktop().pressKey("p");
-  const Lines expected = joinLines({{"ready", "F3", " ", "alt+F", "L"},
-                                    typedLines((work() / "pinplotSA5now.txt").string()), {"alt+O"}});
+  const Lines expected = joinLines({{"ready"}, streetAtlasPost()});
   const Lines typed = waitForLines(log, expected.size());
   desktop().holdKeys("alt", false);
   EXPECT_EQ(typed, expected);
