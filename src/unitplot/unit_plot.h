@@ -19,16 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "common/geo_point.h"
 #include "window/field.h"
 
 namespace pinplot {
 
 struct Context;
-
-struct GeoPoint {
-  double latitude = 0;
-  double longitude = 0;
-};
 
 struct PlotPoint {
   double x = 0;  // pixels from the left
