@@ -6,6 +6,7 @@
 
 #include "intake/kiss_tcp_client.h"
 #include "intake/telnet_client.h"
+#include "tak/tak_links.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -58,6 +59,16 @@ std::function<void(Context&, const std::string&)> kissTiming(int KissTiming::*me
   };
 }
 
+std::function<void(Context&, const std::string&)> takTiming(int TakTiming::*member) {
+  return [member](Context& ctx, const std::string& value) {
+    const std::optional<int> ms = wholeNumber(value);
+    if (!ms || *ms < 1) return;
+    TakTiming changed = currentTakTiming(ctx);
+    changed.*member = *ms;
+    setTakTiming(ctx, changed);
+  };
+}
+
 void setTimedPostInterval(Context& ctx, const std::string& value) {
   const std::optional<int> ms = wholeNumber(value);
   if (ms && *ms > 0) ctx.state.Timer1.setInterval(*ms);
@@ -87,6 +98,10 @@ const Variable kVariables[] = {
     {"PINPLOT_TELNET_RETRY_LIMIT_MS", timing(&TelnetTiming::lastRetryMs)},
     {"PINPLOT_KISS_RETRY_MS", kissTiming(&KissTiming::firstRetryMs)},
     {"PINPLOT_KISS_RETRY_LIMIT_MS", kissTiming(&KissTiming::lastRetryMs)},
+    {"PINPLOT_TAK_RETRY_MS", takTiming(&TakTiming::firstRetryMs)},
+    {"PINPLOT_TAK_RETRY_LIMIT_MS", takTiming(&TakTiming::lastRetryMs)},
+    {"PINPLOT_TAK_CONNECT_LIMIT_MS", takTiming(&TakTiming::connectLimitMs)},
+    {"PINPLOT_TAK_HEARTBEAT_MS", takTiming(&TakTiming::heartbeatMs)},
     {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
     {"PINPLOT_DEBUG_LOG", setDebugLog},
 };

@@ -221,6 +221,31 @@ std::vector<ConfigRecord> buildRecords() {
   // The status board's "address:port token", "" when it is not served.
   records.push_back({"STATUSBOARD", F::Text, [](Context& c, int) { return text(c.state.statusboard); },
                      [](R& r, const I& v, int) { r.ctx.state.statusboard = itemText(v); }});
+  // TAK: the mesh "group:port" ("" off), its TTL and interface; the server "host:port" ("" off),
+  // whether it speaks TLS, the client certificate, the CA, the key's password (protected as the
+  // telnet password is), and each slot's CoT type ("" for a-f-G-U-C).
+  records.push_back({"TAKMESH", F::Text, [](Context& c, int) { return text(c.state.takmesh); },
+                     [](R& r, const I& v, int) { r.ctx.state.takmesh = itemText(v); }});
+  records.push_back({"TAKMESHTTL", F::Number, [](Context& c, int) { return number(c.state.takmeshttl); },
+                     [](R& r, const I& v, int) { r.ctx.state.takmeshttl = inRange(itemInteger(v), 1, 255); }});
+  records.push_back({"TAKMESHINTERFACE", F::Text, [](Context& c, int) { return text(c.state.takmeshinterface); },
+                     [](R& r, const I& v, int) { r.ctx.state.takmeshinterface = itemText(v); }});
+  records.push_back({"TAKSERVER", F::Text, [](Context& c, int) { return text(c.state.takserver); },
+                     [](R& r, const I& v, int) { r.ctx.state.takserver = itemText(v); }});
+  records.push_back({"TAKTLS", F::Flag, [](Context& c, int) { return flag(c.state.taktls); },
+                     [](R& r, const I& v, int) { r.ctx.state.taktls = itemFlag(v); }});
+  records.push_back({"TAKCERT", F::Text, [](Context& c, int) { return text(c.state.takcert); },
+                     [](R& r, const I& v, int) { r.ctx.state.takcert = itemText(v); }});
+  records.push_back({"TAKCA", F::Text, [](Context& c, int) { return text(c.state.takca); },
+                     [](R& r, const I& v, int) { r.ctx.state.takca = itemText(v); }});
+  records.push_back({"TAKKEYPASSWORD", F::Text, [](Context& c, int) { return text(storedTakKeyPassword(c)); },
+                     [](R& r, const I& v, int) { r.ctx.state.takkeypassword = takKeyPasswordFromStored(r.ctx, itemText(v)); }});
+  for (int n = 1; n <= 8; ++n) {
+    records.push_back({"TAKTYPE" + std::to_string(n), F::Text,
+                       [](Context& c, int s) { return text(c.state.taktype[static_cast<std::size_t>(s)]); },
+                       [](R& r, const I& v, int s) { r.ctx.state.taktype[static_cast<std::size_t>(s)] = itemText(v); },
+                       nullptr, n});
+  }
   return records;
 }
 

@@ -15,6 +15,7 @@ enum class LineSource {
   Telnet,  // the APRS-IS server
   Import,  // the replay of pinplot.imp
   Shown,   // the shown line, classified again on the operator's double-click
+  Tak,     // a TAK client's position report (CoT), from the mesh or a TAK server
 };
 
 // The message code of a Mic-E report (three bits in its destination, see mic_e.cpp): the
@@ -88,6 +89,13 @@ struct Report {
   std::optional<double> longitudeDegrees;
 
   std::optional<MicEMessage> micEMessage;  // a Mic-E report's message code
+
+  // What the report says beyond the position, where its source gives it: true course, speed
+  // over ground, altitude above mean sea level, and the station's comment.
+  std::optional<double> courseDegrees;
+  std::optional<double> speedKnots;
+  std::optional<double> altitudeMetres;
+  std::string comment;
 
   int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
   bool failed = false;

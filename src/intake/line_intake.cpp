@@ -191,6 +191,7 @@ std::string_view lineSourceWord(LineSource source) {
     case LineSource::Telnet: return "telnet";
     case LineSource::Import: return "import";
     case LineSource::Shown: return "shown";
+    case LineSource::Tak: return "tak";
   }
   return "?";
 }
@@ -213,6 +214,23 @@ void whenIntakeFree(Context& ctx, std::function<void()> work) {
     return;
   }
   work();
+}
+
+void handOverReport(Context& ctx, std::string line, LineSource source, const std::function<Report(Context&)>& run) {
+  if (intakeSuspended(ctx)) return;
+  LineInProgress guard(ctx);
+  try {
+    MainWindowState& s = ctx.state;
+    s.incomingdata.setBackColor(lineColourOf(source));
+    s.incomingdata.setText(line);
+    const Colour plain = s.rawgpsdata.backColor();
+    for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
+    if (s.debuglog.visible()) appendToDebugLog(ctx, source, line);
+    const Report report = run(ctx);
+    for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
+  } catch (...) {
+    // Any other error ends this report.
+  }
 }
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {

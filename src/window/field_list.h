@@ -51,6 +51,11 @@
   X(EmergencyBlinkTimer, PP_TM, .enabled = false, .interval = 500)                                           \
   /* the status board looks this often whether the page's picture of the slots changed */                \
   X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
+  /* TAK: the heartbeat that sends every unit again, and the links' attempts */                               \
+  X(TakHeartbeatTimer, PP_TM, .enabled = false, .interval = 60000)                                           \
+  X(TakMeshRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                            \
+  X(TakStreamConnectTimer, PP_TM, .enabled = false, .interval = 30000)                                       \
+  X(TakStreamRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                          \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
@@ -360,6 +365,12 @@
   X(kisstcpconnect, PP_MN, .text = "Connect to a &KISS TNC over TCP", .parent = &portsmenu,                  \
     .separatorBefore = true)                                                                                 \
   X(kisstcpstop, PP_MN, .text = "Stop the KISS TNC connection", .parent = &portsmenu)                        \
+  X(takmeshmenu, PP_MN, .text = "Share the units with TAK on the &mesh (multicast)...", .parent = &portsmenu, \
+    .separatorBefore = true)                                                                                 \
+  X(takservermenu, PP_MN, .text = "Connect to a TAK &server...", .parent = &portsmenu)                         \
+  X(taktlsmenu, PP_MN, .text = "TAK server with TLS and a client &certificate...", .parent = &portsmenu)        \
+  X(takstopmenu, PP_MN, .text = "Stop the TAK links", .parent = &portsmenu)                                  \
+  X(taktypemenu, PP_MN, .text = "TAK type of a slot's unit...", .parent = &portsmenu)                         \
   X(configurationmenu, PP_MN, .text = "&Configuration")                                                      \
   /* opens Form4Config, a window with nothing in it yet: offered once there is something to set */           \
   X(setconfiguraiton, PP_MN, .text = "&Set General Configuration Options (NOT YET WORKING)",                 \

@@ -132,6 +132,20 @@ struct WindowVariables {
   std::string statusboard;
   // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
   bool loadingSettings = false;
+
+  // TAK (saved as TAKMESH ... TAKTYPE8): the SA mesh as "group:port" with its TTL and network
+  // interface ("" for the system's), the TAK server as "host:port", whether the server speaks
+  // TLS, the client certificate and the CA files, the key's password (stored protected, as the
+  // telnet password), and the CoT type each slot's unit is sent as ("" for a-f-G-U-C).
+  std::string takmesh;
+  int takmeshttl = 1;
+  std::string takmeshinterface;
+  std::string takserver;
+  bool taktls = false;
+  std::string takcert;
+  std::string takca;
+  std::string takkeypassword;
+  std::array<std::string, 9> taktype{};
 };
 
 class MainWindowState : public WindowVariables {
