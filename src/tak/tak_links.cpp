@@ -272,10 +272,11 @@ bool applyMeshAnswer(MainWindowState& s, const std::string& answer) {
   std::istringstream words(answer);
   std::string group, ttl, iface;
   words >> group >> ttl >> iface;
-  if (!parseTakMeshGroup(group)) return false;
+  const std::optional<TakAddress> address = parseTakMeshGroup(group);
+  if (!address) return false;
   const std::optional<int> hops = ttl.empty() ? std::optional<int>(s.takmeshttl) : portOf(ttl);
   if (!hops || *hops > 255) return false;
-  s.takmesh = group;
+  s.takmesh = address->host + ":" + std::to_string(address->port);
   s.takmeshttl = *hops;
   s.takmeshinterface = iface;
   return true;

@@ -16,10 +16,10 @@ struct TeamColour {
   Colour rgb;
 };
 
-// ATAK's team colours.
+// ATAK's team colours; of two as near, the first (black, slot E, is Dark Blue, not Maroon).
 constexpr std::array<TeamColour, 14> kTeamColours{{
     {"White", 0xFFFFFF}, {"Yellow", 0xFFFF00}, {"Orange", 0xFF7700}, {"Magenta", 0xFF00FF},
-    {"Red", 0xFF0000}, {"Maroon", 0x7F0000}, {"Purple", 0x800080}, {"Dark Blue", 0x00007F},
+    {"Red", 0xFF0000}, {"Dark Blue", 0x00007F}, {"Maroon", 0x7F0000}, {"Purple", 0x800080},
     {"Blue", 0x0000FF}, {"Cyan", 0x00FFFF}, {"Teal", 0x008080}, {"Green", 0x00FF00},
     {"Dark Green", 0x007F00}, {"Brown", 0xA0714F},
 }};
