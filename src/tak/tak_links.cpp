@@ -187,7 +187,9 @@ void readStream(Context& ctx) {
   while (tak.stream == TakSession::Phase::Connected && tak.waiting.size() < kTakWaitingLimit && net.streamHasData()) {
     const std::string bytes = net.readStream(kStreamReadChunk);
     if (bytes.empty()) break;
+    const std::uint64_t oversized = tak.splitter.oversized();
     tak.splitter.feed(bytes, [&ctx](std::string_view event) { queueEvent(ctx, event); });
+    tak.counts.refused += tak.splitter.oversized() - oversized;
   }
 }
 
@@ -482,9 +484,13 @@ void takStreamLost(Context& ctx, const DeviceFailure& failure) {
 }
 
 void startTakAtLaunch(Context& ctx) {
+  const MainWindowState& s = ctx.state;
   const TakSession& tak = takSession(ctx);
-  if (tak.meshOpen || tak.stream != TakSession::Phase::Idle) return;
-  restartLinks(ctx);
+  if (!s.takmesh.empty() && !tak.meshOpen && !s.TakMeshRetryTimer.enabled()) openMesh(ctx);
+  if (!s.takserver.empty() && tak.stream == TakSession::Phase::Idle && !s.TakStreamRetryTimer.enabled()) {
+    attemptStream(ctx);
+  }
+  updateHeartbeat(ctx);
 }
 
 void stopTak(Context& ctx) {
