@@ -43,7 +43,9 @@ struct XmlDocument {
 class XmlReader {
  public:
   virtual ~XmlReader() = default;
-  virtual XmlDocument read(std::string_view document) const = 0;
+  // `wanted`: the elements whose attributes and text the reader needs; the others are listed by
+  // name and depth only (they cost no copies). Empty: every element whole.
+  virtual XmlDocument read(std::string_view document, const std::vector<std::string_view>& wanted = {}) const = 0;
 };
 
 }  // namespace pinplot

@@ -207,7 +207,9 @@ CotReading readCotEvent(std::string_view document, const XmlReader& xml) {
   }
   reading.refusal = unsafeMarkup(document);
   if (reading.refusal != CotRefusal::None) return reading;
-  const XmlDocument parsed = xml.read(document);
+  static const std::vector<std::string_view> kWanted = {"event", "point", "detail", "contact", "__group",
+                                                        "track", "remarks", "emergency", "link"};
+  const XmlDocument parsed = xml.read(document, kWanted);
   reading.refusal = refusalOf(parsed.refusal);
   if (reading.refusal != CotRefusal::None) return reading;
   reading.refusal = readElements(parsed.elements, reading.event);

@@ -411,7 +411,9 @@ class FakeTakNetwork : public TakNetwork {
 // the real reader over Qt).
 class FakeXmlReader : public XmlReader {
  public:
-  XmlDocument read(std::string_view) const override { return {.refusal = XmlRefusal::Malformed, .elements = {}}; }
+  XmlDocument read(std::string_view, const std::vector<std::string_view>&) const override {
+    return {.refusal = XmlRefusal::Malformed, .elements = {}};
+  }
 };
 
 // A fake of every port, and the platform over them. Tests replace one port with

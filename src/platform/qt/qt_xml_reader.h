@@ -3,13 +3,22 @@
 // element count are bounded (platform/xml_reader.h).
 #pragma once
 
+#include <memory>
+
 #include "platform/xml_reader.h"
+
+class QXmlStreamReader;
 
 namespace pinplot {
 
 class QtXmlReader : public XmlReader {
  public:
-  XmlDocument read(std::string_view document) const override;
+  QtXmlReader();
+  ~QtXmlReader() override;
+  XmlDocument read(std::string_view document, const std::vector<std::string_view>& wanted = {}) const override;
+
+ private:
+  std::unique_ptr<QXmlStreamReader> reader_;
 };
 
 }  // namespace pinplot
