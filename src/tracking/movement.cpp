@@ -16,9 +16,11 @@
 #include "common/procedure_markers.h"
 #include "common/text.h"
 #include "decode/report.h"
+#include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -69,6 +71,20 @@ bool onEarth(const Report& report) {
          std::fabs(*report.longitudeDegrees) <= 180;
 }
 
+std::optional<GeoPoint> placeOf(const Report& report) {
+  if (!onEarth(report)) return std::nullopt;
+  return GeoPoint{*report.latitudeDegrees, *report.longitudeDegrees};
+}
+
+// The unit's stored position and, when it changed to a place on the earth, a point of its track
+// at the report's time.
+void placeUnit(Context& ctx, const Report& report, int n, const std::string& location, bool changed) {
+  Units& units = unitsOf(ctx);
+  const std::optional<GeoPoint> place = placeOf(report);
+  units.setPosition(n, place, location);
+  if (changed && place) units.addTrackPoint(n, TrackPoint{*place, ctx.platform.clock().now().utcSeconds});
+}
+
 void tellUnitPlaced(Context& ctx, const Report& report, int n) {
   if (!onEarth(report)) return;
   for (const UnitPlacedListener& listener : ctx.memos.of<UnitPlacedListeners>().listeners) {
@@ -85,19 +101,23 @@ void updateSlotPosition(Context& ctx, const Report& report, int n, const std::st
   step([&] { markUnplaced(state, n); });
   step([&] { old = slot.callsignlocation.text(); });
   step([&] {
-    if (iequals(location, old)) slot.setMovement(Movement::NotMoving);
+    if (iequals(location, old)) setSlotMovement(ctx, n, Movement::NotMoving);
   });
   step([&] { checkmovement(old, report.latitudeDegrees, report.longitudeDegrees, moving); });
   step([&] {
-    if (moving == "YES") slot.setMovement(iequals(old, "0") ? Movement::New : Movement::Moved);
+    if (moving == "YES") setSlotMovement(ctx, n, iequals(old, "0") ? Movement::New : Movement::Moved);
   });
   step([&] {
     const bool changed = slot.callsignlocation.text() != location;
     storeLocation(state, n, location);
+    placeUnit(ctx, report, n, location, changed);
     if (changed) tellUnitPlaced(ctx, report, n);
   });
   // Pointing at the slot's letter shows the raw line of the unit's last report.
-  step([&] { slot.LabelCallidLetter.setToolTip(state.incomingdata.text()); });
+  step([&] {
+    slot.LabelCallidLetter.setToolTip(state.incomingdata.text());
+    unitsOf(ctx).setLastLine(n, state.incomingdata.text());
+  });
 }
 
 }  // namespace
@@ -131,8 +151,7 @@ void assigncoords(Context& ctx, const Report& report) {
     state.PGMmessage.setText("AssigningCoordinates");
     ctx.platform.pump().yield();
   });
-  int n = 0;
-  step([&] { n = state.slots.find(report.station); });
+  const int n = report.heldSlot;
   // The location text is the slot's alone: formed for a station that holds one.
   if (n != 0) updateSlotPosition(ctx, report, n, locationText(report.latitude, report.longitude), old, moving);
   step([&] {

@@ -15,6 +15,8 @@ struct StationSlot;
 
 // The tracking steps of one report, in the order the pipeline runs them.
 void autoassign(Context& ctx, const Report& report);
+// The slot holding the report's station once autoassign ran (the report's heldSlot), 0 for none.
+int findHeldSlot(Context& ctx, const Report& report);
 // Sets the report's slot: the first tracked slot holding the track name, 0 for none.
 void assigncolor(Context& ctx, Report& report);
 void assigntime(Context& ctx, const Report& report);
@@ -35,6 +37,9 @@ void clearEmergency(Context& ctx, int n);
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
 // Timer2's overdue check ...). Called once at start-up.
 void installTrackingHandlers(Context& ctx);
+// The units start as the slot table shows them; the operator's edits of a callsign, a tactical
+// name or a tracking box change the unit.
+void installUnitFields(Context& ctx);
 
 // How the slot table shows a unit: overdue (yellow), last heard at its previous position (red).
 bool shownOverdue(const StationSlot& slot);
