@@ -31,7 +31,6 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installKissTcpHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
-  installUnitPlotRecorder(ctx);
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);

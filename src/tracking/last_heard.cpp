@@ -97,13 +97,11 @@ void assigntime(Context& ctx, const Report& report) {
 }
 
 // A name the operator typed is known as an object's once its reports come; whoever names the
-// slot's unit outside (the APRS-IS filter) hears of it as of a change of the slot's callsign.
+// unit outside (the APRS-IS filter) hears of it as of a change of its callsign.
 void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report) {
   const bool object = namesObjectOrItem(report);
-  if (slot.heldObject == object) return;
   slot.heldObject = object;
   unitsOf(ctx).setObject(slot.number, object);
-  ctx.state.notify(slot.CallsignID, Attr::Text);
 }
 
 bool namesObjectOrItem(const Report& report) { return report.kind == "object" || report.kind == "item"; }
@@ -112,13 +110,25 @@ void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
 }
 
+const char* movementWord(Movement movement) {
+  switch (movement) {
+    case Movement::Quiet: return "quiet";
+    case Movement::MinorMovement: return "minor movement";
+    case Movement::New: return "new";
+    case Movement::Moved: return "moving";
+    case Movement::NotMoving: return "not moving";
+    case Movement::Overdue: return "overdue";
+  }
+  return "";
+}
+
 bool shownOverdue(const StationSlot& slot) { return slot.movement() == Movement::Overdue; }
 
 bool shownNotMoving(const StationSlot& slot) { return slot.movement() == Movement::NotMoving; }
 
-std::optional<std::int64_t> minutesSilent(Context& ctx, const StationSlot& slot) {
-  if (slot.lastheard == 0) return std::nullopt;
-  return minuteStamp(ctx) - slot.lastheard;
+std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit) {
+  if (unit.heardMinute == 0) return std::nullopt;
+  return minuteStamp(ctx) - unit.heardMinute;
 }
 
 }  // namespace pinplot

@@ -10,7 +10,6 @@
 // "(latitude/longitude)" means no position since the callsign was set; "0" is the reset marker
 // written in its place just before comparing, so a unit's first position always counts as new.
 #include <cmath>
-#include <vector>
 
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
@@ -57,10 +56,6 @@ void markUnplaced(MainWindowState& state, int n) {
   }
 }
 
-struct UnitPlacedListeners {
-  std::vector<UnitPlacedListener> listeners;
-};
-
 void storeLocation(MainWindowState& state, int n, const std::string& location) {
   state.slots[n].callsignlocation.setText(location);
   if (n == 1) state.form2slots[1].callsignlocation.setText(location);
@@ -85,13 +80,6 @@ void placeUnit(Context& ctx, const Report& report, int n, const std::string& loc
   if (changed && place) units.addTrackPoint(n, TrackPoint{*place, ctx.platform.clock().now().utcSeconds});
 }
 
-void tellUnitPlaced(Context& ctx, const Report& report, int n) {
-  if (!onEarth(report)) return;
-  for (const UnitPlacedListener& listener : ctx.memos.of<UnitPlacedListeners>().listeners) {
-    listener(n, *report.latitudeDegrees, *report.longitudeDegrees);
-  }
-}
-
 // Compares the new position with the slot's stored one and colours the slot's label.
 void updateSlotPosition(Context& ctx, const Report& report, int n, const std::string& location, std::string& old,
                         std::string& moving) {
@@ -111,7 +99,6 @@ void updateSlotPosition(Context& ctx, const Report& report, int n, const std::st
     const bool changed = slot.callsignlocation.text() != location;
     storeLocation(state, n, location);
     placeUnit(ctx, report, n, location, changed);
-    if (changed) tellUnitPlaced(ctx, report, n);
   });
   // Pointing at the slot's letter shows the raw line of the unit's last report.
   step([&] {
@@ -121,10 +108,6 @@ void updateSlotPosition(Context& ctx, const Report& report, int n, const std::st
 }
 
 }  // namespace
-
-void onUnitPlaced(Context& ctx, UnitPlacedListener listener) {
-  ctx.memos.of<UnitPlacedListeners>().listeners.push_back(std::move(listener));
-}
 
 std::string locationText(std::string_view latitude, std::string_view longitude) {
   std::string text;
