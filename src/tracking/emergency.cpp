@@ -65,10 +65,8 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
 }
 
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
-  slot.raiseEmergency();
+  showEmergency(ctx, slot.number, true);
   unitsOf(ctx).setEmergency(slot.number, true);
-  ctx.memos.of<BlinkPhase>().lit = true;
-  ctx.state.EmergencyBlinkTimer.setEnabled(true);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
@@ -102,6 +100,17 @@ void noteEmergency(Context& ctx, const Report& report) {
   ctx.errors.step(kEmergencyMarker, [&] { s.PGMmessage.setText(line); });
   ctx.errors.step(kEmergencyMarker, [&] { journalEvent(ctx, "alert", line); });
   if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot, report); });
+}
+
+void showEmergency(Context& ctx, int n, bool emergency) {
+  if (!emergency) {
+    ctx.state.slots[n].clearEmergency();
+    if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+    return;
+  }
+  ctx.state.slots[n].raiseEmergency();
+  ctx.memos.of<BlinkPhase>().lit = true;
+  ctx.state.EmergencyBlinkTimer.setEnabled(true);
 }
 
 void clearEmergency(Context& ctx, int n) {

@@ -10,8 +10,6 @@
 //   report            -> white (then green when moved or new, red when at the same position)
 //   next tick         -> white turns grey (button face); green and red stay
 //   silent >= limit   -> yellow after every tick, until the next report
-#include <array>
-
 #include "common/datetime.h"
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
@@ -31,31 +29,21 @@ bool keepsMovementAtTick(Movement movement) {
   return movement == Movement::New || movement == Movement::Moved || movement == Movement::NotMoving;
 }
 
-void ageLastHeardColours(Context& ctx) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (!keepsMovementAtTick(ctx.state.slots[n].movement())) setSlotMovement(ctx, n, Movement::Quiet);
-  }
-}
-
-using SlotMarks = std::array<bool, kSlotCount + 1>;
-
-SlotMarks overdueNow(const MainWindowState& state) {
-  SlotMarks overdue{};
-  for (int n = 1; n <= kSlotCount; ++n) overdue[n] = shownOverdue(state.slots[n]);
-  return overdue;
+// The movement a slot shows after the tick: aged to quiet unless it keeps it, overdue when it is
+// tracked and silent for the limit.
+Movement movementAfterTick(const StationSlot& slot, std::int64_t now, double limit) {
+  if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) return Movement::Overdue;
+  return keepsMovementAtTick(slot.movement()) ? slot.movement() : Movement::Quiet;
 }
 
 // A unit heard before that turns overdue tells the desktop once; again only after a report.
-void markOverdueSlots(Context& ctx, std::int64_t now, const SlotMarks& wasOverdue) {
-  MainWindowState& state = ctx.state;
-  // Letters or an empty text read as 0.
-  const double limit = readLenient(state.overdue.text());
-  for (int n = 1; n <= kSlotCount; ++n) {
-    StationSlot& slot = state.slots[n];
-    if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
-      setSlotMovement(ctx, n, Movement::Overdue);
-      if (!wasOverdue[n] && slot.lastheard != 0 && !slot.isFree()) notifyOverdue(ctx, slot, now - slot.lastheard);
-    }
+void tickSlot(Context& ctx, int n, std::int64_t now, double limit) {
+  StationSlot& slot = ctx.state.slots[n];
+  const bool wasOverdue = shownOverdue(slot);
+  const Movement next = movementAfterTick(slot, now, limit);
+  setSlotMovement(ctx, n, next);
+  if (next == Movement::Overdue && !wasOverdue && slot.lastheard != 0 && !slot.isFree()) {
+    notifyOverdue(ctx, slot, now - slot.lastheard);
   }
 }
 
@@ -72,9 +60,10 @@ void setSlotMovement(Context& ctx, int n, Movement movement) {
 
 void Timer2_Timer(Context& ctx) {
   const Units::Batch batch(unitsOf(ctx));
-  const SlotMarks wasOverdue = overdueNow(ctx.state);
-  ageLastHeardColours(ctx);
-  markOverdueSlots(ctx, minuteStamp(ctx), wasOverdue);
+  const std::int64_t now = minuteStamp(ctx);
+  // Letters or an empty text read as 0.
+  const double limit = readLenient(ctx.state.overdue.text());
+  for (int n = 1; n <= kSlotCount; ++n) tickSlot(ctx, n, now, limit);
 }
 
 void assigntime(Context& ctx, const Report& report) {

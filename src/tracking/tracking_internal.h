@@ -34,6 +34,12 @@ void checkmovement(const std::string& locationVAR, std::optional<double> latitud
 // The unit's movement, in its unit and in its slot's last-heard colour; overdue follows from it.
 void setSlotMovement(Context& ctx, int n, Movement movement);
 
+// Shows slot n's unit in the slot table (its location, last heard, movement, letter's line and
+// emergency), as a restart or a Fresh Start leaves it.
+void showUnitInSlot(Context& ctx, int n);
+// Shows or clears the unit's emergency in its last-heard box, with the blinking, without telling.
+void showEmergency(Context& ctx, int n, bool emergency);
+
 // Real elapsed minutes since a fixed epoch in UTC; slots never heard keep the stamp 0.
 std::int64_t minuteStamp(Context& ctx);
 

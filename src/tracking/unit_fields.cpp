@@ -2,6 +2,7 @@
 // the operator names and follows a unit, so each edit of them (typed, or set by the logic, which
 // raises the same events) changes the slot's unit.
 #include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
 #include "tracking/units.h"
 #include "window/context.h"
 
@@ -23,6 +24,21 @@ void takeSlotTable(Context& ctx) {
 }
 
 }  // namespace
+
+void showUnitInSlot(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  StationSlot& slot = ctx.state.slots[n];
+  const std::string location = unit.storedLocation.empty() ? std::string(kNoLocation) : unit.storedLocation;
+  slot.callsignlocation.setText(location);
+  if (n == 1) ctx.state.form2slots[1].callsignlocation.setText(location);
+  showEmergency(ctx, n, false);
+  slot.showLastHeard(unit.heardShown.empty() ? "0" : unit.heardShown);
+  slot.lastheard = unit.heardMinute;
+  slot.heldObject = unit.object;
+  slot.setMovement(unit.movement);
+  slot.LabelCallidLetter.setToolTip(unit.lastLine);
+  if (unit.emergency) showEmergency(ctx, n, true);
+}
 
 void installUnitFields(Context& ctx) {
   takeSlotTable(ctx);
