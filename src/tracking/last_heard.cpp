@@ -93,7 +93,9 @@ void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report) {
   unitsOf(ctx).setObject(slot.number, object);
 }
 
-bool namesObjectOrItem(const Report& report) { return report.kind == "object" || report.kind == "item"; }
+bool namesObjectOrItem(const Report& report) {
+  return report.kind == ReportKind::Object || report.kind == ReportKind::Item;
+}
 
 void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
