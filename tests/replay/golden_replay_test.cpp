@@ -1,7 +1,8 @@
 // Golden replays: every capture in tests/data/replay/*.imp is replayed through the start-up
 // replay of pinplot.imp (the path `pinplot --headless import` takes) with a fixed clock that
 // advances 20 seconds a line. Beside each capture, <name>.expected/ holds every file the replay
-// wrote plus trace.txt, which puts each input line beside what it produced. Each capture is a
+// wrote plus trace.txt, which puts each input line beside what it produced: the report it made and
+// the units it changed. Each capture is a
 // test case of its own, named after the capture (GoldenReplay/Capture.GivesItsExpectedFiles/
 // demo-portland in ctest); a new capture needs nothing but its .imp and .expected/ on disk.
 //
@@ -22,7 +23,9 @@
 #include "support/fakes.h"
 #include "app/program.h"
 #include "intake/line_intake.h"
-#include "pipeline/report_pipeline.h"
+#include "decode/report.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 namespace {
@@ -43,25 +46,42 @@ void writeFile(const fs::path& path, const std::string& content) {
   out << content;
 }
 
-std::string slotLine(const StationSlot& slot) {
-  char colour[16];
-  std::snprintf(colour, sizeof colour, "#%06X", slot.CallIDLastHeard.backColor());
-  return std::string("  ") + slot.letter + " " + slot.CallsignID.text() + " | " + slot.Teamname.text() + " | " +
-         slot.callsignlocation.text() + " | " + slot.CallIDLastHeard.caption() + " " + colour +
-         (slot.callsigntrack.value() ? " tracked" : "");
+// A unit as the trace shows it: letter, callsign, tactical name, stored location, last heard,
+// movement and marks.
+std::string unitLine(const Units& units, int n) {
+  const Unit& unit = units[n];
+  std::string line = std::string("  ") + slotLetter(n) + " " + (unit.isFree() ? "(free)" : unit.callsign) + " | " +
+                     unit.tactical + " | " + (unit.storedLocation.empty() ? "(no position)" : unit.storedLocation) +
+                     " | " + (unit.heardShown.empty() ? "(never heard)" : unit.heardShown) + " | " +
+                     movementWord(unit.movement);
+  if (unit.tracked) line += " tracked";
+  if (unit.object) line += " object";
+  if (unit.emergency) line += " emergency";
+  return line;
 }
 
-// What one line produced: the current report and every slot whose row changed.
+// The report a line made: its kind, station, signed position, the slot holding the station and
+// whether it matched a tracked slot; "no report" for a line that made none.
+std::string reportLine(const Report& report) {
+  if (report.failed) {
+    return std::string("  report ") + reportKindName(report.kind) + " failed, error " + std::to_string(report.error);
+  }
+  if (report.station.empty() || report.kind == ReportKind::None) return "  no report";
+  std::string line = std::string("  report ") + reportKindName(report.kind) + " " + report.station + " at " +
+                     report.latitude + " " + report.longitude;
+  if (report.heldSlot != 0) line += std::string(" in ") + slotLetter(report.heldSlot);
+  if (report.slot != 0) line += " tracked";
+  return line;
+}
+
+// What one line produced: its report and every unit that changed.
 class Tracer {
  public:
-  explicit Tracer(Context& ctx) : ctx_(ctx), s_(ctx.state), previous_(kSlotCount + 1) {}
-  void line(const std::string& input) {
-    out_ << "> " << input << "\n";
-    out_ << "  station=" << s_.callsign.text() << " type=" << (s_.miclabel.visible() ? s_.miclabel.caption() : "")
-         << " lat=" << s_.latitude.text() << s_.northsouth.text() << " lon=" << s_.longitude.text()
-         << s_.eastwest.text() << " matched=" << (lastMatchedSlot(ctx_) != 0 ? "YES" : "NO") << "\n";
+  explicit Tracer(Context& ctx) : units_(unitsOf(ctx)), previous_(kSlotCount + 1) {}
+  void line(const std::string& input, const Report& report) {
+    out_ << "> " << input << "\n" << reportLine(report) << "\n";
     for (int n = 1; n <= kSlotCount; ++n) {
-      const std::string now = slotLine(s_.slots[n]);
+      const std::string now = unitLine(units_, n);
       if (now != previous_[n]) out_ << now << "\n";
       previous_[n] = now;
     }
@@ -69,8 +89,7 @@ class Tracer {
   std::string text() const { return out_.str(); }
 
  private:
-  Context& ctx_;
-  MainWindowState& s_;
+  const Units& units_;
   std::vector<std::string> previous_;
   std::ostringstream out_;
 };
@@ -97,8 +116,8 @@ fs::path replay(const fs::path& capture, std::string& trace) {
   const std::vector<std::string> lines = captureLines(capture);
   std::size_t next = 0;
   // The trace is taken when each replayed line has been handled.
-  onLineHandled(program.ctx, [&](const Report&) {
-    if (next < lines.size()) tracer.line(lines[next++]);
+  onLineHandled(program.ctx, [&](const Report& report) {
+    if (next < lines.size()) tracer.line(lines[next++], report);
     ports.clock.advanceSeconds(20);
   });
   program.start("import");
