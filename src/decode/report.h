@@ -31,8 +31,9 @@ enum class MicEMessage {
 const char* micEMessageName(MicEMessage message);
 
 // The report type of a line, by the dispatch row that decoded it.
-enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item };
-// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item"; "" for none.
+enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item, Tak };
+// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item", "TAK" (a
+// TAK client's position report); "" for none.
 const char* reportKindName(ReportKind kind);
 
 // What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the

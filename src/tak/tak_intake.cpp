@@ -67,7 +67,7 @@ void takeMotion(Report& report, const CotEvent& e) {
 
 Report runPositionReport(Context& ctx, const CotEvent& e, const std::string& callsign, const std::string& line) {
   MainWindowState& s = ctx.state;
-  Report report{.source = LineSource::Tak, .line = line, .kind = "TAK", .input = line};
+  Report report{.source = LineSource::Tak, .line = line, .kind = ReportKind::Tak, .input = line};
   s.PGMmessage.setText("InspectingDataLine");
   s.callsign.setText(trackOf(ctx, callsign));
   report.station = s.callsign.text();

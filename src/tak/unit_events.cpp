@@ -62,7 +62,9 @@ CotEvent frameEvent(const Unit& unit, const UnitEventFrame& frame) {
     e.lat = unit.position->latitude;
     e.lon = unit.position->longitude;
   }
-  e.callsign = unit.tactical.empty() ? trimmed(unit.callsign) : unit.tactical;
+  // A slot's tactical name starts as "Tac<n>": that is no name of the unit's.
+  const bool named = !unit.tactical.empty() && unit.tactical != "Tac" + std::to_string(frame.slot);
+  e.callsign = named ? unit.tactical : trimmed(unit.callsign);
   e.groupName = nearestTeamColour(slotColour(frame.slot));
   e.groupRole = "Team Member";
   return e;

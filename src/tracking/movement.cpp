@@ -77,6 +77,7 @@ void placeUnit(Context& ctx, const Report& report, int n, const std::string& loc
   Units& units = unitsOf(ctx);
   const std::optional<GeoPoint> place = placeOf(report);
   units.setPosition(n, place, location);
+  units.setMotion(n, report.courseDegrees, report.speedKnots, report.altitudeMetres, report.comment);
   if (changed && place) units.addTrackPoint(n, TrackPoint{*place, ctx.platform.clock().now().utcSeconds});
 }
 

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -172,6 +175,85 @@ TEST(TakBinary, HostileEventsAreDroppedAndNoReportOfTheOtherSourcesIsLost) {
   EXPECT_EQ(txf.find("lol"), std::string::npos);
   EXPECT_EQ(txf.find("NUMBERS"), std::string::npos);
   EXPECT_EQ(txf.find("FAR"), std::string::npos);
+  EXPECT_EQ(program.end(SIGTERM), 0);
+  fs::remove_all(dir);
+}
+
+// node running the TAK peer over node-cot, its output lines gathered as they come.
+class NodeCotListener {
+ public:
+  NodeCotListener(int port, int count) {
+    const std::string command = "cd '" + std::string(PINPLOT_SOURCE_DIR) + "/tests/tak/node-cot' && exec node tak_peer.mjs " +
+                                "mesh-listen 239.2.3.1 " + std::to_string(port) + " " + std::to_string(count);
+    pipe_ = ::popen(command.c_str(), "r");
+    reader_ = std::thread([this] {
+      char line[4096];
+      while (pipe_ && std::fgets(line, sizeof line, pipe_)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.emplace_back(line);
+      }
+    });
+  }
+  ~NodeCotListener() {
+    reader_.join();
+    if (pipe_) ::pclose(pipe_);
+  }
+  std::string output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string all;
+    for (const std::string& l : lines_) all += l;
+    return all;
+  }
+  // The lines of events read (each holds "n":).
+  int eventsRead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const std::string& l : lines_) n += l.find("\"n\":") != std::string::npos;
+    return n;
+  }
+
+ private:
+  FILE* pipe_ = nullptr;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+bool waitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// A radio report of a tracked unit, and its Mic-E emergency, as node-cot reads them off the mesh.
+TEST(TakBinary, NodeCotReadsTheEventsOfTheUnitsRadioReportsAndTheirEmergency) {
+  const fs::path dir = fs::temp_directory_path() / ("pinplot-takout-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work");
+  const int meshPort = testing::freePort(SOCK_DGRAM);
+  StreamServer unused;
+  AprsIsServer aprsIs{{.keepaliveMs = 200, .verifiedPassword = "12345"}};
+  std::string cfg = configWith(meshPort, unused.port(), aprsIs.port());
+  cfg.replace(cfg.find("\"TAKSERVER\""), std::string("\"TAKSERVER\",\"127.0.0.1:" + std::to_string(unused.port()) + "\"").size(),
+              "\"TAKSERVER\",\"\"");
+  std::ofstream(dir / "work/pinplot.cfg", std::ios::binary) << cfg;
+  NodeCotListener node(meshPort, 3);
+  ASSERT_TRUE(waitUntil([&] { return node.output().find("ready") != std::string::npos; })) << node.output();
+  RunningProgram program(dir, true, {});
+  ASSERT_TRUE(program.logShows("TAK mesh ON")) << program.log();
+  ASSERT_TRUE(aprsIs.waitFor([&] { return aprsIs.logins().size() == 1; }));
+  aprsIs.send("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST:!4530.00N/12230.00W>\r\n");
+  aprsIs.send("KF7ABC-9>322U6T,TCPIP*,qAC,T2TEST:`(_fn}Oj/\r\n");
+  ASSERT_TRUE(waitUntil([&] { return node.eventsRead() >= 3; })) << node.output() << program.log();
+  const std::string read = node.output();
+  EXPECT_EQ(read.find("\"error\""), std::string::npos) << read;
+  EXPECT_NE(read.find("\"uid\":\"APRS.KF7ABC-9\",\"type\":\"a-f-G-U-C\",\"callsign\":\"KF7ABC-9\",\"lat\":45.5,\"lon\":-122.5"),
+            std::string::npos)
+      << read;
+  EXPECT_NE(read.find("\"uid\":\"APRS.KF7ABC-9-9-1-1\",\"type\":\"b-a-o-tbl\""), std::string::npos) << read;
+  EXPECT_NE(read.find("\"emergency\":\"KF7ABC-9\""), std::string::npos) << read;
   EXPECT_EQ(program.end(SIGTERM), 0);
   fs::remove_all(dir);
 }

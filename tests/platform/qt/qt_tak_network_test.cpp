@@ -98,21 +98,21 @@ class QtTakNetworkTest : public ::testing::Test {
         << "node-cot is not installed: run scripts/install-packages.sh";
   }
   // A tracked unit with all a report can say, and one that calls for help.
+  // Slots A and B hold units the operator entered; C and D are tracked for what TAK brings.
   void placeUnits() {
+    s.slots[1].CallsignID.setText("N0CALL-1");
+    s.slots[1].Teamname.setText("Team 1");
+    s.slots[2].CallsignID.setText("N0CALL-2");
+    for (int n = 1; n <= 4; ++n) s.slots[n].callsigntrack.setValue(1);
     Units& units = unitsOf(ctx);
     {
       Units::Batch batch(units);
-      units.setCallsign(1, "N0CALL-1");
-      units.setTactical(1, "Team 1");
-      units.setTracked(1, true);
       units.setPosition(1, GeoPoint{45.5, -122.6}, "45.5000/-122.6000");
       units.setHeard(1, 1, "", ports.clock.reading.utcSeconds);
       units.setMotion(1, 90.0, 10.0, std::nullopt, "en route");
     }
     {
       Units::Batch batch(units);
-      units.setCallsign(2, "N0CALL-2");
-      units.setTracked(2, true);
       units.setPosition(2, GeoPoint{-33.9, 151.2}, "x");
       units.setHeard(2, 1, "", ports.clock.reading.utcSeconds);
       units.setEmergency(2, true);
@@ -196,9 +196,8 @@ TEST_F(QtTakNetworkTest, NodeCotReadsEveryEventOnTheMeshAndItsReportsLandInTheSl
   NodeCotPeer sender({"mesh-send", "239.2.3.1", QString::fromStdString(port), "ALPHA-7", "45.41", "-122.71",
                       "CHARLIE", "45.42", "-122.72"});
   ASSERT_TRUE(serveEventsUntil([&] { return s.slots.find("CHARLIE") != 0; })) << takCounts(ctx).refused;
-  const int alpha = s.slots.find("ALPHA-7");
-  ASSERT_NE(alpha, 0);
-  EXPECT_NE(s.slots[alpha].callsignlocation.text().find("45.41"), std::string::npos);
+  EXPECT_EQ(s.slots.find("ALPHA-7"), 3) << "the first free slot after the two units";
+  EXPECT_NE(s.slots[3].callsignlocation.text().find("45.41"), std::string::npos);
   EXPECT_NE(file("pinplot.txf").find("\"CHARLIE\""), std::string::npos) << "written to the data files";
   EXPECT_GE(takCounts(ctx).own, 3u) << "our own events came back through the loopback and were ignored";
 }
@@ -225,7 +224,12 @@ TEST_F(QtTakNetworkTest, NodeCotReadsTheTlsStreamAndAServerThatClosesStallsOrSen
   ASSERT_TRUE(server.waitForLine("{\"connection\":2}")) << "the closed connection is made again";
   ASSERT_TRUE(server.waitForLine("{\"connection\":3}")) << "the stalled handshake is given up and tried again";
   ASSERT_TRUE(server.waitForLine("\"connection\":3,\"authorized\":true"));
-  ASSERT_TRUE(serveEventsUntil([&] { return server.events().size() >= 6; })) << "every unit again on the new connection";
+  ASSERT_TRUE(serveEventsUntil([&] { return server.events().size() >= 6; }))
+      << "every unit again on the new connection\n" << [&] {
+           std::string all;
+           for (const auto& l : server.lines()) all += l.substr(0, 120) + "\n";
+           return all;
+         }();
   expectUnitsRead(server.events());
 }
 
