@@ -233,5 +233,50 @@ TEST_F(QtTakNetworkTest, NodeCotReadsTheTlsStreamAndAServerThatClosesStallsOrSen
   expectUnitsRead(server.events());
 }
 
+// What the adapter tells, for the tests that use it alone.
+class LostRecorder : public TakListener {
+ public:
+  void takMeshDatagram(const std::string&) override {}
+  void takMeshFailed(const DeviceFailure&) override {}
+  void takStreamConnected() override { ++connected; }
+  void takStreamDataArrived() override {}
+  void takStreamLost(const DeviceFailure& failure) override { lost.push_back(failure.description); }
+  int connected = 0;
+  std::vector<std::string> lost;
+};
+
+// A wrong password, or a certificate the server's CA did not sign: no connection, and the reason
+// never carries the password.
+TEST_F(QtTakNetworkTest, AKeyThatDoesNotOpenOrACertificateTheServerRefusesEndsTheAttempt) {
+  makeCertificates();
+  openssl("req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj /CN=stranger");
+  const std::string port = std::to_string(testing::freePort());
+  const auto path = [this](const char* name) { return QString::fromStdString((dir_ / name).string()); };
+  NodeCotPeer server({"tls-server", QString::fromStdString(port), path("server.pem"), path("server.key"), path("ca.pem")});
+  ASSERT_TRUE(server.waitForLine("listening"));
+  QtTakNetwork alone;
+  LostRecorder recorder;
+  alone.setListener(&recorder);
+  TakStreamOptions options{.host = "localhost", .port = std::stoi(port), .tls = true,
+                           .certificateFile = (dir_ / "client.p12").string(), .keyPassword = "not-the-password",
+                           .caFile = (dir_ / "ca.pem").string()};
+  alone.connectStream(options);
+  ASSERT_TRUE(serveEventsUntil([&] { return !recorder.lost.empty(); }));
+  EXPECT_NE(recorder.lost[0].find("could not be opened"), std::string::npos) << recorder.lost[0];
+  EXPECT_EQ(recorder.lost[0].find("not-the-password"), std::string::npos);
+
+  std::ofstream(dir_ / "other-both.pem") << testing::commandOutput("cat '" + (dir_ / "other.pem").string() + "' '" +
+                                                                   (dir_ / "other.key").string() + "'");
+  options.certificateFile = (dir_ / "other-both.pem").string();
+  options.keyPassword.clear();
+  alone.connectStream(options);
+  ASSERT_TRUE(server.waitForLine("refused"));
+  // With TLS 1.3 the client's side of the handshake ends before the server has checked the
+  // client's certificate: the server's refusal then ends the connection.
+  ASSERT_TRUE(serveEventsUntil([&] { return recorder.lost.size() >= 2; }));
+  for (const std::string& line : server.lines()) EXPECT_EQ(line.find("\"authorized\""), std::string::npos) << line;
+  alone.setListener(nullptr);
+}
+
 }  // namespace
 }  // namespace pinplot
