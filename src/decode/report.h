@@ -59,6 +59,12 @@ struct Decoded {
   std::optional<double> longitudeDegrees;
   // Objects and items: the unit's name, which takes the place of the sending station.
   std::optional<std::string> unit;
+  // What follows a plain APRS position: its course (degrees true), speed (knots), altitude
+  // (metres above mean sea level) and the station's comment, when it gives them.
+  std::optional<double> courseDegrees;
+  std::optional<double> speedKnots;
+  std::optional<double> altitudeMetres;
+  std::string comment;
   // Mic-E: the message code the destination carries.
   std::optional<MicEMessage> micEMessage;
   int error = 0;          // the error number of a rejection (13, 5, 62 ...), 0 when none

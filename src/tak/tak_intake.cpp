@@ -58,11 +58,13 @@ Decoded decodedPosition(const CotEvent& e) {
   return d;
 }
 
-void takeMotion(Report& report, const CotEvent& e) {
-  if (e.course) report.courseDegrees = *e.course;
-  if (e.speed) report.speedKnots = *e.speed / 0.514444;
-  if (e.hae != kCotUnknown && std::fabs(e.hae) < 100000) report.altitudeMetres = e.hae;
-  report.comment = e.remarks.substr(0, 200);
+// A TAK device's height is above the ellipsoid: kept as the unit's altitude, as near as the
+// geoid's few tens of metres allow.
+void takeMotion(Decoded& d, const CotEvent& e) {
+  if (e.course) d.courseDegrees = *e.course;
+  if (e.speed) d.speedKnots = *e.speed / 0.514444;
+  if (e.hae != kCotUnknown && std::fabs(e.hae) < 100000) d.altitudeMetres = e.hae;
+  d.comment = e.remarks.substr(0, 200);
 }
 
 Report runPositionReport(Context& ctx, const CotEvent& e, const std::string& callsign, const std::string& line) {
@@ -77,8 +79,9 @@ Report runPositionReport(Context& ctx, const CotEvent& e, const std::string& cal
   s.miclabel.setCaption("TAK PLI Detected");
   s.miclabel.setBackColor(0x00FFFF);
   s.rawgpsdata.setText(line);
-  takeMotion(report, e);
-  showDecoded(ctx, report, decodedPosition(e), kInspectDataLineMarker);
+  Decoded decoded = decodedPosition(e);
+  takeMotion(decoded, e);
+  showDecoded(ctx, report, std::move(decoded), kInspectDataLineMarker);
   runPostDecodePipeline(ctx, report);
   return report;
 }

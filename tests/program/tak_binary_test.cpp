@@ -244,7 +244,7 @@ TEST(TakBinary, NodeCotReadsTheEventsOfTheUnitsRadioReportsAndTheirEmergency) {
   RunningProgram program(dir, true, {});
   ASSERT_TRUE(program.logShows("TAK mesh ON")) << program.log();
   ASSERT_TRUE(aprsIs.waitFor([&] { return aprsIs.logins().size() == 1; }));
-  aprsIs.send("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST:!4530.00N/12230.00W>\r\n");
+  aprsIs.send("KF7ABC-9>APRS,TCPIP*,qAC,T2TEST:!4530.00N/12230.00W>090/020on the ridge\r\n");
   aprsIs.send("KF7ABC-9>322U6T,TCPIP*,qAC,T2TEST:`(_fn}Oj/\r\n");
   ASSERT_TRUE(waitUntil([&] { return node.eventsRead() >= 3; })) << node.output() << program.log();
   const std::string read = node.output();
@@ -252,6 +252,9 @@ TEST(TakBinary, NodeCotReadsTheEventsOfTheUnitsRadioReportsAndTheirEmergency) {
   EXPECT_NE(read.find("\"uid\":\"APRS.KF7ABC-9\",\"type\":\"a-f-G-U-C\",\"callsign\":\"KF7ABC-9\",\"lat\":45.5,\"lon\":-122.5"),
             std::string::npos)
       << read;
+  EXPECT_NE(read.find("heard 2"), std::string::npos) << "the last-heard time in the remarks";
+  EXPECT_NE(read.find("on the ridge\",\"course\":90,\"speed\":10.28888"), std::string::npos)
+      << "the comment in the remarks, the course and the speed in metres a second";
   EXPECT_NE(read.find("\"uid\":\"APRS.KF7ABC-9-9-1-1\",\"type\":\"b-a-o-tbl\""), std::string::npos) << read;
   EXPECT_NE(read.find("\"emergency\":\"KF7ABC-9\""), std::string::npos) << read;
   EXPECT_EQ(program.end(SIGTERM), 0);
