@@ -1,14 +1,15 @@
 // CoT events made and read per second, and the cost of one tracked radio report with the TAK
 // output on (a mesh open: every change of the unit becomes an event sent) against off.
-//   build/bin/pinplot_tak_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// The report is a whole report of a tracked slot through intake, the pipeline and the data files,
-// followed by the unit's change as the pipeline publishes it (a position and a heard time in one
-// batch), so on and off differ only in what TAK does with that change.
+//   build/bin/pinplot_tak_bench --benchmark_report_aggregates_only=true
+// The report is a whole report of a tracked slot through intake, the pipeline (which publishes the
+// unit's change) and the data files; on and off differ only in what TAK does with that change.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "intake/line_intake.h"
@@ -100,9 +101,6 @@ void trackedReports(benchmark::State& state, bool takOn) {
       startTakAtLaunch(ctx);
     }
     program.state.slots[1].CallsignID.setText("K7SAR-9");
-    Units& units = unitsOf(ctx);
-    units.setCallsign(1, "K7SAR-9");
-    units.setTracked(1, true);
     long i = 0;
     for (auto _ : state) {
       ++i;
@@ -110,9 +108,6 @@ void trackedReports(benchmark::State& state, bool takOn) {
       handOverLine(ctx, "K7SAR-9>APRS,WIDE2-1:!4531." + minutes.substr(0, 2) + "N/12240." + minutes.substr(2, 2) + "W>\r",
                    LineSource::Telnet);
       ports.pump.runPending();
-      Units::Batch batch(units);
-      units.setPosition(1, GeoPoint{45.5 + static_cast<double>(i % 8000) * 1e-5, -122.67}, minutes);
-      units.setHeard(1, i, "", 1799028000 + i);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
     state.counters["events sent"] = static_cast<double>(takCounts(ctx).sent);
@@ -126,8 +121,15 @@ void BM_TrackedReportTakOn(benchmark::State& state) { trackedReports(state, true
 BENCHMARK(BM_CotEventsMade);
 BENCHMARK(BM_CotEventsRead);
 BENCHMARK(BM_CotStreamSplit);
-BENCHMARK(BM_TrackedReportTakOff)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TrackedReportTakOn)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The machine may be shared: the fastest of several runs is the figure least disturbed by others.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+void tracked(benchmark::internal::Benchmark* b) {
+  b->Iterations(3000)->Repetitions(8)->ComputeStatistics("min", fastest)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_TrackedReportTakOff)->Apply(tracked);
+BENCHMARK(BM_TrackedReportTakOn)->Apply(tracked);
 
 }  // namespace
 }  // namespace pinplot
