@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 #include "common/numbers.h"
@@ -158,6 +159,7 @@ void drainWaiting(Context& ctx) {
   if (intakeSuspended(ctx)) return postDrain(ctx);
   const std::string event = std::move(tak.waiting.front());
   tak.waiting.pop_front();
+  tak.waitingBytes -= event.size();
   try {
     takeEvent(ctx, event);
   } catch (...) {
@@ -172,19 +174,22 @@ void drainWaiting(Context& ctx) {
 
 void queueEvent(Context& ctx, std::string_view event) {
   TakSession& tak = takSession(ctx);
-  if (tak.waiting.size() >= kTakWaitingLimit) {
+  if (tak.waitingBytes + event.size() > kTakWaitingLimit) {
     ++tak.counts.refused;
     return;
   }
   const bool first = tak.waiting.empty();
   tak.waiting.emplace_back(event);
+  tak.waitingBytes += event.size();
   if (first) ctx.platform.pump().post([&ctx] { drainWaiting(ctx); });
 }
 
 void readStream(Context& ctx) {
   TakSession& tak = takSession(ctx);
   TakNetwork& net = ctx.platform.tak();
-  while (tak.stream == TakSession::Phase::Connected && tak.waiting.size() < kTakWaitingLimit && net.streamHasData()) {
+  // Room for all the events one chunk can hold, so none of them is dropped.
+  while (tak.stream == TakSession::Phase::Connected && tak.waitingBytes + 2 * kStreamReadChunk <= kTakWaitingLimit &&
+         net.streamHasData()) {
     const std::string bytes = net.readStream(kStreamReadChunk);
     if (bytes.empty()) break;
     const std::uint64_t oversized = tak.splitter.oversized();

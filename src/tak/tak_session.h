@@ -15,9 +15,10 @@
 
 namespace pinplot {
 
-// Events read and waiting for the intake to be free; past this many the stream waits in the
-// socket (TCP holds the server back) and mesh datagrams are dropped, counted.
-inline constexpr std::size_t kTakWaitingLimit = 256;
+// Events read and waiting for the intake to be free, at most this many bytes of them; past it
+// the stream waits in the socket (TCP holds the server back) and mesh datagrams are dropped,
+// counted.
+inline constexpr std::size_t kTakWaitingLimit = 1024 * 1024;
 
 struct TakSession {
   enum class Phase { Idle, Connecting, Connected };
@@ -29,6 +30,7 @@ struct TakSession {
   double connectedAt = 0;
   CotStreamSplitter splitter;
   std::deque<std::string> waiting;
+  std::size_t waitingBytes = 0;
   bool drainPosted = false;
   std::set<std::string> ownUids;  // every uid this program has sent
   // Slots whose last report came from TAK: their units are on the TAK screens already.
