@@ -21,10 +21,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tak_network.h"
+
 namespace pinplot {
 
 struct Context;
-struct DeviceFailure;
 
 inline constexpr const char* kDefaultTakMesh = "239.2.3.1:6969";
 inline constexpr int kDefaultTakServerPort = 8087;
@@ -83,12 +84,6 @@ void stopTak(Context& ctx);
 
 // The handlers of the menu entries and timers, and the subscription to the units.
 void installTakHandlers(Context& ctx);
-
-}  // namespace pinplot
-
-#include "platform/tak_network.h"
-
-namespace pinplot {
 
 // Hands the links' events to the functions above; the program gives it to the TAK network.
 class TakEvents : public TakListener {
