@@ -36,12 +36,19 @@ Movement movementAfterTick(const StationSlot& slot, std::int64_t now, double lim
   return keepsMovementAtTick(slot.movement()) ? slot.movement() : Movement::Quiet;
 }
 
+// Whether the slot already shows `movement` (a label not yet coloured by any, as slots 1 and 5
+// start, takes its colour at the first tick).
+bool shows(const StationSlot& slot, Movement movement) {
+  return slot.movement() == movement &&
+         (slot.emergency() || slot.CallIDLastHeard.backColor() == movementColour(movement));
+}
+
 // A unit heard before that turns overdue tells the desktop once; again only after a report.
-void tickSlot(Context& ctx, int n, std::int64_t now, double limit) {
+void tickSlot(Context& ctx, Units& units, int n, std::int64_t now, double limit) {
   StationSlot& slot = ctx.state.slots[n];
   const bool wasOverdue = shownOverdue(slot);
   const Movement next = movementAfterTick(slot, now, limit);
-  setSlotMovement(ctx, n, next);
+  if (!shows(slot, next)) setSlotMovement(ctx, units, n, next);
   if (next == Movement::Overdue && !wasOverdue && slot.lastheard != 0 && !slot.isFree()) {
     notifyOverdue(ctx, slot, now - slot.lastheard);
   }
@@ -51,19 +58,21 @@ void tickSlot(Context& ctx, int n, std::int64_t now, double limit) {
 
 std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock().now().utcSeconds); }
 
-void setSlotMovement(Context& ctx, int n, Movement movement) {
+void setSlotMovement(Context& ctx, Units& units, int n, Movement movement) {
   ctx.state.slots[n].setMovement(movement);
-  Units& units = unitsOf(ctx);
   units.setMovement(n, movement);
   units.setOverdue(n, movement == Movement::Overdue);
 }
 
+void setSlotMovement(Context& ctx, int n, Movement movement) { setSlotMovement(ctx, unitsOf(ctx), n, movement); }
+
 void Timer2_Timer(Context& ctx) {
-  const Units::Batch batch(unitsOf(ctx));
+  Units& units = unitsOf(ctx);
+  const Units::Batch batch(units);
   const std::int64_t now = minuteStamp(ctx);
   // Letters or an empty text read as 0.
   const double limit = readLenient(ctx.state.overdue.text());
-  for (int n = 1; n <= kSlotCount; ++n) tickSlot(ctx, n, now, limit);
+  for (int n = 1; n <= kSlotCount; ++n) tickSlot(ctx, units, n, now, limit);
 }
 
 void assigntime(Context& ctx, const Report& report) {

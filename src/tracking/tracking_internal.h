@@ -15,6 +15,7 @@ namespace pinplot {
 struct Context;
 struct Report;
 struct StationSlot;
+class Units;
 
 // Background of trackname and the record fields when the report matched no tracked slot.
 inline constexpr Colour kNoMatchColour = 0x000000;
@@ -33,6 +34,7 @@ void checkmovement(const std::string& locationVAR, std::optional<double> latitud
 
 // The unit's movement, in its unit and in its slot's last-heard colour; overdue follows from it.
 void setSlotMovement(Context& ctx, int n, Movement movement);
+void setSlotMovement(Context& ctx, Units& units, int n, Movement movement);
 
 // Shows slot n's unit in the slot table (its location, last heard, movement, letter's line and
 // emergency), as a restart or a Fresh Start leaves it.
