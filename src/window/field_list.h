@@ -33,7 +33,7 @@
   /* the program's help pages, shown by the help key and pgmhelp */                                          \
   X(pgmhelpwindow, PP_FM, .text = "Pinplot program HELP", .visible = false, .width = 11250, .height = 10500) \
   /* devices */                                                                                              \
-  X(MSComm1, PP_DV, .tag = pinplot::kIntakeRunningMark)                                                      \
+  X(MSComm1, PP_DV)                                                                                          \
   X(Winsock1, PP_DV)                                                                                         \
   /* timers */                                                                                               \
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                      \

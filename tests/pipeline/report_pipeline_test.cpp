@@ -142,7 +142,7 @@ TEST_F(PipelineTest, WithTrackOnlyMovingEachMovingMarkLetsOneReportThrough) {
   for (const Step& s : {Step{"45.5123", 1}, Step{"45.5123", 0}, Step{"45.5130", 0}, Step{"45.5150", 1}}) {
     report("KD7ABC", s.latitude, "N", "122.6765", "W");
     EXPECT_EQ(savefilesCalls(), s.written) << s.latitude;
-    EXPECT_EQ(state.CheckTrackOnlyMoving.tag(), "") << s.latitude;
+    EXPECT_FALSE(state.movingMarked()) << s.latitude;
   }
 }
 
