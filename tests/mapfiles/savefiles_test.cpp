@@ -122,19 +122,13 @@ TEST(SaveFilesGates, EachStageRunsInItsOrderUnderItsGate) {
   }
 }
 
-TEST(SaveFilesGates, CaptureAllChecksTheStreetAtlasMenuAndRotatesBeforeReleasingTheIntake) {
+TEST(SaveFilesGates, CaptureAllChecksTheStreetAtlasMenu) {
   Writer w;
   MainWindowState& s = w.world.state;
   s.captureallON.setChecked(true);
   s.menucreatestreetatlasfiles.setChecked(false);
-  std::string tagAtRotation;
-  s.observe([&](const Field& f, Attr a) {
-    if (&f == &s.slots[8].callsigntrack && a == Attr::Value) tagAtRotation = std::string(s.intakePaused() ? "STOP COMM" : "START COMM");
-  });
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
   EXPECT_TRUE(s.menucreatestreetatlasfiles.checked());
-  EXPECT_EQ(s.slots[8].callsigntrack.value(), 1);
-  EXPECT_EQ(tagAtRotation, "STOP COMM");
   EXPECT_FALSE(s.intakePaused());
 }
 
@@ -327,7 +321,6 @@ TEST(SaveFilesZeroPosition, NothingIsWrittenAndTheWarningShows) {
       EXPECT_EQ(w.world.sound.beeps, 1);
       EXPECT_EQ(w.savefilesErrors().size(), c.errorRecords);
       EXPECT_FALSE(s.intakePaused());
-      EXPECT_EQ(s.slots[8].callsigntrack.value(), captureAll ? 1 : 0);  // the rotation ran
       EXPECT_FALSE(s.exportarchive.visible());
     }
   }

@@ -67,6 +67,27 @@ TEST_F(PipelineTest, RunsTheStepsInTheirOrderAndWritesATrackedStation) {
                                               "assigncoords", "savefiles"}));
 }
 
+// Capturing all stations, each report written frees the next slot in turn, the zero position's
+// too; the intake's pause is lifted by then.
+TEST_F(PipelineTest, CaptureAllFreesTheNextSlotAfterTheFilesAreWritten) {
+  state.captureallON.setChecked(true);
+  state.menucreatestreetatlasfiles.setChecked(true);
+  slot(1).CallsignID.setText("KD7ABC");
+  slot(2).CallsignID.setText("KF7XYZ");
+  slot(3).CallsignID.setText("W7GPS");
+  bool pausedAtRotation = true;
+  state.observe([&](const Field& f, Attr a) {
+    if (&f == &slot(2).CallsignID && a == Attr::Text) pausedAtRotation = state.intakePaused();
+  });
+  report("KD7ABC", "45.5123", "N", "122.676583333333", "W");
+  EXPECT_EQ(steps.back(), "savefiles");
+  EXPECT_EQ(slot(2).CallsignID.text(), "");
+  EXPECT_EQ(slot(8).callsigntrack.value(), 1);
+  EXPECT_FALSE(pausedAtRotation);
+  report("KD7ABC", "0", "N", "0", "E");
+  EXPECT_EQ(slot(3).CallsignID.text(), "");
+}
+
 TEST_F(PipelineTest, SignsSouthAndWestBeforeAnyTrackingStep) {
   slot(1).CallsignID.setText("KD7ABC");
   report("KD7ABC", "45.5", "S", "122.676583333333", "W");
