@@ -180,7 +180,7 @@
   X(Option5ImportDelormeTOPO, PP_OB, .text = "DeLorme TopoUSA", .visible = false, .group = PP_MAPPROGRAM,    \
     .left = 12720, .top = 5760, .width = 1935, .height = 255, .toolTip = "Post to DeLorme TopoUSA.")         \
   X(timedautoimport, PP_CB, .text = "Timed Auto-POST every minute", .enabled = false, .left = 10440,         \
-    .top = 5760, .width = 1815, .height = 435, .tag = "Notice Not Seen",                                     \
+    .top = 5760, .width = 1815, .height = 435,                                                               \
     .toolTip = "Checked: posts to the map program once a minute.")                                           \
   X(detectmice, PP_CB, .text = "Detect Mic-Encoded", .value = 1, .left = 10080, .top = 6360, .width = 2175,  \
     .height = 255, .toolTip = "Decode Mic-E reports, and the $GPGGA and $GPWGT sentences.")                 \

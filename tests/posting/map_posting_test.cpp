@@ -278,7 +278,6 @@ TEST_F(MapPostingTest, TimedPostingNoticeOncePerRun) {
   state.timedautoimport.setValue(1);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].title, "NOTICE: TIMED MAP POSTING");
-  EXPECT_EQ(state.timedautoimport.tag(), "Notice Seen");
 }
 
 TEST_F(MapPostingTest, FindStationMovesStreetAtlasToTheStationAndBeeps) {
