@@ -71,6 +71,8 @@ struct WindowVariables {
   int comportnumber = 0;     // configured serial port, 0 for none
   // A packet header that a TNC printed on a line of its own, held for the payload line after it.
   std::string heldheader;
+  int setupPage = 0;           // the setup wizard's page shown, 0 before the first
+  bool configCovered = false;  // the cover lies over the configuration boxes
   std::string importpathmaptech;
   std::string importpathstreetatlas;
   std::string importpathnatgeotopo;
