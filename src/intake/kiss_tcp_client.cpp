@@ -76,8 +76,8 @@ void closeByOperator(Context& ctx) {
   MainWindowState& s = ctx.state;
   endConnection(ctx);
   stopTimers(s);
+  // The saver writes the cleared address at the end of the operator's act.
   s.kisstcpaddress.clear();
-  savesettings(ctx);
   showCaption(ctx, kClosedCaption);
 }
 
@@ -111,8 +111,8 @@ void kisstcpconnect_Click(Context& ctx) {
     s.PGMmessage.setText("KISS TNC address not changed: \"" + answer + "\" is not a host:port address");
     return;
   }
+  // The saver writes the new address at the end of the operator's act.
   s.kisstcpaddress = kissAddressText(*address);
-  savesettings(ctx);
   session(ctx).retryPause.startAfresh();
   attemptConnection(ctx);
 }

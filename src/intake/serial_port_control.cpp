@@ -447,7 +447,6 @@ void comportkiss_Click(Context& ctx) {
   dropPartialSerialLine(ctx);
   restartKissStream(ctx, KissLink::Serial);
   showTerminalState(ctx);
-  savesettings(ctx);
 }
 
 void installSerialPortHandlers(Context& ctx) {

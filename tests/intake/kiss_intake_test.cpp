@@ -48,6 +48,8 @@ struct KissRig {
     installSerialPortHandlers(ctx);
     installKissTcpHandlers(ctx);
     installReplyMessageHandlers(ctx);
+    // As the program has it: the saver writes the settings an act of the operator changed.
+    installSettingsSaver(ctx);
     world.kiss.setListener(&events);
     world.serial.setListener(&events);
     state.debuglog.setVisible(true);
