@@ -44,7 +44,7 @@ void rememberUid(Context& ctx, const std::string& uid, const std::string& callsi
 // The slot's name for a TAK unit: "TAK:<callsign>" where a slot holds that, else the callsign.
 std::string trackOf(Context& ctx, const std::string& callsign) {
   const std::string prefixed = kTakSlotPrefix + callsign;
-  return ctx.state.slots.find(prefixed) != 0 ? prefixed : callsign;
+  return unitsOf(ctx).find(prefixed) != 0 ? prefixed : callsign;
 }
 
 Decoded decodedPosition(const CotEvent& e) {
@@ -103,27 +103,28 @@ bool takePosition(Context& ctx, const CotEvent& e) {
 // The slot of the unit an alert is about: by the callsign in its text, else by the uid it links.
 int alertSlot(Context& ctx, const CotEvent& e) {
   std::string callsign = takCallsign(e.emergencyText);
-  if (callsign.empty() || ctx.state.slots.find(trackOf(ctx, callsign)) == 0) {
+  if (callsign.empty() || unitsOf(ctx).find(trackOf(ctx, callsign)) == 0) {
     const auto& known = ctx.memos.of<KnownUids>().callsigns;
     const auto found = known.find(e.linkUid.empty() ? e.uid : e.linkUid);
     if (found != known.end()) callsign = found->second;
   }
   if (callsign.empty()) return 0;
-  return ctx.state.slots.find(trackOf(ctx, callsign));
+  return unitsOf(ctx).find(trackOf(ctx, callsign));
 }
 
-void raiseAlert(Context& ctx, int n, const std::string& what) {
+// `already`: the unit's emergency was raised before this alert, so the operator is not called
+// again.
+void raiseAlert(Context& ctx, int n, const std::string& what, bool already) {
   MainWindowState& s = ctx.state;
-  StationSlot& slot = s.slots[n];
-  const std::string line = "EMERGENCY: " + slot.CallsignID.text() + " (" + slot.letter + ") by TAK " + what;
+  const StationSlot& slot = s.slots[n];
+  const std::string callsign = unitsOf(ctx)[n].callsign;
+  const std::string line = "EMERGENCY: " + callsign + " (" + slot.letter + ") by TAK " + what;
   ctx.errors.step(kEmergencyMarker, [&] { s.PGMmessage.setText(line); });
   ctx.errors.step(kEmergencyMarker, [&] { journalEvent(ctx, "alert", line); });
-  if (slot.emergency()) return;
+  if (already) return;
   ctx.errors.step(kEmergencyMarker, [&] {
-    slot.raiseEmergency();
-    s.EmergencyBlinkTimer.setEnabled(true);
     ctx.platform.sound().beep();
-    ctx.platform.notifier().notify({.summary = "EMERGENCY: " + slot.CallsignID.text(),
+    ctx.platform.notifier().notify({.summary = "EMERGENCY: " + callsign,
                                     .body = std::string("Unit ") + slot.letter + " asks for help (TAK " + what + ")",
                                     .urgency = Urgency::Critical});
   });
@@ -133,15 +134,16 @@ bool takeAlert(Context& ctx, const CotEvent& e) {
   const int n = alertSlot(ctx, e);
   if (n == 0) return false;
   const bool raised = e.type == kCotAlertType && !e.emergencyCancel;
+  const bool already = unitsOf(ctx)[n].emergency;
   TakSession& tak = takSession(ctx);
   tak.feeding = true;
-  unitsOf(ctx).setEmergency(n, raised);
+  if (raised) raiseEmergency(ctx, n);
+  else clearEmergency(ctx, n);
   tak.feeding = false;
   if (raised) {
-    raiseAlert(ctx, n, e.emergencyType.empty() ? "alert" : e.emergencyType);
+    raiseAlert(ctx, n, e.emergencyType.empty() ? "alert" : e.emergencyType, already);
   } else {
-    clearEmergency(ctx, n);
-    journalEvent(ctx, "alert", "EMERGENCY cancelled by TAK: " + ctx.state.slots[n].CallsignID.text());
+    journalEvent(ctx, "alert", "EMERGENCY cancelled by TAK: " + unitsOf(ctx)[n].callsign);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "config/settings.h"
+#include "intake/connection.h"
 #include "intake/line_intake.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -63,7 +64,7 @@ UnitEventFrame frameOf(Context& ctx, int slot) {
 
 bool anyLinkUp(Context& ctx) {
   const TakSession& tak = takSession(ctx);
-  return tak.meshOpen || tak.stream == TakSession::Phase::Connected;
+  return tak.meshOpen || tak.stream.connected();
 }
 
 void send(Context& ctx, const CotEvent& event) {
@@ -75,7 +76,7 @@ void send(Context& ctx, const CotEvent& event) {
     net.sendMesh(xml);
     ++tak.counts.sent;
   }
-  if (tak.stream == TakSession::Phase::Connected) {
+  if (tak.stream.connected()) {
     net.sendStream(xml);
     ++tak.counts.sent;
   }
@@ -167,7 +168,7 @@ void drainWaiting(Context& ctx) {
   }
   if (!tak.waiting.empty()) {
     ctx.platform.pump().post([&ctx] { drainWaiting(ctx); });
-  } else if (tak.stream == TakSession::Phase::Connected && ctx.platform.tak().streamHasData()) {
+  } else if (tak.stream.connected() && ctx.platform.tak().streamHasData()) {
     ctx.platform.pump().post([&ctx] { readStream(ctx); });
   }
 }
@@ -188,7 +189,7 @@ void readStream(Context& ctx) {
   TakSession& tak = takSession(ctx);
   TakNetwork& net = ctx.platform.tak();
   // Room for all the events one chunk can hold, so none of them is dropped.
-  while (tak.stream == TakSession::Phase::Connected && tak.waitingBytes + 2 * kStreamReadChunk <= kTakWaitingLimit &&
+  while (tak.stream.connected() && tak.waitingBytes + 2 * kStreamReadChunk <= kTakWaitingLimit &&
          net.streamHasData()) {
     const std::string bytes = net.readStream(kStreamReadChunk);
     if (bytes.empty()) break;
@@ -235,7 +236,7 @@ void closeMesh(Context& ctx) {
 
 void endStream(Context& ctx) {
   TakSession& tak = takSession(ctx);
-  tak.stream = TakSession::Phase::Idle;
+  tak.stream.phase = Connection::Phase::Idle;
   tak.splitter.clear();
   ctx.platform.tak().closeStream();
   ctx.state.TakStreamConnectTimer.setEnabled(false);
@@ -249,7 +250,7 @@ void attemptStream(Context& ctx) {
   const std::optional<TakAddress> address =
       parseTakAddress(s.takserver, s.taktls ? kDefaultTakTlsPort : kDefaultTakServerPort);
   if (!address) return tell(ctx, "TAK server FAILED: \"" + s.takserver + "\" is not a host:port address");
-  tak.stream = TakSession::Phase::Connecting;
+  tak.stream.phase = Connection::Phase::Connecting;
   s.PGMmessage.setText("Attempting TAK server connection @ " + serverShown(s));
   s.TakStreamConnectTimer.setInterval(tak.timing.connectLimitMs);
   s.TakStreamConnectTimer.setEnabled(true);
@@ -262,7 +263,7 @@ void restartLinks(Context& ctx) {
   ctx.state.TakStreamRetryTimer.setEnabled(false);
   TakSession& tak = takSession(ctx);
   tak.meshPause.startAfresh();
-  tak.streamPause.startAfresh();
+  tak.stream.retryPause.startAfresh();
   if (!ctx.state.takmesh.empty()) openMesh(ctx);
   if (!ctx.state.takserver.empty()) attemptStream(ctx);
   updateHeartbeat(ctx);
@@ -294,26 +295,9 @@ bool applyMeshAnswer(MainWindowState& s, const std::string& answer) {
 TakSession& takSession(Context& ctx) { return ctx.memos.of<TakSession>(); }
 
 std::optional<TakAddress> parseTakAddress(std::string_view text, int defaultPort) {
-  const std::string given = trimBlanks(text);
-  std::string_view host = given, rest;
-  if (!given.empty() && given[0] == '[') {
-    const std::size_t close = given.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    host = std::string_view(given).substr(1, close - 1);
-    rest = std::string_view(given).substr(close + 1);
-    if (!rest.empty() && rest[0] != ':') return std::nullopt;
-  } else if (std::count(given.begin(), given.end(), ':') == 1) {
-    const std::size_t colon = given.find(':');
-    host = std::string_view(given).substr(0, colon);
-    rest = std::string_view(given).substr(colon);
-  }
-  if (host.empty() || host.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
-  TakAddress address{std::string(host), defaultPort};
-  if (rest.empty()) return address;
-  const std::optional<int> port = portOf(rest.substr(1));
-  if (!port) return std::nullopt;
-  address.port = *port;
-  return address;
+  const std::optional<HostPort> address = parseHostPort(text);
+  if (!address) return std::nullopt;
+  return TakAddress{address->host, address->port.value_or(defaultPort)};
 }
 
 std::optional<TakAddress> parseTakMeshGroup(std::string_view text) {
@@ -437,13 +421,13 @@ void TakMeshRetryTimer_Timer(Context& ctx) {
 
 void TakStreamConnectTimer_Timer(Context& ctx) {
   ctx.state.TakStreamConnectTimer.setEnabled(false);
-  if (takSession(ctx).stream != TakSession::Phase::Connecting) return;
+  if (takSession(ctx).stream.phase != Connection::Phase::Connecting) return;
   takStreamLost(ctx, {kTelnetTimedOut, "No answer from the TAK server"});
 }
 
 void TakStreamRetryTimer_Timer(Context& ctx) {
   ctx.state.TakStreamRetryTimer.setEnabled(false);
-  if (takSession(ctx).stream != TakSession::Phase::Idle || ctx.state.takserver.empty()) return;
+  if (takSession(ctx).stream.phase != Connection::Phase::Idle || ctx.state.takserver.empty()) return;
   attemptStream(ctx);
 }
 
@@ -468,9 +452,9 @@ void takMeshFailed(Context& ctx, const DeviceFailure& failure) {
 void takStreamConnected(Context& ctx) {
   TakSession& tak = takSession(ctx);
   ctx.state.TakStreamConnectTimer.setEnabled(false);
-  if (tak.stream != TakSession::Phase::Connecting) return;
-  tak.stream = TakSession::Phase::Connected;
-  tak.connectedAt = ctx.platform.clock().steadySeconds();
+  if (tak.stream.phase != Connection::Phase::Connecting) return;
+  tak.stream.phase = Connection::Phase::Connected;
+  tak.stream.connectedAt = ctx.platform.clock().steadySeconds();
   tell(ctx, "TAK server ON @ " + serverShown(ctx.state));
   sendEveryUnit(ctx);
 }
@@ -479,12 +463,12 @@ void takStreamDataArrived(Context& ctx) { readStream(ctx); }
 
 void takStreamLost(Context& ctx, const DeviceFailure& failure) {
   TakSession& tak = takSession(ctx);
-  if (tak.stream == TakSession::Phase::Idle) return;
-  const bool wasLive = tak.stream == TakSession::Phase::Connected;
-  if (wasLive && ctx.platform.clock().steadySeconds() - tak.connectedAt >= kSettledSeconds) tak.streamPause.startAfresh();
+  if (tak.stream.phase == Connection::Phase::Idle) return;
+  const bool wasLive = tak.stream.connected();
+  if (wasLive && ctx.platform.clock().steadySeconds() - tak.stream.connectedAt >= kSettledSeconds) tak.stream.retryPause.startAfresh();
   endStream(ctx);
   if (ctx.state.takserver.empty()) return;
-  tak.streamPause.schedule(ctx, ctx.state.TakStreamRetryTimer, "TAK server", tak.timing.firstRetryMs,
+  tak.stream.retryPause.schedule(ctx, ctx.state.TakStreamRetryTimer, "TAK server", tak.timing.firstRetryMs,
                            tak.timing.lastRetryMs, failure, "tak");
 }
 
@@ -492,7 +476,7 @@ void startTakAtLaunch(Context& ctx) {
   const MainWindowState& s = ctx.state;
   const TakSession& tak = takSession(ctx);
   if (!s.takmesh.empty() && !tak.meshOpen && !s.TakMeshRetryTimer.enabled()) openMesh(ctx);
-  if (!s.takserver.empty() && tak.stream == TakSession::Phase::Idle && !s.TakStreamRetryTimer.enabled()) {
+  if (!s.takserver.empty() && tak.stream.phase == Connection::Phase::Idle && !s.TakStreamRetryTimer.enabled()) {
     attemptStream(ctx);
   }
   updateHeartbeat(ctx);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "intake/connection.h"
 #include "intake/reconnect.h"
 #include "tak/cot_reader.h"
 #include "tak/tak_links.h"
@@ -21,13 +22,10 @@ namespace pinplot {
 inline constexpr std::size_t kTakWaitingLimit = 1024 * 1024;
 
 struct TakSession {
-  enum class Phase { Idle, Connecting, Connected };
   TakTiming timing;
   bool meshOpen = false;
   ReconnectPause meshPause;
-  Phase stream = Phase::Idle;
-  ReconnectPause streamPause;
-  double connectedAt = 0;
+  Connection stream;  // the TAK server's stream, kept like the other network sources' links
   CotStreamSplitter splitter;
   std::deque<std::string> waiting;
   std::size_t waitingBytes = 0;

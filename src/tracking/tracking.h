@@ -28,6 +28,9 @@ void captureallcallsigns(Context& ctx);
 // of it; a unit held in a slot is marked there until the operator clicks its last-heard box, and
 // the desktop is told.
 void noteEmergency(Context& ctx, const Report& report);
+// Slot n's unit asks for help, or no longer does: set in the unit and shown in its last-heard box,
+// with the blinking, without telling anyone.
+void raiseEmergency(Context& ctx, int n);
 void clearEmergency(Context& ctx, int n);
 
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
@@ -47,9 +50,6 @@ void restoreUnits(Context& ctx);
 // their callsigns.
 void forgetUnitsState(Context& ctx);
 
-// How the slot table shows a unit: overdue (yellow), last heard at its previous position (red).
-bool shownOverdue(const StationSlot& slot);
-bool shownNotMoving(const StationSlot& slot);
 // Whole minutes since the unit was last heard; none when it was never heard.
 std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit);
 // The word the journal and the status board give a unit's movement ("moving", "not moving" ...).

@@ -1,5 +1,6 @@
 // Golden replays: every capture in tests/data/replay/*.imp is replayed through the start-up
-// replay of pinplot.imp (the path `pinplot --headless import` takes) with a fixed clock that
+// replay of pinplot.imp (the path `pinplot --headless import` takes), and every *.kiss capture (a
+// KISS TNC's frames, one a line as hex) through the KISS TNC's TCP intake, with a fixed clock that
 // advances 20 seconds a line. Beside each capture, <name>.expected/ holds every file the replay
 // wrote plus trace.txt, which puts each input line beside what it produced: the report it made and
 // the units it changed. Each capture is a
@@ -22,6 +23,7 @@
 
 #include "support/fakes.h"
 #include "app/program.h"
+#include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
 #include "decode/report.h"
 #include "tracking/tracking.h"
@@ -104,23 +106,57 @@ std::vector<std::string> captureLines(const fs::path& capture) {
   return lines;
 }
 
-// Replays `capture` in a fresh working directory; returns the directory.
+// A frame of a KISS capture, "c0 00 82 a0 ... c0", as its bytes.
+std::string frameBytes(const std::string& hex) {
+  std::string bytes;
+  std::istringstream in(hex);
+  for (std::string pair; in >> pair;) bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+  return bytes;
+}
+
+// A KISS capture: after the program's start (no import), each frame reaches the KISS TNC's TCP
+// intake as the TNC sends it; the trace is taken when each frame has been handled.
+void replayFrames(const fs::path& capture, testing::FakePorts& ports, Program& program, Tracer& tracer) {
+  Report handled;
+  bool made = false;
+  onLineHandled(program.ctx, [&](const Report& report) {
+    handled = report;
+    made = true;
+  });
+  program.start("");
+  for (const std::string& line : captureLines(capture)) {
+    if (line.empty() || line[0] == '#') continue;
+    made = false;
+    ports.kiss.deliver(frameBytes(line), false);
+    kissPass(program.ctx, KissLink::Tcp);
+    ports.pump.runPending();
+    tracer.line(line, made ? handled : Report{});
+    ports.clock.advanceSeconds(20);
+  }
+}
+
+// Replays `capture` in a fresh working directory; returns the directory. A capture of lines
+// (.imp) is the start-up's import; a capture of frames (.kiss) a KISS TNC's.
 fs::path replay(const fs::path& capture, std::string& trace) {
   const fs::path workdir = fs::temp_directory_path() / ("pinplot-replay-" + capture.stem().string());
   fs::remove_all(workdir);
   fs::create_directories(workdir);
-  fs::copy_file(capture, workdir / "pinplot.imp");
   testing::FakePorts ports;
   Program program(ports.platform, workdir);
   Tracer tracer(program.ctx);
-  const std::vector<std::string> lines = captureLines(capture);
-  std::size_t next = 0;
-  // The trace is taken when each replayed line has been handled.
-  onLineHandled(program.ctx, [&](const Report& report) {
-    if (next < lines.size()) tracer.line(lines[next++], report);
-    ports.clock.advanceSeconds(20);
-  });
-  program.start("import");
+  if (capture.extension() == ".kiss") {
+    replayFrames(capture, ports, program, tracer);
+  } else {
+    fs::copy_file(capture, workdir / "pinplot.imp");
+    const std::vector<std::string> lines = captureLines(capture);
+    std::size_t next = 0;
+    // The trace is taken when each replayed line has been handled.
+    onLineHandled(program.ctx, [&](const Report& report) {
+      if (next < lines.size()) tracer.line(lines[next++], report);
+      ports.clock.advanceSeconds(20);
+    });
+    program.start("import");
+  }
   trace = tracer.text();
   return workdir;
 }
@@ -136,7 +172,7 @@ std::vector<CaptureFile> captures() {
   std::vector<CaptureFile> found;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(kReplayDir, missing)) {
-    if (entry.path().extension() == ".imp") found.push_back({entry.path()});
+    if (entry.path().extension() == ".imp" || entry.path().extension() == ".kiss") found.push_back({entry.path()});
   }
   std::sort(found.begin(), found.end(), [](const CaptureFile& a, const CaptureFile& b) { return a.imp < b.imp; });
   return found;

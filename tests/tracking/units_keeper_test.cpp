@@ -134,7 +134,7 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   EXPECT_TRUE(again.EmergencyBlinkTimer.enabled());
   EXPECT_EQ(again.slots[1].LabelCallidLetter.toolTip(), heard);
   EXPECT_EQ(again.slots[2].CallsignID.text(), "LEADER");
-  EXPECT_EQ(again.slots[1].lastheard, before.heardMinute);
+  EXPECT_EQ(units[1].heardMinute, before.heardMinute);
 
   // The operator clears the emergency: the next run does not raise it again.
   again.slots[1].CallIDLastHeard.userClick();

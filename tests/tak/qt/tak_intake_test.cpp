@@ -104,13 +104,15 @@ TEST_F(TakIntakeTest, OurOwnEventsComingBackAreIgnored) {
 TEST_F(TakIntakeTest, AnAlertRaisesTheUnitsEmergencyAndItsCancelClearsIt) {
   mesh(pli("ANDROID-123", "BRAVO"));
   mesh(alert("b-a-o-tbl", "ANDROID-123", "BRAVO-Alert"));  // named by the uid its link gives
-  EXPECT_TRUE(s.slots[1].emergency());
   EXPECT_TRUE(unitsOf(ctx)[1].emergency);
+  EXPECT_EQ(s.slots[1].CallIDLastHeard.caption(), kEmergencyCaption);
   EXPECT_NE(s.PGMmessage.text().find("EMERGENCY: BRAVO (A) by TAK 911 Alert"), std::string::npos);
   EXPECT_EQ(ports.notifier.shown.size(), 1u);
+  mesh(alert("b-a-o-tbl", "ANDROID-123", "BRAVO-Alert"));  // the same alert again calls nobody
+  EXPECT_EQ(ports.notifier.shown.size(), 1u);
   mesh(alert("b-a-o-can", "ANDROID-123", "BRAVO", true));
-  EXPECT_FALSE(s.slots[1].emergency());
   EXPECT_FALSE(unitsOf(ctx)[1].emergency);
+  EXPECT_EQ(s.slots[1].CallIDLastHeard.caption(), unitsOf(ctx)[1].heardShown);
 }
 
 TEST_F(TakIntakeTest, HostileInputIsDroppedAndTheOtherSourcesLoseNothing) {
