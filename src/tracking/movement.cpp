@@ -56,11 +56,6 @@ std::string storedForCheck(const Unit& unit) {
   return unit.storedLocation;
 }
 
-void storeLocation(MainWindowState& state, int n, const std::string& location) {
-  state.slots[n].callsignlocation.setText(location);
-  if (n == 1) state.form2slots[1].callsignlocation.setText(location);
-}
-
 bool onEarth(const Report& report) {
   return report.latitudeDegrees && report.longitudeDegrees && std::fabs(*report.latitudeDegrees) <= 90 &&
          std::fabs(*report.longitudeDegrees) <= 180;
@@ -80,11 +75,10 @@ void placeUnit(Context& ctx, const Report& report, int n, const std::string& loc
   if (changed && place) units.addTrackPoint(n, TrackPoint{*place, ctx.platform.clock().now().utcSeconds});
 }
 
-// Compares the new position with the slot's stored one and colours the slot's label.
+// Compares the new position with the unit's stored one and colours the slot's label.
 void updateSlotPosition(Context& ctx, const Report& report, int n, const std::string& location, std::string& old,
                         std::string& moving) {
   MainWindowState& state = ctx.state;
-  StationSlot& slot = state.slots[n];
   auto step = [&](auto&& work) { ctx.errors.step(kAssigncoordsMarker, work); };
   step([&] { old = storedForCheck(unitsOf(ctx)[n]); });
   step([&] {
@@ -96,13 +90,13 @@ void updateSlotPosition(Context& ctx, const Report& report, int n, const std::st
   });
   step([&] {
     const bool changed = unitsOf(ctx)[n].storedLocation != location;
-    storeLocation(state, n, location);
     placeUnit(ctx, report, n, location, changed);
+    showLocation(ctx, n);
   });
   // Pointing at the slot's letter shows the raw line of the unit's last report.
   step([&] {
-    slot.LabelCallidLetter.setToolTip(state.incomingdata.text());
     unitsOf(ctx).setLastLine(n, state.incomingdata.text());
+    showLastLine(ctx, n);
   });
 }
 
