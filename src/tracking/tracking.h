@@ -31,6 +31,8 @@ void onUnitPlaced(Context& ctx, UnitPlacedListener listener);
 // the desktop is told.
 void noteEmergency(Context& ctx, const Report& report);
 void clearEmergency(Context& ctx, int n);
+// The first emergency shown, cleared from the keyboard (Stations menu).
+void clearemergencymenu_Click(Context& ctx);
 
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
 // Timer2's overdue check ...). Called once at start-up.

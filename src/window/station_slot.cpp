@@ -68,6 +68,17 @@ FieldInit letterInit(int n) {
   return init;
 }
 
+// Beside the tactical name: the state in words, for an operator who cannot tell the colours apart.
+FieldInit stateInit(int n) {
+  FieldInit init{.kind = FieldKind::Label, .back = kButtonFaceColour};
+  init.left = 9195;
+  init.top = kRowTop[n - 1];
+  init.width = 810;
+  init.height = 420;
+  init.toolTip = "The unit's state: new, moving, minor movement, still, overdue or EMERGENCY.";
+  return init;
+}
+
 // Form2 lays the slots out as a small table of its own: letter, callsign, last heard, location.
 constexpr int kMirrorRowTop = 120;
 constexpr int kMirrorRowStep = 600;
@@ -97,7 +108,7 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
         return init;
       }()),
       Teamname(owner, numbered("Team", n, "name"), [&] {
-        FieldInit init = slotText(n, 7920, 2085, 420, 12, false);
+        FieldInit init = slotText(n, 7920, 1215, 420, 12, false);
         init.toolTip = "The unit's tactical name, shown on the map when \"Map with Tactical Names\" is checked.";
         return init;
       }()),
@@ -110,7 +121,8 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
       }()),
       CallIDLastHeard(owner, numbered("CallID", n, "LastHeard"), lastHeardInit(n)),
       callsigntrack(owner, numbered("callsign", n, "track"), trackInit(n)),
-      LabelCallidLetter(owner, std::string("LabelCallidLetter") + slotLetter(n), letterInit(n)) {
+      LabelCallidLetter(owner, std::string("LabelCallidLetter") + slotLetter(n), letterInit(n)),
+      LabelUnitState(owner, numbered("UnitState", n), stateInit(n)) {
   CallsignID.setCaption(initialCallsign());
   Teamname.setCaption("Tac" + std::to_string(n));
 }
@@ -143,6 +155,27 @@ Colour movementColour(Movement movement) {
 void StationSlot::setMovement(Movement movement) {
   movement_ = movement;
   if (!emergency_) CallIDLastHeard.setBackColor(movementColour(movement));
+  showStateWord();
+}
+
+std::string StationSlot::stateWord() const {
+  if (emergency_) return kEmergencyCaption;
+  switch (movement_) {
+    case Movement::Quiet: return "";
+    case Movement::MinorMovement: return "minor movement";
+    case Movement::New: return "new";
+    case Movement::Moved: return "moving";
+    case Movement::NotMoving: return "still";
+    case Movement::Overdue: return "overdue";
+  }
+  return "";
+}
+
+void StationSlot::showStateWord() {
+  LabelUnitState.setCaption(stateWord());
+  LabelUnitState.setBackColor(CallIDLastHeard.backColor());
+  // A darker red than the blinking box's: the word stays readable on white.
+  LabelUnitState.setForeColor(emergency_ ? 0xC00000 : kWindowTextColour);
 }
 
 void StationSlot::showLastHeard(const std::string& caption) {
@@ -164,6 +197,7 @@ void StationSlot::raiseEmergency() {
   CallIDLastHeard.setCaption(kEmergencyCaption);
   CallIDLastHeard.setBackColor(kEmergencyBack);
   lightEmergency(true);
+  showStateWord();
 }
 
 void StationSlot::lightEmergency(bool lit) {
@@ -176,6 +210,7 @@ void StationSlot::clearEmergency() {
   CallIDLastHeard.setForeColor(heldTextColour_);
   CallIDLastHeard.setCaption(heldLastHeard_);
   CallIDLastHeard.setBackColor(movementColour(movement_));
+  showStateWord();
 }
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)

@@ -49,6 +49,7 @@ struct StationSlot {
   Field CallIDLastHeard;    // "CallID<n>LastHeard": last-heard time, movement/overdue colour
   Field callsigntrack;      // "callsign<n>track": written to the data files
   Field LabelCallidLetter;  // "LabelCallidLetter<L>": the letter shown on the map
+  Field LabelUnitState;     // "UnitState<n>": the unit's state in a word, beside its colour
   std::int64_t lastheard = 0;  // last-heard minute stamp, 0 for never heard
   // The slot's station is an object's or item's name (its reports said so), which APRS-IS
   // filters name apart from stations.
@@ -67,6 +68,10 @@ struct StationSlot {
   void clearEmergency();
   void lightEmergency(bool lit);
 
+  // The word the slot's state shows beside its colour: "new", "moving", "minor movement",
+  // "still", "overdue", "EMERGENCY"; "" for a unit not heard since the minute's tick.
+  std::string stateWord() const;
+
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
   // Whether the slot's callsign is `station`, letter case ignored. Inline: each report asks every
@@ -74,6 +79,8 @@ struct StationSlot {
   bool holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
  private:
+  void showStateWord();
+
   Movement movement_ = Movement::Quiet;
   bool emergency_ = false;
   std::string heldLastHeard_;

@@ -271,8 +271,15 @@ TEST_F(MainWindowViewTest, DoubleClicksReachLabelsAndTextFields) {
 }
 
 TEST_F(MainWindowViewTest, FieldsSitAtTheirPlaces) {
-  EXPECT_EQ(view.widgetOf("CallsignID1")->geometry(), QRect(18, 129, 121, 32));
-  EXPECT_EQ(view.widgetOf("Team8name")->geometry(), QRect(609, 471, 160, 32));
+  // A slot's fields lie in its row, placed on the form as the layout puts them.
+  const auto onForm = [this](const char* name) {
+    const QWidget* w = view.widgetOf(name);
+    return QRect(w->mapTo(view.form(), QPoint(0, 0)), w->size());
+  };
+  EXPECT_EQ(onForm("CallsignID1"), QRect(18, 129, 121, 32));
+  EXPECT_EQ(onForm("Team8name"), QRect(609, 471, 93, 32));
+  EXPECT_EQ(onForm("UnitState8"), QRect(707, 471, 62, 32));
+  EXPECT_EQ(view.widgetOf("Team8name")->parentWidget()->accessibleName().left(7), QStringLiteral("Unit H:"));
   // A frame's options are drawn inside it, where the frame puts them, and go with it.
   QWidget* option = view.widgetOf("OptionMapPostbyTRACK");
   QWidget* frame = view.widgetOf("FrameMapPostOptions");

@@ -1,5 +1,6 @@
 #include "window/view/main_window_view.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -7,9 +8,11 @@
 #include "platform/qt/qt_text.h"
 #include "window/main_window_state.h"
 #include "window/view/form_view.h"
+#include "window/view/keyboard_access.h"
 #include "window/view/menu_bar.h"
 #include "window/view/secondary_windows.h"
 #include "window/view/view_units.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 
@@ -26,6 +29,26 @@ void fillWith(QWidget* widget, Colour colour) {
 
 }  // namespace
 
+// Black text on white, white on the dark highlight, and a disabled text still readable (7 to 1).
+QPalette highContrastPalette() {
+  QPalette palette;
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+                                         QPalette::ToolTipBase, QPalette::Light, QPalette::Midlight}) {
+    palette.setColor(role, Qt::white);
+  }
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                         QPalette::ToolTipText, QPalette::Dark, QPalette::Shadow, QPalette::Mid}) {
+    palette.setColor(role, Qt::black);
+  }
+  palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::PlaceholderText, QColor(0x59, 0x59, 0x59));
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(0x59, 0x59, 0x59));
+  }
+  return palette;
+}
+
 MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(state) {
   auto* area = new QScrollArea(this);
   area->setFrameShape(QFrame::NoFrame);
@@ -38,6 +61,33 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   bindOuterWindow(state.pinplotMDIForm1);
   bindForm(state.Form1);
   secondaryWindows_ = buildSecondaryWindows(state, binder_, this);
+  nameFields(state, binder_, nullptr, form_);
+  orderTabs(state, form_);
+  keyOptionGroups(state, binder_, form_);
+  keyDialogs(state, binder_, nullptr, form_);
+  showFocusRing(this);
+  bindLook();
+}
+
+// The look the Window menu chooses, for the fields and for what Qt draws itself (menus, message
+// boxes, the Unit Plot's buttons).
+void MainWindowView::bindLook() {
+  const QPalette ordinary = QApplication::palette();
+  const QFont ordinaryFont = QApplication::font();
+  auto apply = [this, ordinary, ordinaryFont] {
+    const ViewLook look{textSizePercent(state_) / 100.0, state_.highcontrastmenu.checked()};
+    if (look == binder_.look()) return;
+    binder_.setLook(look);
+    QApplication::setPalette(look.highContrast ? highContrastPalette() : ordinary);
+    QFont font = ordinaryFont;
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * look.scale);
+    else font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * look.scale)));
+    QApplication::setFont(font);
+  };
+  for (Field* entry : {&state_.highcontrastmenu, &state_.textsize100, &state_.textsize125, &state_.textsize150,
+                       &state_.textsize200}) {
+    binder_.bind(*entry, apply);
+  }
 }
 
 // The outer window: its caption and colour, and its place when the logic changes it (it
@@ -70,7 +120,7 @@ void MainWindowView::bindOuterWindow(Field& outer) {
 void MainWindowView::bindForm(Field& form) {
   binder_.bind(form, [this, &form] {
     fillWith(form_, form.backColor());
-    form_->setFixedSize(pixelSize(form.width(), form.height()));
+    form_->setFixedSize(pixelSize(form.width(), form.height(), binder_.look().scale));
     form_->setVisible(form.visible());
   });
 }

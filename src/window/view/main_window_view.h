@@ -14,6 +14,9 @@ namespace pinplot {
 
 class MainWindowState;
 
+// The palette of the high-contrast look, for what Qt draws itself.
+QPalette highContrastPalette();
+
 class MainWindowView : public QMainWindow {
  public:
   explicit MainWindowView(MainWindowState& state);
@@ -33,6 +36,7 @@ class MainWindowView : public QMainWindow {
  private:
   void bindOuterWindow(Field& outer);
   void bindForm(Field& form);
+  void bindLook();
   QRect slotTableLeftHalfShown() const;
 
   MainWindowState& state_;

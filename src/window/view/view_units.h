@@ -28,6 +28,16 @@ inline QRect pixelRect(int left, int top, int width, int height) {
 }
 inline QSize pixelSize(int width, int height) { return QSize(pixelsAcross(width), pixels(height)); }
 
+// The same at a text size other than 100 %: `scale` 1.25 draws every place and size a quarter larger.
+inline int scaledTwips(int twips, double scale) { return static_cast<int>(std::lround(twips * scale)); }
+inline QRect pixelRect(int left, int top, int width, int height, double scale) {
+  return pixelRect(scaledTwips(left, scale), scaledTwips(top, scale), scaledTwips(width, scale),
+                   scaledTwips(height, scale));
+}
+inline QSize pixelSize(int width, int height, double scale) {
+  return pixelSize(scaledTwips(width, scale), scaledTwips(height, scale));
+}
+
 inline QColor qtColour(Colour colour) {
   return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
