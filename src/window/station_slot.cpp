@@ -70,7 +70,8 @@ FieldInit letterInit(int n) {
 
 // Beside the tactical name: the state in words, for an operator who cannot tell the colours apart.
 FieldInit stateInit(int n) {
-  FieldInit init{.kind = FieldKind::Label, .back = kButtonFaceColour};
+  FieldInit init{.kind = FieldKind::Label, .back = kButtonFaceColour, .bold = true};
+  init.align = Align::Centre;
   init.left = 9195;
   init.top = kRowTop[n - 1];
   init.width = 810;

@@ -392,5 +392,34 @@ TEST_F(MainWindowViewTest, FocusFollowsTheLogicAndEnteringAFieldRunsItsGotFocus)
   ASSERT_TRUE(serveEventsUntil([&] { return count(gotFocus) >= 2; }));
 }
 
+// A slot's state is read in words beside its colour, and the row says it to a screen reader.
+TEST_F(MainWindowViewTest, EachSlotsStateIsShownInWords) {
+  StationSlot& slot = state.slots[3];
+  slot.CallsignID.setText("KF7ABC-9");
+  auto* word = widget<QLabel>("UnitState3");
+  const struct {
+    Movement movement;
+    bool emergency;
+    const char* shown;
+  } cases[] = {
+      {Movement::New, false, "new"},           {Movement::Moved, false, "moving"},
+      {Movement::MinorMovement, false, "minor movement"}, {Movement::NotMoving, false, "still"},
+      {Movement::Overdue, false, "overdue"},   {Movement::Moved, true, "EMERGENCY"},
+      {Movement::Quiet, false, ""},
+  };
+  for (const auto& c : cases) {
+    slot.setMovement(c.movement);
+    if (c.emergency) slot.raiseEmergency();
+    settle();
+    EXPECT_EQ(word->text().simplified().toStdString(), c.shown);
+    EXPECT_EQ(word->palette().color(QPalette::Window), view.widgetOf("CallID3LastHeard")->palette().color(QPalette::Window))
+        << c.shown;
+    const QString row = view.widgetOf("UnitState3")->parentWidget()->accessibleName();
+    EXPECT_TRUE(row.startsWith(QStringLiteral("Unit C: KF7ABC-9, Tac3, last heard "))) << row.toStdString();
+    EXPECT_TRUE(row.endsWith(QString::fromLatin1(c.shown))) << row.toStdString();
+    slot.clearEmergency();
+  }
+}
+
 }  // namespace
 }  // namespace pinplot

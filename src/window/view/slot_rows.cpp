@@ -68,11 +68,7 @@ std::string slotRowName(const StationSlot& slot) {
   return name;
 }
 
-void installSlotRowRole() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(rowInterface);
-}
+// Qt keeps a factory once, however often it is installed.
+void installSlotRowRole() { QAccessible::installFactory(rowInterface); }
 
 }  // namespace pinplot
