@@ -76,7 +76,8 @@ FieldInit stateInit(int n) {
   init.top = kRowTop[n - 1];
   init.width = 810;
   init.height = 420;
-  init.toolTip = "The unit's state: new, moving, minor movement, still, overdue or EMERGENCY.";
+  init.toolTip = "The unit's state: new, moving, minor movement, still, quiet (not heard this minute), overdue or "
+                 "EMERGENCY.";
   return init;
 }
 
@@ -162,7 +163,7 @@ void StationSlot::setMovement(Movement movement) {
 std::string StationSlot::stateWord() const {
   if (emergency_) return kEmergencyCaption;
   switch (movement_) {
-    case Movement::Quiet: return "";
+    case Movement::Quiet: return lastheard == 0 ? "" : "quiet";
     case Movement::MinorMovement: return "minor movement";
     case Movement::New: return "new";
     case Movement::Moved: return "moving";

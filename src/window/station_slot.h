@@ -69,7 +69,8 @@ struct StationSlot {
   void lightEmergency(bool lit);
 
   // The word the slot's state shows beside its colour: "new", "moving", "minor movement",
-  // "still", "overdue", "EMERGENCY"; "" for a unit not heard since the minute's tick.
+  // "still", "overdue", "EMERGENCY"; "quiet" for a unit not heard since the minute's tick, ""
+  // for one never heard.
   std::string stateWord() const;
 
   std::string initialCallsign() const;  // "CALL ID-<n>"

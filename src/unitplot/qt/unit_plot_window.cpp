@@ -200,10 +200,11 @@ QString markName(const PlottedUnit& unit) {
   return name;
 }
 
-QString markDescription(const PlottedUnit& unit) {
+// "KD7ABC at 45.5200, -122.6800, moving": the state in the slot table's word where it has one.
+QString markDescription(const PlottedUnit& unit, const std::string& slotState) {
   QString text = toQt(unit.callsign) + QStringLiteral(" at %1, %2, ").arg(unit.last->latitude, 0, 'f', 4).arg(
                                                                           unit.last->longitude, 0, 'f', 4);
-  text += QString::fromLatin1(stateOf(unit));
+  text += slotState.empty() ? QString::fromLatin1(stateOf(unit)) : toQt(slotState);
   if (unit.overdue && unit.minutesSilent) text += QStringLiteral(", not heard for %1 minutes").arg(*unit.minutesSilent);
   return text;
 }
@@ -220,7 +221,8 @@ void UnitPlotCanvas::placeMarks() {
     const int side = static_cast<int>(2 * kMarkerRadius) + 8;
     mark->setGeometry(static_cast<int>(p.x()) - side / 2, static_cast<int>(p.y()) - side / 2, side, side);
     if (mark->accessibleName() != markName(unit)) mark->setAccessibleName(markName(unit));
-    if (mark->accessibleDescription() != markDescription(unit)) mark->setAccessibleDescription(markDescription(unit));
+    const QString description = markDescription(unit, ctx_.state.slots[unit.slot].stateWord());
+    if (mark->accessibleDescription() != description) mark->setAccessibleDescription(description);
     mark->show();
   }
   for (auto& [slot, gone] : marks_) delete gone;

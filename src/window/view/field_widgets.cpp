@@ -299,20 +299,33 @@ class WholeFaceButton : public Box {
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
+// An exclusive option is unchecked only as a group's last: Qt refuses that, while the state may
+// clear a whole group.
+void showChecked(QAbstractButton* box, bool checked) {
+  if (checked == box->isChecked()) return;
+  const bool exclusive = box->autoExclusive();
+  if (!checked) box->setAutoExclusive(false);
+  box->setChecked(checked);
+  box->setAutoExclusive(exclusive);
+}
+
 QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
   QAbstractButton* box =
       field.kind() == FieldKind::CheckBox
           ? static_cast<QAbstractButton*>(button<WholeFaceButton<QCheckBox>>(field, parent, binder))
           : button<WholeFaceButton<QRadioButton>>(field, parent, binder);
-  // The state keeps one option of a group set; the widgets only show it.
-  box->setAutoExclusive(false);
+  // The state keeps one option of a group set; the widgets only show it. An option is exclusive
+  // among its siblings (each group has a holder of its own), so a screen reader calls it a radio
+  // button, not a check box.
+  const bool option = field.kind() == FieldKind::OptionButton;
+  box->setAutoExclusive(option);
   box->setBackgroundRole(QPalette::Window);
   box->setAutoFillBackground(true);
   binder.bind(field, [box, &field, &binder, origin, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(box);
     style(box, field, binder.look());
     colour(box, QPalette::Window, QPalette::WindowText, field, binder.look());
-    box->setChecked(field.value() != 0);
+    showChecked(box, field.value() != 0);
     const QRect listed = listedRect(field, origin, binder.look());
     if (!captionChanged(drawn, {field.caption(), box->font(), listed})) return;
     box->setText(wrapped(field.caption(), box, listed.size(), kIndicatorPixels));
@@ -382,7 +395,9 @@ QWidget* folderList(Field& field, QWidget* parent, QPoint origin, FieldBinder& b
   binder.bind(field, [list, &field, &binder, origin] {
     style(list, field, binder.look());
     setGeometryIfMoved(list, listedRect(field, origin, binder.look()));
-    std::vector<std::string> names{field.path(), ".."};
+    // No folder chosen yet: no line without a name.
+    std::vector<std::string> names{".."};
+    if (!field.path().empty()) names.insert(names.begin(), field.path());
     for (const std::string& name : subfolders(field.path())) names.push_back(name);
     listItems(list, names);
   });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -345,7 +346,35 @@ class FocusRings : public QObject {
   std::map<QWidget*, QPointer<FocusRing>> rings_;
 };
 
+// --- Shortcuts under pressure ----------------------------------------------------------------
+
+constexpr Member kPressureEntries[] = {&MainWindowState::clearemergencymenu, &MainWindowState::unitplotmenu,
+                                       &MainWindowState::nextunitmenu};
+
+class PressureShortcuts : public QObject {
+ public:
+  PressureShortcuts(QWidget* edit, std::vector<QKeySequence> keys) : QObject(edit), keys_(std::move(keys)) {
+    edit->installEventFilter(this);
+  }
+  // An override left unaccepted lets the window's shortcut run.
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    return std::find(keys_.begin(), keys_.end(), pressed) != keys_.end();
+  }
+
+ private:
+  std::vector<QKeySequence> keys_;
+};
+
 }  // namespace
+
+void keepPressureShortcuts(MainWindowState& state, QWidget* windowWidget) {
+  std::vector<QKeySequence> keys;
+  for (const Member entry : kPressureEntries) keys.emplace_back(toQt((state.*entry).shortcut()));
+  for (QLineEdit* edit : windowWidget->findChildren<QLineEdit*>()) new PressureShortcuts(edit, keys);
+}
 
 std::string accessibleNameOf(const MainWindowState& state, const Field& field) {
   for (int n = 1; n <= kSlotCount; ++n) {

@@ -37,6 +37,11 @@ struct DialogButtons {
 };
 DialogButtons dialogButtonsOf(MainWindowState& state, const Field& form);
 
+// The shortcuts for what is done under pressure (clear the emergency, open the Unit Plot, the next
+// unit) work while a text field has the focus too, where its own editing keys would take them
+// (Ctrl+E and Ctrl+U are line editing keys on X11).
+void keepPressureShortcuts(MainWindowState& state, QWidget* windowWidget);
+
 // A ring around the control that has the input focus, drawn in black or white, whichever stands
 // out more on the control's background (never below 4.5 to 1; 3 to 1 is asked of a focus mark),
 // on every window of the program.

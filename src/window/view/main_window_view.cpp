@@ -52,6 +52,8 @@ QPalette highContrastPalette() {
 MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(state) {
   auto* area = new QScrollArea(this);
   area->setFrameShape(QFrame::NoFrame);
+  // It scrolls to the control that takes the focus; it is no stop of the Tab key itself.
+  area->setFocusPolicy(Qt::NoFocus);
   // The compressed view leaves the window hardly taller than its menu bar.
   area->setMinimumSize(1, 1);
   form_ = buildForm(state, binder_, area);
@@ -65,6 +67,7 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   orderTabs(state, form_);
   keyOptionGroups(state, binder_, form_);
   keyDialogs(state, binder_, nullptr, form_);
+  keepPressureShortcuts(state, form_);
   showFocusRing(this);
   bindLook();
 }
