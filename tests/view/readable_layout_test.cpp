@@ -73,7 +73,9 @@ void fillSlotTable(MainWindowState& s) {
     slot.Teamname.setText("Sweep 7");
     slot.callsignlocation.setText("-45.5298, -122.6678");
     slot.CallIDLastHeard.setCaption("12/31/2026 12:59:59 PM");
+    slot.setMovement(n % 2 == 1 ? Movement::MinorMovement : Movement::Overdue);
   }
+  s.slots[8].raiseEmergency();
   s.miclabel.setVisible(true);
   s.TelnetActiveLabel.setVisible(true);
   s.CaptureAllLabel.setVisible(true);
@@ -150,14 +152,23 @@ std::vector<std::string> cutTexts(const std::vector<QWidget*>& widgets) {
   return problems;
 }
 
+// What a control lies on: its parent, or the form for a control in a unit slot's row (the rows
+// are transparent holders; their controls lie on the form with the others).
+QWidget* ground(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  return parent && parent->objectName().startsWith(QStringLiteral("SlotRow")) ? parent->parentWidget() : parent;
+}
+
+QRect onGround(QWidget* w) { return QRect(w->mapTo(ground(w), QPoint(0, 0)), w->size()); }
+
 std::vector<std::string> overlaps(const std::vector<QWidget*>& widgets) {
   std::vector<std::string> problems;
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     for (std::size_t j = i + 1; j < widgets.size(); ++j) {
       QWidget* a = widgets[i];
       QWidget* b = widgets[j];
-      if (a->parentWidget() != b->parentWidget() || qobject_cast<QGroupBox*>(a) || qobject_cast<QGroupBox*>(b)) continue;
-      if (stackedOnPurpose(a->objectName(), b->objectName()) || !a->geometry().intersects(b->geometry())) continue;
+      if (ground(a) != ground(b) || qobject_cast<QGroupBox*>(a) || qobject_cast<QGroupBox*>(b)) continue;
+      if (stackedOnPurpose(a->objectName(), b->objectName()) || !onGround(a).intersects(onGround(b))) continue;
       problems.push_back(a->objectName().toStdString() + " overlaps " + b->objectName().toStdString());
     }
   }
@@ -228,19 +239,24 @@ class ReadableLayoutTest : public ::testing::Test {
   std::unique_ptr<MainWindowView> view;
 };
 
+// At every text size of the Window menu, in every view.
 TEST_F(ReadableLayoutTest, TextFitsAndNothingOverlapsInEveryView) {
   fillSlotTable(state);
   Field* views[] = {&state.maxviewmenu, &state.normalviewmenu, &state.compressedviewmenu};
-  for (Field* mode : views) {
-    view->actionOf(mode->name())->trigger();
-    settle();
-    for (const std::string& p : problemsOf(view->form())) ADD_FAILURE() << mode->name() << ": " << p;
-  }
-  for (Field* form : {&state.Form2, &state.Form3, &state.Form5Message}) {
-    form->setVisible(true);
-    settle();
-    for (const std::string& p : problemsOf(view->secondaryWindow(form->name()))) ADD_FAILURE() << p;
-    form->setVisible(false);
+  for (Field* size : {&state.textsize100, &state.textsize125, &state.textsize150, &state.textsize200}) {
+    view->actionOf(size->name())->trigger();
+    const std::string at = size->caption() + ": ";
+    for (Field* mode : views) {
+      view->actionOf(mode->name())->trigger();
+      settle();
+      for (const std::string& p : problemsOf(view->form())) ADD_FAILURE() << at << mode->name() << ": " << p;
+    }
+    for (Field* form : {&state.Form2, &state.Form3, &state.Form5Message}) {
+      form->setVisible(true);
+      settle();
+      for (const std::string& p : problemsOf(view->secondaryWindow(form->name()))) ADD_FAILURE() << at << p;
+      form->setVisible(false);
+    }
   }
 }
 

@@ -338,8 +338,11 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
 
 QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder, Align growth) {
   auto* push = button<QPushButton>(field, parent, binder);
-  // A button with no caption (the developer's hidden button) draws nothing.
-  if (field.caption().empty()) push->setFlat(true);
+  // A button with no caption (the developer's hidden button) draws nothing, and is no Tab stop.
+  if (field.caption().empty()) {
+    push->setFlat(true);
+    push->setFocusPolicy(Qt::NoFocus);
+  }
   binder.bind(field, [push, &field, &binder, origin, growth, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(push);
     style(push, field, binder.look());

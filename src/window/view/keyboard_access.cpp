@@ -379,6 +379,9 @@ void keepPressureShortcuts(MainWindowState& state, QWidget* windowWidget) {
 std::string accessibleNameOf(const MainWindowState& state, const Field& field) {
   for (int n = 1; n <= kSlotCount; ++n) {
     if (std::string name = slotFieldName(state.slots[n], field); !name.empty()) return name;
+    const MirrorSlot& mirror = state.form2slots[n];
+    if (&field == &mirror.CallsignID) return std::string("Unit ") + slotLetter(n) + " callsign";
+    if (&field == &mirror.callsignlocation) return std::string("Unit ") + slotLetter(n) + " position";
   }
   for (const Buddy& buddy : kBuddies) {
     if (&(state.*buddy.field) == &field) return spoken((state.*buddy.label).caption());

@@ -74,10 +74,16 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
 
 // The look the Window menu chooses, for the fields and for what Qt draws itself (menus, message
 // boxes, the Unit Plot's buttons).
+MainWindowView::~MainWindowView() {
+  if (binder_.look() == ViewLook{}) return;
+  QApplication::setPalette(ordinaryPalette_);
+  QApplication::setFont(ordinaryFont_);
+}
+
 void MainWindowView::bindLook() {
-  const QPalette ordinary = QApplication::palette();
-  const QFont ordinaryFont = QApplication::font();
-  auto apply = [this, ordinary, ordinaryFont] {
+  ordinaryPalette_ = QApplication::palette();
+  ordinaryFont_ = QApplication::font();
+  auto apply = [this, ordinary = ordinaryPalette_, ordinaryFont = ordinaryFont_] {
     const ViewLook look{textSizePercent(state_) / 100.0, state_.highcontrastmenu.checked()};
     if (look == binder_.look()) return;
     binder_.setLook(look);

@@ -3,7 +3,9 @@
 // windows the logic shows, all kept in step by one binder.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
+#include <QPalette>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,8 @@ QPalette highContrastPalette();
 class MainWindowView : public QMainWindow {
  public:
   explicit MainWindowView(MainWindowState& state);
+  // Gives Qt's own drawing back its ordinary palette and font.
+  ~MainWindowView() override;
 
   FieldBinder& binder() { return binder_; }
   QWidget* form() const { return form_; }
@@ -43,6 +47,8 @@ class MainWindowView : public QMainWindow {
   FieldBinder binder_;
   QWidget* form_ = nullptr;
   std::vector<QWidget*> secondaryWindows_;
+  QPalette ordinaryPalette_;
+  QFont ordinaryFont_;
 };
 
 }  // namespace pinplot
