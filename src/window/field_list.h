@@ -392,7 +392,7 @@
   X(textsize100, PP_MN, .text = "&100 %", .value = 1, .parent = &textsizemenu)                               \
   X(textsize125, PP_MN, .text = "1&25 %", .parent = &textsizemenu)                                           \
   X(textsize150, PP_MN, .text = "1&50 %", .parent = &textsizemenu)                                           \
-  X(textsize200, PP_MN, .text = "&200 %", .parent = &textsizemenu)                                           \
+  X(textsize200, PP_MN, .text = "2&00 %", .parent = &textsizemenu)                                           \
   X(helpmenu, PP_MN, .text = "&Help")                                                                        \
   X(NewSetupWizard, PP_MN, .text = "&Setup Wizard (New Users) IN DEVELOPMENT", .enabled = false,             \
     .parent = &helpmenu)                                                                                     \
