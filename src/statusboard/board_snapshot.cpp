@@ -56,7 +56,8 @@ std::string slotJson(Context& ctx, int n, const PlottedUnit* unit) {
   addField(json, "tactical", jsonText(slot.Teamname.text()));
   addField(json, "lastHeard", jsonText(free ? "" : slot.CallIDLastHeard.caption()));
   addField(json, "minutesSince", minutes ? std::to_string(*minutes) : "null");
-  addField(json, "state", jsonText(free ? "" : movementWord(slot.movement())));
+  // The word the slot table shows beside the colour (the emergency too), for a reader of the board.
+  addField(json, "state", jsonText(free ? "" : slot.stateWord()));
   addField(json, "stateColour", jsonText(hexColour(movementColour(free ? Movement::Quiet : slot.movement()))));
   addField(json, "emergency", !free && showsEmergency(slot) ? "true" : "false");
   addField(json, "tracked", slot.callsigntrack.value() == 1 ? "true" : "false");
