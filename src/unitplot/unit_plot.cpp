@@ -313,4 +313,9 @@ void installUnitPlotRecorder(Context& ctx) {
   }
 }
 
+MarkShape markShapeOf(const PlottedUnit& unit) {
+  if (unit.overdue) return MarkShape::Diamond;
+  return unit.notMoving ? MarkShape::Square : MarkShape::Circle;
+}
+
 }  // namespace pinplot

@@ -124,6 +124,12 @@ struct PlottedUnit {
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
 };
 
+// The shape of a unit's mark, which tells its state without its colour: round on the move, a
+// square heard where it was, a diamond overdue (overdue wins: a silent unit's last report may
+// have been a still one).
+enum class MarkShape { Circle, Square, Diamond };
+MarkShape markShapeOf(const PlottedUnit& unit);
+
 // The units with a position, from the state and the tracks kept in memory.
 std::vector<PlottedUnit> plottedUnits(Context& ctx);
 std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units);

@@ -112,20 +112,19 @@ void drawEmergency(QPainter& painter, QPointF where) {
   painter.setFont(bold);
 }
 
-// The mark's shape tells the state without its colour: a circle for a unit on the move, a square
-// for one heard where it was, a diamond for one overdue.
 void drawMark(QPainter& painter, QPointF p, const PlottedUnit& unit) {
   painter.setPen(QPen(Qt::white, 2));
   painter.setBrush(colourOf(unit.colour, unit.notMoving));
   const double r = kMarkerRadius;
-  if (unit.overdue) {
-    QPolygonF diamond;
-    diamond << p + QPointF(0, -r - 2) << p + QPointF(r + 2, 0) << p + QPointF(0, r + 2) << p + QPointF(-r - 2, 0);
-    painter.drawPolygon(diamond);
-  } else if (unit.notMoving) {
-    painter.drawRect(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
-  } else {
-    painter.drawEllipse(p, r, r);
+  switch (markShapeOf(unit)) {
+    case MarkShape::Diamond: {
+      QPolygonF diamond;
+      diamond << p + QPointF(0, -r - 2) << p + QPointF(r + 2, 0) << p + QPointF(0, r + 2) << p + QPointF(-r - 2, 0);
+      painter.drawPolygon(diamond);
+      break;
+    }
+    case MarkShape::Square: painter.drawRect(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r)); break;
+    case MarkShape::Circle: painter.drawEllipse(p, r, r); break;
   }
 }
 
@@ -184,6 +183,7 @@ class UnitMark : public QWidget {
 
 QAccessibleInterface* unitMarkInterface(const QString&, QObject* object) {
   if (auto* mark = dynamic_cast<UnitMark*>(object)) return new QAccessibleWidget(mark, QAccessible::Graphic);
+  if (auto* window = dynamic_cast<UnitPlotWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "window/view/secondary_windows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -73,6 +75,12 @@ class FormWindow : public QWidget {
   DialogButtons buttons_;
 };
 
+// A screen reader announces the windows as dialogs, with their text, as they open.
+QAccessibleInterface* formWindowInterface(const QString&, QObject* object) {
+  if (auto* window = dynamic_cast<FormWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Dialog);
+  return nullptr;
+}
+
 void centre(QWidget* window) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window->move(screen->availableGeometry().center() - window->rect().center());
@@ -137,6 +145,7 @@ QString helpPagePath() {
 }
 
 std::vector<QWidget*> buildSecondaryWindows(MainWindowState& state, FieldBinder& binder, QWidget* parent) {
+  QAccessible::installFactory(formWindowInterface);
   std::vector<QWidget*> windows;
   for (Field* field : state.allFields()) {
     if (field->kind() == FieldKind::Form && !drawnElsewhere(state, *field)) {
