@@ -370,6 +370,12 @@ class PressureShortcuts : public QObject {
 
 }  // namespace
 
+std::vector<Field*> pressureEntries(MainWindowState& state) {
+  std::vector<Field*> entries;
+  for (const Member entry : kPressureEntries) entries.push_back(&(state.*entry));
+  return entries;
+}
+
 void keepPressureShortcuts(MainWindowState& state, QWidget* windowWidget) {
   std::vector<QKeySequence> keys;
   for (const Member entry : kPressureEntries) keys.emplace_back(toQt((state.*entry).shortcut()));

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <string>
+#include <vector>
 
 namespace pinplot {
 
@@ -41,6 +42,8 @@ DialogButtons dialogButtonsOf(MainWindowState& state, const Field& form);
 // unit) work while a text field has the focus too, where its own editing keys would take them
 // (Ctrl+E and Ctrl+U are line editing keys on X11).
 void keepPressureShortcuts(MainWindowState& state, QWidget* windowWidget);
+// Their menu entries, whose keys work in every window of the program (the Unit Plot too).
+std::vector<Field*> pressureEntries(MainWindowState& state);
 
 // A ring around the control that has the input focus, drawn in black or white, whichever stands
 // out more on the control's background (never below 4.5 to 1; 3 to 1 is asked of a focus mark),

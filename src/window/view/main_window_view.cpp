@@ -1,5 +1,6 @@
 #include "window/view/main_window_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -68,6 +69,7 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   keyOptionGroups(state, binder_, form_);
   keyDialogs(state, binder_, nullptr, form_);
   keepPressureShortcuts(state, form_);
+  for (const Field* entry : pressureEntries(state)) actionOf(entry->name())->setShortcutContext(Qt::ApplicationShortcut);
   showFocusRing(this);
   bindLook();
 }
