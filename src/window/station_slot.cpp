@@ -76,7 +76,7 @@ FieldInit stateInit(int n) {
   init.top = kRowTop[n - 1];
   init.width = 810;
   init.height = 420;
-  init.toolTip = "The unit's state: new, moving, minor movement, still, quiet (not heard this minute), overdue or "
+  init.toolTip = "The unit's state: new, moving, minor movement, not moving, quiet (not heard this minute), overdue or "
                  "EMERGENCY.";
   return init;
 }
@@ -152,67 +152,6 @@ Colour movementColour(Movement movement) {
     case Movement::Overdue: return 0xFFFF00;
   }
   return kButtonFaceColour;
-}
-
-void StationSlot::setMovement(Movement movement) {
-  movement_ = movement;
-  if (!emergency_) CallIDLastHeard.setBackColor(movementColour(movement));
-  showStateWord();
-}
-
-std::string StationSlot::stateWord() const {
-  if (emergency_) return kEmergencyCaption;
-  switch (movement_) {
-    case Movement::Quiet: return lastheard == 0 ? "" : "quiet";
-    case Movement::MinorMovement: return "minor movement";
-    case Movement::New: return "new";
-    case Movement::Moved: return "moving";
-    case Movement::NotMoving: return "still";
-    case Movement::Overdue: return "overdue";
-  }
-  return "";
-}
-
-void StationSlot::showStateWord() {
-  LabelUnitState.setCaption(stateWord());
-  LabelUnitState.setBackColor(CallIDLastHeard.backColor());
-  // A darker red than the blinking box's: the word stays readable on white.
-  LabelUnitState.setForeColor(emergency_ ? 0xC00000 : kWindowTextColour);
-}
-
-void StationSlot::showLastHeard(const std::string& caption) {
-  if (emergency_) heldLastHeard_ = caption;
-  else CallIDLastHeard.setCaption(caption);
-}
-
-namespace {
-constexpr Colour kEmergencyText = 0xFF0000;
-constexpr Colour kEmergencyBack = 0xFFFFFF;
-}  // namespace
-
-void StationSlot::raiseEmergency() {
-  if (!emergency_) {
-    heldLastHeard_ = CallIDLastHeard.caption();
-    heldTextColour_ = CallIDLastHeard.foreColor();
-  }
-  emergency_ = true;
-  CallIDLastHeard.setCaption(kEmergencyCaption);
-  CallIDLastHeard.setBackColor(kEmergencyBack);
-  lightEmergency(true);
-  showStateWord();
-}
-
-void StationSlot::lightEmergency(bool lit) {
-  if (emergency_) CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
-}
-
-void StationSlot::clearEmergency() {
-  if (!emergency_) return;
-  emergency_ = false;
-  CallIDLastHeard.setForeColor(heldTextColour_);
-  CallIDLastHeard.setCaption(heldLastHeard_);
-  CallIDLastHeard.setBackColor(movementColour(movement_));
-  showStateWord();
 }
 
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)

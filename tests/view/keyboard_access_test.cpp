@@ -17,6 +17,9 @@
 
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/main_window_state.h"
 #include "window/view/contrast.h"
 #include "window/view/keyboard_access.h"
@@ -213,6 +216,7 @@ TEST_F(KeyboardAccessTest, EveryControlIsNamed) {
 // High contrast: the text of every field at least 4.5 to 1 on its background, enabled and
 // disabled, with every colour the layout gives a field and those the logic gives the slots.
 TEST_F(KeyboardAccessTest, HighContrastTextReadsOnEveryBackground) {
+  installTrackingHandlers(world.ctx);
   view.actionOf("highcontrastmenu")->trigger();
   ASSERT_TRUE(state.highcontrastmenu.checked());
   auto check = [&](const std::string& when) {
@@ -233,11 +237,12 @@ TEST_F(KeyboardAccessTest, HighContrastTextReadsOnEveryBackground) {
   check("");
   for (const Movement movement : {Movement::Quiet, Movement::MinorMovement, Movement::New, Movement::NotMoving,
                                   Movement::Overdue}) {
-    for (int n = 1; n <= kSlotCount; ++n) state.slots[n].setMovement(movement);
+    for (int n = 1; n <= kSlotCount; ++n) setSlotMovement(world.ctx, n, movement);
     check("movement " + std::to_string(static_cast<int>(movement)) + ": ");
   }
-  state.slots[2].raiseEmergency();
-  state.slots[2].lightEmergency(false);
+  unitsOf(world.ctx).setEmergency(2, true);
+  showEmergency(world.ctx, 2, true);
+  lightEmergency(world.ctx, 2, false);
   check("emergency: ");
   view.actionOf("highcontrastmenu")->trigger();
   settle();

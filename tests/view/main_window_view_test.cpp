@@ -17,6 +17,11 @@
 #include <functional>
 
 #include "platform/qt/qt_test_app.h"
+#include "support/test_world.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "tracking/units.h"
+#include "window/context.h"
 #include "window/main_window_state.h"
 #include "window/view/main_window_view.h"
 
@@ -392,24 +397,45 @@ TEST_F(MainWindowViewTest, FocusFollowsTheLogicAndEnteringAFieldRunsItsGotFocus)
   ASSERT_TRUE(serveEventsUntil([&] { return count(gotFocus) >= 2; }));
 }
 
+// The slot table as tracking shows its units.
+class SlotTableViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installTrackingHandlers(world.ctx);
+    view.show();
+  }
+  void settle() {
+    ASSERT_TRUE(serveEventsUntil([this] { return !view.binder().repaintPending(); }));
+    QCoreApplication::processEvents();
+  }
+
+  QApplication& app = qtTestApp();
+  testing::TestWorld world;
+  MainWindowView view{world.state};
+};
+
 // A slot's state is read in words beside its colour, and the row says it to a screen reader.
-TEST_F(MainWindowViewTest, EachSlotsStateIsShownInWords) {
-  StationSlot& slot = state.slots[3];
-  slot.CallsignID.setText("KF7ABC-9");
-  auto* word = widget<QLabel>("UnitState3");
+TEST_F(SlotTableViewTest, EachSlotsStateIsShownInWords) {
+  Context& ctx = world.ctx;
+  world.state.slots[3].CallsignID.setText("KF7ABC-9");
+  auto* word = qobject_cast<QLabel*>(view.widgetOf("UnitState3"));
+  ASSERT_NE(word, nullptr);
   const struct {
     Movement movement;
     bool emergency;
     const char* shown;
   } cases[] = {
       {Movement::New, false, "new"},           {Movement::Moved, false, "moving"},
-      {Movement::MinorMovement, false, "minor movement"}, {Movement::NotMoving, false, "still"},
+      {Movement::MinorMovement, false, "minor movement"}, {Movement::NotMoving, false, "not moving"},
       {Movement::Overdue, false, "overdue"},   {Movement::Moved, true, "EMERGENCY"},
-      {Movement::Quiet, false, ""},
+      {Movement::Quiet, false, ""},  // never heard
   };
   for (const auto& c : cases) {
-    slot.setMovement(c.movement);
-    if (c.emergency) slot.raiseEmergency();
+    setSlotMovement(ctx, 3, c.movement);
+    if (c.emergency) {
+      unitsOf(ctx).setEmergency(3, true);
+      showEmergency(ctx, 3, true);
+    }
     settle();
     EXPECT_EQ(word->text().simplified().toStdString(), c.shown);
     EXPECT_EQ(word->palette().color(QPalette::Window), view.widgetOf("CallID3LastHeard")->palette().color(QPalette::Window))
@@ -417,7 +443,7 @@ TEST_F(MainWindowViewTest, EachSlotsStateIsShownInWords) {
     const QString row = view.widgetOf("UnitState3")->parentWidget()->accessibleName();
     EXPECT_TRUE(row.startsWith(QStringLiteral("Unit C: KF7ABC-9, Tac3, last heard "))) << row.toStdString();
     EXPECT_TRUE(row.endsWith(QString::fromLatin1(c.shown))) << row.toStdString();
-    slot.clearEmergency();
+    clearEmergency(ctx, 3);
   }
 }
 

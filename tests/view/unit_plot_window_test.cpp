@@ -43,7 +43,6 @@ bool colourAround(const QImage& image, QPointF at, QColor colour, int radius) {
 class UnitPlotWindowTest : public testing::TrackingTest {
  protected:
   UnitPlotWindowTest() {
-    installUnitPlotRecorder(ctx);
     slot(1).CallsignID.setText("KD7ABC");
     slot(1).callsigntrack.setValue(1);
     slot(2).CallsignID.setText("W7XYZ");
@@ -108,7 +107,7 @@ TEST_F(UnitPlotWindowTest, EachUnitIsNamedForAScreenReader) {
   }
   ASSERT_EQ(names.size(), 3u);
   EXPECT_TRUE(std::count(names.begin(), names.end(), QStringLiteral("Unit A, Tac1: KD7ABC at 45.5200, -122.6800, overdue, not heard for 15 minutes")));
-  EXPECT_TRUE(std::count(names.begin(), names.end(), QStringLiteral("Unit B, Engine 3: W7XYZ at 45.5800, -122.5500, still")));
+  EXPECT_TRUE(std::count(names.begin(), names.end(), QStringLiteral("Unit B, Engine 3: W7XYZ at 45.5800, -122.5500, not moving")));
 }
 
 TEST_F(UnitPlotWindowTest, WheelZoomsAtTheMouseDragPansAndFFitsAgain) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/qt/qt_text.h"
+#include "tracking/units.h"
 #include "unitplot/base_map.h"
 #include "window/context.h"
 
@@ -187,24 +188,17 @@ QAccessibleInterface* unitMarkInterface(const QString&, QObject* object) {
   return nullptr;
 }
 
-const char* stateOf(const PlottedUnit& unit) {
-  if (unit.emergency) return kEmergencyCaption;
-  if (unit.overdue) return "overdue";
-  if (unit.notMoving) return "still";
-  return "moving";
-}
-
 QString markName(const PlottedUnit& unit) {
   QString name = QStringLiteral("Unit ") + QChar::fromLatin1(unit.letter);
   if (!unit.tactical.empty()) name += QStringLiteral(", ") + toQt(unit.tactical);
   return name;
 }
 
-// "KD7ABC at 45.5200, -122.6800, moving": the state in the slot table's word where it has one.
-QString markDescription(const PlottedUnit& unit, const std::string& slotState) {
-  QString text = toQt(unit.callsign) + QStringLiteral(" at %1, %2, ").arg(unit.last->latitude, 0, 'f', 4).arg(
-                                                                          unit.last->longitude, 0, 'f', 4);
-  text += slotState.empty() ? QString::fromLatin1(stateOf(unit)) : toQt(slotState);
+// "KD7ABC at 45.5200, -122.6800, moving": the state in the slot table's word, where it has one.
+QString markDescription(const PlottedUnit& unit) {
+  QString text = toQt(unit.callsign) + QStringLiteral(" at %1, %2").arg(unit.last->latitude, 0, 'f', 4).arg(
+                                                                         unit.last->longitude, 0, 'f', 4);
+  if (!unit.state.empty()) text += QStringLiteral(", ") + toQt(unit.state);
   if (unit.overdue && unit.minutesSilent) text += QStringLiteral(", not heard for %1 minutes").arg(*unit.minutesSilent);
   return text;
 }
@@ -221,7 +215,7 @@ void UnitPlotCanvas::placeMarks() {
     const int side = static_cast<int>(2 * kMarkerRadius) + 8;
     mark->setGeometry(static_cast<int>(p.x()) - side / 2, static_cast<int>(p.y()) - side / 2, side, side);
     if (mark->accessibleName() != markName(unit)) mark->setAccessibleName(markName(unit));
-    const QString description = markDescription(unit, ctx_.state.slots[unit.slot].stateWord());
+    const QString description = markDescription(unit);
     if (mark->accessibleDescription() != description) mark->setAccessibleDescription(description);
     mark->show();
   }
@@ -245,7 +239,7 @@ void UnitPlotCanvas::refresh() {
     dropBaseMap(ctx_, *change);
     update();
   }
-  const std::uint64_t revision = ctx_.memos.of<UnitPlotTracks>().revision();
+  const std::uint64_t revision = unitsOf(ctx_).revision();
   if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
   if (following_ && revision != drawnRevision_) {
     projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());

@@ -64,7 +64,7 @@ std::string slotRowName(const StationSlot& slot) {
   name += slot.isFree() ? std::string("free") : slot.CallsignID.text();
   if (!slot.Teamname.text().empty()) name += ", " + slot.Teamname.text();
   if (!slot.isFree()) name += ", last heard " + slot.CallIDLastHeard.caption();
-  if (!slot.stateWord().empty()) name += ", " + slot.stateWord();
+  if (!slot.LabelUnitState.caption().empty()) name += ", " + slot.LabelUnitState.caption();
   return name;
 }
 
