@@ -83,14 +83,19 @@ void lightEmergency(Context& ctx, int n, bool lit) {
   if (unitsOf(ctx)[n].emergency) ctx.state.slots[n].CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
 }
 
-void showUnitInSlot(Context& ctx, int n) {
+void showLocation(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
-  StationSlot& slot = ctx.state.slots[n];
-  const std::string location = unit.storedLocation.empty() ? std::string(kNoLocation) : unit.storedLocation;
-  slot.callsignlocation.setText(location);
+  const std::string_view location = unit.storedLocation.empty() ? kNoLocation : std::string_view(unit.storedLocation);
+  ctx.state.slots[n].callsignlocation.setText(location);
   if (n == 1) ctx.state.form2slots[1].callsignlocation.setText(location);
-  slot.LabelCallidLetter.setToolTip(unit.lastLine);
-  showEmergency(ctx, n, unit.emergency);
+}
+
+void showLastLine(Context& ctx, int n) { ctx.state.slots[n].LabelCallidLetter.setToolTip(unitsOf(ctx)[n].lastLine); }
+
+void showUnitInSlot(Context& ctx, int n) {
+  showLocation(ctx, n);
+  showLastLine(ctx, n);
+  showEmergency(ctx, n, unitsOf(ctx)[n].emergency);
 }
 
 void installUnitFields(Context& ctx) {

@@ -40,7 +40,7 @@ class MovementTest : public TrackingTest, public ::testing::WithParamInterface<M
 TEST_P(MovementTest, ColoursTheLabelAndStoresTheLocation) {
   const MovementCase& c = GetParam();
   slot(1).CallsignID.setText("KD7ABC");
-  slot(1).callsignlocation.setText(c.stored);
+  unitsOf(ctx).setPosition(1, std::nullopt, c.stored);
   state.CheckTrackOnlyMoving.setValue(1);
   const Report report = decoded("KD7ABC", c.latitude, c.longitude);
   assigntime(ctx, report);  // the label is white before the position step
