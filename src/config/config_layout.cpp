@@ -11,6 +11,7 @@
 #include "platform/serial_settings.h"
 #include "posting/map_programs.h"
 #include "window/context.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 
@@ -23,6 +24,9 @@ Value number(std::int64_t value) { return ConfigValue(value); }
 Value flag(bool value) { return ConfigValue(value); }
 
 using Fields = std::vector<const Field*>;
+
+// The text size's record writes the check marks of its four entries.
+Fields textSizeFields(MainWindowState& s, int) { return {&s.textsize100, &s.textsize125, &s.textsize150, &s.textsize200}; }
 
 // The field a line or record writes: one of the window's, or one of the slot's.
 template <Field MainWindowState::*member>
@@ -247,6 +251,14 @@ std::vector<ConfigRecord> buildRecords() {
                        [](R& r, const I& v, int s) { r.ctx.state.taktype[static_cast<std::size_t>(s)] = itemText(v); },
                        nullptr, n});
   }
+  // How the window is drawn for the operator's eyes: the high-contrast palette, and the text size
+  // in percent (100, 125, 150 or 200; any other reads as 100).
+  records.push_back({"HIGHCONTRAST", F::Flag, [](Context& c, int) { return flag(c.state.highcontrastmenu.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.highcontrastmenu.setChecked(itemFlag(v)); },
+                     windowField<&S::highcontrastmenu>});
+  records.push_back({"TEXTSIZE", F::Number, [](Context& c, int) { return number(textSizePercent(c.state)); },
+                     [](R& r, const I& v, int) { chooseTextSize(r.ctx.state, static_cast<int>(itemInteger(v))); },
+                     textSizeFields});
   return records;
 }
 

@@ -132,9 +132,20 @@ void notifyOverdue(Context& ctx, int n, std::int64_t minutes) {
       {.summary = "Overdue: " + ctx.state.slots[n].CallsignID.text(), .body = body, .urgency = Urgency::Normal});
 }
 
+// From the keyboard: the first slot that shows an emergency, as a click on its last-heard box.
+void clearemergencymenu_Click(Context& ctx) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (unitsOf(ctx)[n].emergency) {
+      clearEmergency(ctx, n);
+      return;
+    }
+  }
+}
+
 void installEmergencyHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.EmergencyBlinkTimer.on(Event::Timer, [&ctx] { EmergencyBlinkTimer_Timer(ctx); });
+  s.clearemergencymenu.on(Event::Click, [&ctx] { clearemergencymenu_Click(ctx); });
   for (int n = 1; n <= kSlotCount; ++n) {
     s.slots[n].CallIDLastHeard.alsoOn(Event::Click, [&ctx, n] { clearEmergency(ctx, n); });
   }

@@ -351,6 +351,10 @@
     .separatorBefore = true)                                                                                 \
   X(preventdupes, PP_MN, .text = "Prevent &Duplicate postions (No more than 1 per minute)", .value = 1,      \
     .parent = &stationsmenu, .separatorBefore = true)                                                        \
+  /* what is done under pressure, from the keyboard */                                                      \
+  X(clearemergencymenu, PP_MN, .text = "Clear the &emergency shown", .parent = &stationsmenu,                \
+    .shortcut = "Ctrl+E", .separatorBefore = true)                                                           \
+  X(nextunitmenu, PP_MN, .text = "&Next unit", .parent = &stationsmenu, .shortcut = "Ctrl+N")                 \
   X(portsmenu, PP_MN, .text = "P&orts")                                                                       \
   X(DisplaySend, PP_MN, .text = "&Display the \"Send to Com Port\" box.", .parent = &portsmenu)              \
   X(hidesend, PP_MN, .text = "&Hide the \"Send to Com Port\" box", .visible = false, .parent = &portsmenu)   \
@@ -394,6 +398,12 @@
   X(normalviewmenu, PP_MN, .text = "&Normal View", .parent = &pinplotwindowview)                             \
   X(unitplotmenu, PP_MN, .text = "&Unit Plot", .parent = &pinplotwindowview, .shortcut = "Ctrl+U",             \
     .separatorBefore = true)                                                                                   \
+  X(highcontrastmenu, PP_MN, .text = "&High contrast", .parent = &pinplotwindowview, .separatorBefore = true) \
+  X(textsizemenu, PP_MN, .text = "&Text size", .parent = &pinplotwindowview)                                 \
+  X(textsize100, PP_MN, .text = "&100 %", .value = 1, .parent = &textsizemenu)                               \
+  X(textsize125, PP_MN, .text = "1&25 %", .parent = &textsizemenu)                                           \
+  X(textsize150, PP_MN, .text = "1&50 %", .parent = &textsizemenu)                                           \
+  X(textsize200, PP_MN, .text = "2&00 %", .parent = &textsizemenu)                                           \
   X(helpmenu, PP_MN, .text = "&Help")                                                                        \
   X(NewSetupWizard, PP_MN, .text = "&Setup Wizard (New Users) IN DEVELOPMENT", .enabled = false,             \
     .parent = &helpmenu)                                                                                     \

@@ -19,7 +19,7 @@ MainWindowState::MainWindowState() {
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = slots[n];
     for (Field* f : {&slot.CallsignID, &slot.Teamname, &slot.callsignlocation, &slot.CallIDLastHeard,
-                     &slot.callsigntrack, &slot.LabelCallidLetter}) {
+                     &slot.callsigntrack, &slot.LabelCallidLetter, &slot.LabelUnitState}) {
       add(*f);
     }
     MirrorSlot& mirror = form2slots[n];

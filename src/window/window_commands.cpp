@@ -163,6 +163,63 @@ void pgmhelp_Click(Context& ctx) { ctx.state.pgmhelpwindow.setVisible(true); }
 
 void setconfiguraiton_Click(Context& ctx) { ctx.state.Form4Config.setVisible(true); }
 
+namespace {
+
+// The slot whose callsign or tactical name the operator entered last; 0 for none yet.
+struct CurrentUnit {
+  int slot = 0;
+};
+
+struct TextSize {
+  Field MainWindowState::*entry;
+  int percent;
+};
+constexpr TextSize kTextSizes[] = {{&MainWindowState::textsize100, 100},
+                                   {&MainWindowState::textsize125, 125},
+                                   {&MainWindowState::textsize150, 150},
+                                   {&MainWindowState::textsize200, 200}};
+
+void followCurrentUnit(Context& ctx) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    for (Field* f : {&ctx.state.slots[n].CallsignID, &ctx.state.slots[n].Teamname}) {
+      f->alsoOn(Event::GotFocus, [&ctx, n] { ctx.memos.of<CurrentUnit>().slot = n; });
+    }
+  }
+}
+
+}  // namespace
+
+void nextunitmenu_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const int from = ctx.memos.of<CurrentUnit>().slot;
+  int next = from % kSlotCount + 1;
+  for (int step = 1; step <= kSlotCount; ++step) {
+    const int n = (from + step - 1) % kSlotCount + 1;
+    if (!s.slots[n].isFree()) {
+      next = n;
+      break;
+    }
+  }
+  ctx.memos.of<CurrentUnit>().slot = next;
+  s.slots[next].CallsignID.setFocus();
+}
+
+void highcontrastmenu_Click(Context& ctx) { ctx.state.highcontrastmenu.setChecked(!ctx.state.highcontrastmenu.checked()); }
+
+int textSizePercent(const MainWindowState& state) {
+  for (const TextSize& size : kTextSizes) {
+    if ((state.*size.entry).checked()) return size.percent;
+  }
+  return 100;
+}
+
+void chooseTextSize(MainWindowState& state, int percent) {
+  bool known = false;
+  for (const TextSize& size : kTextSizes) known = known || size.percent == percent;
+  if (!known) percent = 100;
+  for (const TextSize& size : kTextSizes) (state.*size.entry).setChecked(size.percent == percent);
+}
+
 void mirrorSlotTable(MainWindowState& state) {
   Interest interest{.attrs = {Attr::Visible, Attr::Text, Attr::BackColor, Attr::ForeColor}, .fields = {&state.Form2}};
   for (int n = 1; n <= kSlotCount; ++n) {
@@ -192,6 +249,12 @@ void installWindowHandlers(Context& ctx) {
   onClick(ctx, s.AboutMenu, AboutMenu_Click);
   onClick(ctx, s.pgmhelp, pgmhelp_Click);
   onClick(ctx, s.setconfiguraiton, setconfiguraiton_Click);
+  onClick(ctx, s.nextunitmenu, nextunitmenu_Click);
+  onClick(ctx, s.highcontrastmenu, highcontrastmenu_Click);
+  for (const TextSize& size : kTextSizes) {
+    (s.*size.entry).on(Event::Click, [&s, percent = size.percent] { chooseTextSize(s, percent); });
+  }
+  followCurrentUnit(ctx);
   mirrorSlotTable(s);
 }
 

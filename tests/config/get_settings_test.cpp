@@ -9,6 +9,7 @@
 #include "platform/secret_protector.h"
 #include "tracking/units.h"
 #include "support/fakes.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 82u);
+  ASSERT_EQ(lines.size(), 84u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -116,7 +117,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 82u);
+  EXPECT_EQ(lineCount(written), 84u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -293,6 +294,30 @@ TEST_F(SettingsTest, FollowingTheUnitsOnAprsIsIsOnlyForFilesThatSayHow) {
     EXPECT_NE(saved().find(std::string("\"TELNETFOLLOWUNITS\",") + (c.follows ? "#TRUE#" : "#FALSE#")),
               std::string::npos)
         << c.what;
+  }
+}
+
+// The look the operator chose comes back at the next start; a text size the menu does not offer
+// (a hand-edited file) is drawn at 100 %, never at a size the layout was not checked for.
+TEST_F(SettingsTest, TheHighContrastAndTheTextSizeComeBack) {
+  const struct {
+    const char* what;
+    ConfigText file;
+    bool highContrast;
+    int percent;
+  } cases[] = {
+      {"a file from before the records", ConfigText().without("HIGHCONTRAST").without("TEXTSIZE"), false, 100},
+      {"high contrast at 150 %", ConfigText().record("HIGHCONTRAST", "#TRUE#").record("TEXTSIZE", "150"), true, 150},
+      {"200 %", ConfigText().record("TEXTSIZE", "200"), false, 200},
+      {"a size not offered", ConfigText().record("TEXTSIZE", "175"), false, 100},
+  };
+  for (const auto& c : cases) {
+    state.highcontrastmenu.setChecked(false);
+    chooseTextSize(state, 100);
+    load(c.file.text());
+    EXPECT_EQ(state.highcontrastmenu.checked(), c.highContrast) << c.what;
+    EXPECT_EQ(textSizePercent(state), c.percent) << c.what;
+    EXPECT_NE(saved().find("\"TEXTSIZE\"," + std::to_string(c.percent) + "\r\n"), std::string::npos) << c.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "config/config_layout.h"
 #include "config/password.h"
 #include "support/test_world.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 namespace {
@@ -91,6 +92,8 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.takca = "/home/operator/tak/truststore.pem";
   state.takkeypassword = "atakatak";
   state.taktype[3] = "a-f-G-U-i-s";
+  state.highcontrastmenu.setChecked(true);
+  chooseTextSize(state, 150);
 
   savesettings(ctx);
 
@@ -147,7 +150,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 82u);
+  ASSERT_EQ(lines.size(), 84u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -156,7 +159,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 82u);
+  ASSERT_EQ(lines.size(), 84u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -275,7 +278,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 67u);
+  EXPECT_EQ(configRecords().size(), 69u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 
