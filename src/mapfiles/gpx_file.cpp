@@ -11,12 +11,14 @@
 //            |         |                  `- callsign, or the slot label in tactical mode
 //            `---------`- last position, as the track file holds it
 //   <trk><name>N0CALL</name><desc>Slot A</desc><number>1</number><trkseg>
-//   <trkpt lat="45.49" lon="-122.6701"/>
-//   <trkpt lat="45.5" lon="-122.6765"/>
+//   <trkpt lat="45.49" lon="-122.6701"><time>2026-12-15T14:29:05Z</time></trkpt>
+//   <trkpt lat="45.5" lon="-122.6765"><time>2026-12-15T14:30:05Z</time></trkpt>
+//                                          `- when the report was heard, UTC
 //   </trkseg></trk>
 //   </gpx>
 #include <string>
 
+#include "common/datetime.h"
 #include "mapfiles/unit_map_files.h"
 #include "window/station_slot.h"
 
@@ -45,7 +47,9 @@ class GpxFormat final : public UnitDocumentFormat {
     return "<trk><name>" + xmlText(unit.name) + "</name><desc>Slot " + slotLetter(unit.slot) + "</desc><number>" +
            std::to_string(unit.slot) + "</number><trkseg>\r\n";
   }
-  std::string trackPoint(const UnitPosition& point) const override { return "<trkpt " + latLon(point) + "/>\r\n"; }
+  std::string trackPoint(const UnitMapPoint& point) const override {
+    return "<trkpt " + latLon(point.at) + "><time>" + utcStamp(point.heardUtc) + "</time></trkpt>\r\n";
+  }
   std::string trackTrailer() const override { return "</trkseg></trk>\r\n"; }
   std::string documentEnd() const override { return "</gpx>\r\n"; }
 };

@@ -1,5 +1,5 @@
 // KML 2.2 file pinplot.kml for Google Earth: one style per slot in the slot's colour, the units' last
-// positions as points, then one line per slot with the points of its track file pinplotIDn.plt.
+// positions as points, then one line per slot with the points of its unit's track.
 // UTF-8, CR LF. KML colours are alpha, blue, green, red: "ff" and the slot's colour code (which
 // is blue-green-red already) with its leading zeros. The blank lines after the points and inside
 // a line's coordinates are the room the next reports are written into.
@@ -67,7 +67,7 @@ class KmlFormat final : public UnitDocumentFormat {
     return "<Placemark><name>" + xmlText(unit.name) + "</name><styleUrl>" + styleOf(unit.slot) +
            "</styleUrl><LineString><tessellate>1</tessellate><coordinates>\r\n";
   }
-  std::string trackPoint(const UnitPosition& point) const override { return coordinates(point) + "\r\n"; }
+  std::string trackPoint(const UnitMapPoint& point) const override { return coordinates(point.at) + "\r\n"; }
   std::string trackTrailer() const override { return "</coordinates></LineString></Placemark>\r\n"; }
   std::string documentEnd() const override { return "</Document></kml>\r\n"; }
 };

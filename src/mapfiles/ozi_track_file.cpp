@@ -83,6 +83,8 @@ void trackFileStage(SaveRun& run) {
   AppendFile plt(dir, name);
   const std::string header = trackHeader(run.records.ozicolor, station);
   appendStatements(run, plt, &header, {&run.records.pltstring});
+  if (plt.written().ends_with(run.records.pltstring + std::string(kLineEnd))) run.trackRecordSlot = slot;
+  run.trackFileStarted = !plt.existedBeforeOpen();
 }
 
 }  // namespace pinplot

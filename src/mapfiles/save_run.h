@@ -23,6 +23,8 @@ struct SaveRun {
   bool duplicate = false;  // the report equals the last saved line
   bool failed = false;     // a statement of this run failed
   std::string failedFile;  // the first data file a statement failed on
+  int trackRecordSlot = 0;        // the slot whose track file got the report's record; 0: none did
+  bool trackFileStarted = false;  // that track file was started anew for it
 
   template <class Work>
   bool statement(Work&& work) {

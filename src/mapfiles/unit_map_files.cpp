@@ -1,43 +1,40 @@
-// Keeps pinplot.gpx and pinplot.kml in step with the track files pinplotID1.plt to pinplotID8.plt.
+// Keeps pinplot.gpx and pinplot.kml in step with the units' tracks as the track files
+// pinplotID1.plt to pinplotID8.plt hold them.
 //
-// After each report written to a track file the stage checks that the track files are as it left
-// them but for the one record just appended to the report's slot (device, inode and size of each,
-// by one directory lookup apiece). Then it only appends the new point to that slot's track in each
-// file and rewrites the last positions at the file's head (see sectioned_file.h), so a report costs
-// the same however long the tracks are. Otherwise (the first report, a track file started anew for
-// another station, a file deleted or edited, a changed name) it reads the track files and writes
-// both files whole.
+// The stage keeps each slot's points as its track file got them: the position texts of the
+// report (so the files write "45.5200" as the track file does), the report's time (the unit's
+// last-heard instant) and the station the track file was started for. A point joins when the
+// track file stage appended its record; a track file started anew (another station, or the file
+// gone, as after a Fresh Start) starts the slot's points anew. A track file edited by hand is not
+// read back. When the program starts, the points are taken from the units' tracks as restored
+// from pinplot.units, their texts written from the degrees.
+//
+// Each report then only appends the new point to that slot's track in each file and rewrites the
+// last positions at the file's head (see sectioned_file.h), so a report costs the same however
+// long the tracks are. Otherwise (the first report, a track started anew, a changed name, a file
+// deleted or edited) both files are written whole from the points kept.
 #include "mapfiles/unit_map_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <functional>
+#include <deque>
 #include <optional>
+#include <string>
 
-#include "common/comma_fields.h"
 #include "common/error.h"
-#include "common/files.h"
 #include "common/numbers.h"
 #include "common/text.h"
-#include "mapfiles/map_file_cache.h"
 #include "mapfiles/records.h"
 #include "mapfiles/save_run.h"
 #include "mapfiles/sectioned_file.h"
+#include "platform/clock.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 
 namespace {
 
-constexpr std::size_t kTrackHeaderLines = 6;
-constexpr std::size_t kOwnerLine = 5;
-constexpr std::size_t kOwnerField = 4;
-constexpr std::size_t kTimeField = 7;
 constexpr const char* kLiveLinkFile = "pinplot-live.kml";
-
-std::string trackFileName(int slot) { return "pinplotID" + std::to_string(slot) + ".plt"; }
+constexpr std::int64_t kSecondsPerDay = 86400;
 
 bool inRange(double value, double limit) { return value >= -limit && value <= limit; }
 
@@ -57,58 +54,44 @@ std::optional<UnitPosition> positionOf(std::string_view latitude, std::string_vi
   return UnitPosition{std::string(latitude), std::string(longitude)};
 }
 
-// Calls `visit` with each line of the named file, read in pieces so that a long file is never held
-// whole; the file's stamp, or nothing when there is no such file.
-std::optional<FileStamp> forEachLineOfFile(const WorkDir& dir, std::string_view name,
-                                           const std::function<void(std::string_view)>& visit) {
-  const int fd = dir.openExisting(name, O_RDONLY);
-  if (fd < 0 && errno == ENOENT) return std::nullopt;
-  if (fd < 0) throwForErrno(errno);
-  const std::optional<FileStamp> stamp = stampOfDescriptor(fd);
-  std::string carried;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throwForErrno(error);
-    }
-    if (n == 0) break;
-    carried.append(chunk, static_cast<std::size_t>(n));
-    const std::size_t end = carried.rfind('\n');  // whole lines only: a CR LF is never split
-    if (end == std::string::npos) continue;
-    forEachLine(std::string_view(carried).substr(0, end + 1), visit);
-    carried.erase(0, end + 1);
-  }
-  ::close(fd);
-  forEachLine(carried, visit);
-  return stamp;
+std::string twoDigits(std::int64_t value) {
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+// The wall clock's "hh:mm" of an instant, at the clock's present offset from UTC.
+std::string wallClockMinute(std::int64_t utcSeconds, const ClockReading& now) {
+  const std::int64_t wallSeconds = now.local.hour * 3600 + now.local.minute * 60 + now.local.second;
+  const std::int64_t offset = wallSeconds - now.utcSeconds % kSecondsPerDay;
+  const std::int64_t ofDay = ((utcSeconds + offset) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+  return twoDigits(ofDay / 3600) + ":" + twoDigits(ofDay / 60 % 60);
 }
 
 struct SlotTrack {
-  std::optional<FileStamp> stamp;  // of the track file as last read or followed; none: no file
-  std::string station;             // the station the track file was started for
-  std::optional<UnitPosition> last;
-  std::string heard;               // the time of the last point, "hh:mm"
+  std::string station;  // the station the track file was started for
+  std::deque<UnitMapPoint> points;  // oldest first, at most kTrackLimit
+  std::string heard;    // the time of the last point, "hh:mm"
+
+  void add(UnitMapPoint point, std::string time) {
+    points.push_back(std::move(point));
+    while (points.size() > kTrackLimit) points.pop_front();
+    heard = std::move(time);
+  }
 };
 
-// Reads a track file: its station, its points (each handed to `point`) and its last point.
-SlotTrack readTrackFile(const WorkDir& dir, int slot, const std::function<void(const UnitPosition&)>& point) {
+// A restored unit's track as the stage keeps it; the report being written, already in the
+// unit's track, is left for the stage to add with its own texts.
+SlotTrack trackOfUnit(const Unit& unit, bool reporting, const ClockReading& now) {
   SlotTrack track;
-  std::size_t lineNumber = 0;
-  track.stamp = forEachLineOfFile(dir, trackFileName(slot), [&](std::string_view line) {
-    ++lineNumber;
-    if (lineNumber == kOwnerLine) track.station = fieldAt(readCommaFields(line), kOwnerField);
-    if (lineNumber <= kTrackHeaderLines) return;
-    const std::vector<std::string> fields = readCommaFields(line);
-    if (const std::optional<UnitPosition> position = positionOf(fieldAt(fields, 1), fieldAt(fields, 2))) {
-      track.last = *position;
-      track.heard = fieldAt(fields, kTimeField);
-      if (point) point(*position);
+  if (!unit.tracked || unit.track.empty()) return track;
+  track.station = blanksTrimmed(unit.callsign);
+  std::size_t count = unit.track.size();
+  if (reporting && unit.track.back().heardUtc == unit.heardUtc) --count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TrackPoint& p = unit.track[i];
+    if (const std::optional<UnitPosition> at = positionOf(numberText(p.at.latitude), numberText(p.at.longitude))) {
+      track.add({*at, p.heardUtc}, wallClockMinute(p.heardUtc, now));
     }
-  });
+  }
   return track;
 }
 
@@ -120,53 +103,32 @@ struct UnitDocument {
   std::vector<int> trackSlots;  // the slots whose tracks the file holds, in order
 };
 
-// What the stage knows of the track files and its own files between reports.
+// The slots' points and the stage's own files, kept between reports.
 struct UnitMapFiles {
   bool known = false;
   std::array<SlotTrack, kSlotCount + 1> slots;
   SlotNames names;
+  bool filesCurrent = false;  // the files hold every point kept (the menu entry was on throughout)
   UnitDocument gpx{gpxFormat(), {"pinplot.gpx", "pinplotGPX.tmp"}, {}};
   UnitDocument kml{kmlFormat(), {"pinplot.kml", "pinplotKML.tmp"}, {}};
 
-  void readTrackFiles(const WorkDir& dir) {
-    known = false;
-    for (int n = 1; n <= kSlotCount; ++n) slots[n] = readTrackFile(dir, n, {});
+  void takeUnitsTracks(const Units& units, int reportSlot, const ClockReading& now) {
+    for (int n = 1; n <= kSlotCount; ++n) slots[n] = trackOfUnit(units[n], n == reportSlot, now);
     known = true;
-  }
-
-  // Whether the track files are as last seen but for `record` appended to the slot's file; the
-  // slot then takes the report's position as its last one.
-  bool follow(const WorkDir& dir, int slot, const UnitPosition* position, const std::string& heard,
-              const std::string& record) {
-    if (!known || slot == 0 || !slots[slot].stamp) return false;
-    for (int n = 1; n <= kSlotCount; ++n) {
-      const std::optional<FileStamp> now = stampOfName(dir, trackFileName(n));
-      if (n != slot && now != slots[n].stamp) return false;
-      if (n == slot && !grewByRecord(slots[n].stamp, now, record)) return false;
-      if (n == slot) slots[n].stamp = now;
-    }
-    if (position) {
-      slots[slot].last = *position;
-      slots[slot].heard = heard;
-    }
-    return true;
-  }
-
-  static bool grewByRecord(const std::optional<FileStamp>& before, const std::optional<FileStamp>& now,
-                           const std::string& record) {
-    return before && now && now->device == before->device && now->inode == before->inode &&
-           now->size == before->size + static_cast<std::int64_t>(record.size() + 2);
   }
 
   std::vector<int> slotsWithPoints() const {
     std::vector<int> withPoints;
     for (int n = 1; n <= kSlotCount; ++n) {
-      if (slots[n].last) withPoints.push_back(n);
+      if (!slots[n].points.empty()) withPoints.push_back(n);
     }
     return withPoints;
   }
 
-  UnitEntry entry(int n) const { return {n, names[n], slots[n].last.value_or(UnitPosition{}), slots[n].heard}; }
+  UnitEntry entry(int n) const {
+    const SlotTrack& track = slots[n];
+    return {n, names[n], track.points.empty() ? UnitPosition{} : track.points.back().at, track.heard};
+  }
 
   std::vector<UnitEntry> entries() const {
     std::vector<UnitEntry> all;
@@ -182,7 +144,7 @@ SlotNames namesOf(const MainWindowState& s, const std::array<SlotTrack, kSlotCou
   return names;
 }
 
-// The whole file from the track files: the head, one track per slot with points, the end.
+// The whole file from the points kept: the head, one track per slot with points, the end.
 void writeWhole(UnitDocument& doc, const UnitMapFiles& memo, const WorkDir& dir) {
   const UnitDocumentFormat& format = doc.format;
   std::vector<SectionSource> sections;
@@ -191,7 +153,7 @@ void writeWhole(UnitDocument& doc, const UnitMapFiles& memo, const WorkDir& dir)
   for (const int n : doc.trackSlots) {
     sections.push_back({[&, n](FileSink& sink) {
                           sink.write(format.trackLead(memo.entry(n)));
-                          readTrackFile(dir, n, [&](const UnitPosition& p) { sink.write(format.trackPoint(p)); });
+                          for (const UnitMapPoint& p : memo.slots[n].points) sink.write(format.trackPoint(p));
                         },
                         format.trackTrailer()});
   }
@@ -209,7 +171,7 @@ std::optional<std::size_t> sectionOfSlot(const UnitDocument& doc, int slot) {
 // The report's point appended to its slot's track and the head rewritten, when the file is as
 // last left and already holds the slot's track; otherwise the whole file.
 void bringUpToDate(UnitDocument& doc, const UnitMapFiles& memo, const WorkDir& dir, int followedSlot,
-                   const UnitPosition* point) {
+                   const UnitMapPoint* point) {
   const std::optional<std::size_t> section = followedSlot ? sectionOfSlot(doc, followedSlot) : std::nullopt;
   if (!section || !doc.file.intact(dir, doc.trackSlots.size() + 2)) {
     writeWhole(doc, memo, dir);
@@ -229,22 +191,36 @@ void writeLiveLink(const WorkDir& dir) {
 
 void unitMapFilesStage(SaveRun& run) {
   const MainWindowState& s = run.state();
-  if (!s.menucreatemapfilegpxkml.checked()) return;
   const WorkDir& dir = run.dir();
   UnitMapFiles& memo = run.ctx.memos.of<UnitMapFiles>();
-  const int slot = s.slots.find(run.report.station);
-  const std::optional<UnitPosition> point = positionOf(run.report.latitude, run.report.longitude);
-  const UnitPosition* reported = point ? &*point : nullptr;
+  const Units& units = unitsOf(run.ctx);
+  const int slot = run.trackRecordSlot;
   bool followed = false;
+  std::optional<UnitMapPoint> point;
   run.statement([&] {
-    followed = memo.follow(dir, slot, reported, run.records.reporttime, run.records.pltstring) && namesOf(s, memo.slots) == memo.names;
+    const ClockReading now = run.ctx.platform.clock().now();
+    if (!memo.known) memo.takeUnitsTracks(units, run.report.slot, now);
+    if (slot == 0) return;
+    SlotTrack& track = memo.slots[slot];
+    followed = !run.trackFileStarted && !track.points.empty();
+    if (run.trackFileStarted) track = SlotTrack{std::string(blanksTrimmed(run.report.station)), {}, {}};
+    if (const std::optional<UnitPosition> at = positionOf(run.report.latitude, run.report.longitude)) {
+      point = UnitMapPoint{*at, units[slot].heardUtc};
+      track.add(*point, run.records.reporttime);
+    }
   });
-  if (!followed) {
-    run.statementOn(trackFileName(slot == 0 ? 1 : slot), [&] { memo.readTrackFiles(dir); });
-    run.statement([&] { memo.names = namesOf(s, memo.slots); });
+  if (!s.menucreatemapfilegpxkml.checked()) {
+    memo.filesCurrent = false;
+    return;
   }
+  run.statement([&] {
+    const SlotNames names = namesOf(s, memo.slots);
+    followed = followed && memo.filesCurrent && names == memo.names;
+    memo.filesCurrent = true;
+    memo.names = names;
+  });
   for (UnitDocument* doc : {&memo.gpx, &memo.kml}) {
-    run.statementOn(doc->file.name(), [&] { bringUpToDate(*doc, memo, dir, followed ? slot : 0, reported); });
+    run.statementOn(doc->file.name(), [&] { bringUpToDate(*doc, memo, dir, followed ? slot : 0, point ? &*point : nullptr); });
   }
   run.statementOn(kLiveLinkFile, [&] { writeLiveLink(dir); });
 }

@@ -1,11 +1,12 @@
 // The map files that today's map software reads: pinplot.gpx (GPX 1.1) and pinplot.kml with its
-// network link pinplot-live.kml (KML 2.2). Each holds one track per slot (the points of its
-// OziExplorer track file pinplotIDn.plt) and one point per unit at its last position, named as the
-// other map files name it (the callsign, or the slot label in tactical mode). Each format, in its
-// own file, says how its pieces are written; the stage in unit_map_files.cpp keeps them in step
-// with the track files.
+// network link pinplot-live.kml (KML 2.2). Each holds one track per slot (the unit's points as its
+// OziExplorer track file pinplotIDn.plt got them) and one point per unit at its last position,
+// named as the other map files name it (the callsign, or the slot label in tactical mode). Each
+// format, in its own file, says how its pieces are written; the stage in unit_map_files.cpp keeps
+// them in step with the units' tracks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct SaveRun;
 struct UnitPosition {
   std::string latitude;
   std::string longitude;
+};
+
+// A point of a track: where, and when the report was heard (UTC seconds since 1970).
+struct UnitMapPoint {
+  UnitPosition at;
+  std::int64_t heardUtc = 0;
 };
 
 struct UnitEntry {
@@ -34,7 +41,7 @@ class UnitDocumentFormat {
   virtual ~UnitDocumentFormat() = default;
   virtual std::string head(const std::vector<UnitEntry>& units) const = 0;
   virtual std::string trackLead(const UnitEntry& unit) const = 0;
-  virtual std::string trackPoint(const UnitPosition& point) const = 0;
+  virtual std::string trackPoint(const UnitMapPoint& point) const = 0;
   virtual std::string trackTrailer() const = 0;
   virtual std::string documentEnd() const = 0;
 };

@@ -146,8 +146,8 @@ TEST(SaveFilesFaults, ADataFileThatIsADirectoryIsRecordedAndTheRestWritten) {
       {"pinplotNGTOPO.txt", {75, 75, 52}, "pinplotNGTOPOnow.txt"},
       {"pinplotSA5now.txt", {75, 75}, "pinplotNGTOPOnow.txt"},      // read, replace
       {"pinplotNGTOPOnow.txt", {75, 75}, "pinplotNGTOPO.txt"},       // read, replace
-      // owner check, open, write; the GPX and KML stage reading the track files
-      {"pinplotID1.plt", {75, 75, 52, 75}, "pinplotSA5.txt"},
+      // owner check, open, write (the GPX and KML files keep the point out)
+      {"pinplotID1.plt", {75, 75, 52}, "pinplotSA5.txt"},
       {"pinplot.wpt", {75, 52}, "pinplotID1.plt"},
       {"pinplot.olt", {75, 52}, "pinplotNGTOPOnowCall.txt"},
   };

@@ -12,6 +12,7 @@
 #include "mapfiles/records.h"
 #include "mapfiles/writer_support.h"
 #include "support/map_readback.h"
+#include "tracking/units.h"
 
 namespace pinplot::testing {
 namespace {
@@ -78,15 +79,83 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                    interleaved(w, 4);
                  }},
-        Scenario{"a track file appended to by hand is read again, not followed blindly",
+        Scenario{"a report whose track record could not be written is kept out of the map files too",
                  [](Writer& w) {
                    interleaved(w, 3);
-                   w.world.dir.appendText("pinplotID2.plt", "45.1, -122.1,0,   -777,, ,10:00\r\n");
-                   w.reportAndSave(1, "N0CALL", "45.2", "-122.2");
+                   const fs::path track = w.world.root / "pinplotID2.plt";
+                   fs::rename(track, w.world.root / "aside.plt");
+                   fs::create_directory(track);
                    w.reportAndSave(2, "K7ABC-9", "45.3", "-122.3");
-                   // The hand-added point is not the newest position the Street Atlas file knows.
+                   fs::remove(track);
+                   fs::rename(w.world.root / "aside.plt", track);
+                   w.reportAndSave(1, "N0CALL", "45.2", "-122.2");
                    w.reportAndSave(2, "K7ABC-9", "45.4", "-122.4");
                  }}));
+
+// gpsbabel's "hh:mm" of a track point's time, to set beside the track file's time field.
+std::vector<std::string> minutesOf(const std::vector<std::string>& times) {
+  std::vector<std::string> minutes;
+  for (const std::string& t : times) minutes.push_back(t.substr(11, 5));
+  return minutes;
+}
+
+std::vector<std::string> trackFileMinutes(const Writer& w, int slot) {
+  std::vector<std::string> minutes;
+  const std::vector<std::string> lines = w.lines("pinplotID" + std::to_string(slot) + ".plt");
+  for (std::size_t i = 6; i < lines.size(); ++i) minutes.push_back(lines[i].substr(lines[i].rfind(',') + 1));
+  return minutes;
+}
+
+TEST(UnitMapFiles, TrackPointsCarryTheTimeTheirReportWasHeard) {
+  Writer w;
+  const struct {
+    int slot;
+    const char* station;
+    const char* lat;
+  } reports[] = {{1, "N0CALL", "45.5"}, {2, "K7ABC-9", "45.6"}, {1, "N0CALL", "45.51"}, {1, "N0CALL", "45.51"}};
+  for (const auto& r : reports) {
+    w.reportAndSave(r.slot, r.station, r.lat, "-122.6");
+    w.world.clock.advanceSeconds(95);
+  }
+  const ReadBack back = readWithGpsbabel(w.world.root / "pinplot.gpx", "gpx");
+  // Slot A's points, then slot B's; a report at the same place is a point of its own, as in the
+  // track file.
+  EXPECT_EQ(back.trackTimes, (std::vector<std::string>{"2026/12/15 14:30:05", "2026/12/15 14:33:15",
+                                                       "2026/12/15 14:34:50", "2026/12/15 14:31:40"}));
+  std::vector<std::string> fileMinutes = trackFileMinutes(w, 1);
+  for (const std::string& m : trackFileMinutes(w, 2)) fileMinutes.push_back(m);
+  EXPECT_EQ(minutesOf(back.trackTimes), fileMinutes);  // the clock is on UTC
+  expectAgreesWithTrackFiles(w.world.root);
+}
+
+// The program started again: the points of the tracks before it come from the units restored
+// (their texts written from the degrees), the new report's from its own texts.
+TEST(UnitMapFiles, AfterARestartTheTracksAreTheRestoredUnitsTracks) {
+  Writer w;
+  w.reportAndSave(1, "N0CALL", "45.5000", "-122.6000");
+  w.world.clock.advanceSeconds(60);
+  w.reportAndSave(1, "N0CALL", "45.5100", "-122.6100");
+  const std::int64_t before = w.world.clock.now().utcSeconds;
+  Unit unit;
+  unit.callsign = "N0CALL";
+  unit.tracked = true;
+  unit.heardUtc = before;
+  unit.track = {{{45.5, -122.6}, before - 60}, {{45.51, -122.61}, before}};
+  w.world.memos = Memos{};
+  unitsOf(w.world.ctx).restore(1, unit);
+  w.world.clock.advanceSeconds(60);
+  w.reportAndSave(1, "N0CALL", "45.5200", "-122.6200");
+
+  const std::string gpx = w.world.file("pinplot.gpx");
+  for (const char* point : {"<trkpt lat=\"45.5\" lon=\"-122.6\"><time>2026-12-15T14:30:05Z</time></trkpt>",
+                            "<trkpt lat=\"45.51\" lon=\"-122.61\"><time>2026-12-15T14:31:05Z</time></trkpt>",
+                            "<trkpt lat=\"45.5200\" lon=\"-122.6200\"><time>2026-12-15T14:32:05Z</time></trkpt>"}) {
+    EXPECT_NE(gpx.find(point), std::string::npos) << point;
+  }
+  EXPECT_NE(gpx.find("<wpt lat=\"45.5200\" lon=\"-122.6200\"><name>N0CALL</name><desc>A 14:32</desc>"),
+            std::string::npos);
+  expectAgreesWithTrackFiles(w.world.root);
+}
 
 TEST(UnitMapFiles, LiveLinkRefreshesFromTheKmlEveryTenSeconds) {
   Writer w;

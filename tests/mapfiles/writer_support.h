@@ -8,11 +8,13 @@
 
 #include <optional>
 
+#include "common/datetime.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "decode/report.h"
 #include "mapfiles/mapfiles.h"
 #include "support/test_world.h"
+#include "tracking/units.h"
 
 namespace pinplot::testing {
 
@@ -47,6 +49,9 @@ struct Writer {
     current.latitudeDegrees = strictNumber(lat);
     current.longitudeDegrees = strictNumber(lon);
     current.slot = slot;
+    // As the last-heard step does: the report's time is the unit's.
+    const ClockReading now = world.clock.now();
+    unitsOf(world.ctx).setHeard(slot, minutesSinceEpoch(now.utcSeconds), generalDateTime(now.local), now.utcSeconds);
     records = makestrings(world.ctx, current);
   }
 

@@ -69,6 +69,7 @@ struct ReadBack {
   std::vector<Coordinates> waypoints;
   std::vector<std::string> waypointNames;
   std::vector<Coordinates> trackPoints;  // every track's points, in order
+  std::vector<std::string> trackTimes;   // their times as gpsbabel gives them, "2026/12/15 14:30:05"
   int tracks = 0;
 };
 
@@ -85,9 +86,11 @@ inline ReadBack readWithGpsbabel(const std::filesystem::path& file, const std::s
     back.waypointNames.push_back(name);
   }
   const std::vector<std::string> points = textLines(commandOutput(in + " -t -o unicsv -F -"));
+  const bool timed = !points.empty() && points[0].find(",Date,Time") != std::string::npos;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const std::vector<std::string> f = csvFields(points[i]);
     back.trackPoints.emplace_back(f.at(1), f.at(2));
+    if (timed) back.trackTimes.push_back(f.at(3) + " " + f.at(4));
   }
   for (const std::string& line : textLines(commandOutput(in + " -o gpx -F -"))) {
     if (line.find("<trk>") != std::string::npos) ++back.tracks;
@@ -152,6 +155,8 @@ inline void expectAgreesWithTrackFiles(const std::filesystem::path& root) {
     const ReadBack back = readWithGpsbabel(root / (std::string("pinplot.") + format), format);
     EXPECT_EQ(back.tracks, tracks.tracks);
     EXPECT_EQ(back.trackPoints, tracks.points);
+    // Every GPX track point carries its time; KML lines carry none.
+    EXPECT_EQ(back.trackTimes.size(), std::string(format) == "gpx" ? tracks.points.size() : 0u);
     EXPECT_EQ(std::multiset<Coordinates>(back.waypoints.begin(), back.waypoints.end()), tracks.lastPoints);
   }
 }
