@@ -113,7 +113,7 @@ int alertSlot(Context& ctx, const CotEvent& e) {
 }
 
 // `already`: the unit's emergency was raised before this alert, so the operator is not called
-// again.
+// again. (The desktop note follows the unit's emergency, see tracking/emergency.cpp.)
 void raiseAlert(Context& ctx, int n, const std::string& what, bool already) {
   MainWindowState& s = ctx.state;
   const StationSlot& slot = s.slots[n];
@@ -122,12 +122,7 @@ void raiseAlert(Context& ctx, int n, const std::string& what, bool already) {
   ctx.errors.step(kEmergencyMarker, [&] { s.PGMmessage.setText(line); });
   ctx.errors.step(kEmergencyMarker, [&] { journalEvent(ctx, "alert", line); });
   if (already) return;
-  ctx.errors.step(kEmergencyMarker, [&] {
-    ctx.platform.sound().beep();
-    ctx.platform.notifier().notify({.summary = "EMERGENCY: " + callsign,
-                                    .body = std::string("Unit ") + slot.letter + " asks for help (TAK " + what + ")",
-                                    .urgency = Urgency::Critical});
-  });
+  ctx.errors.step(kEmergencyMarker, [&] { ctx.platform.sound().beep(); });
 }
 
 bool takeAlert(Context& ctx, const CotEvent& e) {
@@ -137,11 +132,12 @@ bool takeAlert(Context& ctx, const CotEvent& e) {
   const bool already = unitsOf(ctx)[n].emergency;
   TakSession& tak = takSession(ctx);
   tak.feeding = true;
-  if (raised) raiseEmergency(ctx, n);
+  const std::string what = e.emergencyType.empty() ? "alert" : e.emergencyType;
+  if (raised) raiseEmergency(ctx, n, "TAK " + what);
   else clearEmergency(ctx, n);
   tak.feeding = false;
   if (raised) {
-    raiseAlert(ctx, n, e.emergencyType.empty() ? "alert" : e.emergencyType, already);
+    raiseAlert(ctx, n, what, already);
   } else {
     journalEvent(ctx, "alert", "EMERGENCY cancelled by TAK: " + unitsOf(ctx)[n].callsign);
   }

@@ -3,13 +3,15 @@
 // A Mic-E report whose message code is Emergency (no message bit in its destination):
 //   unit in a slot  the last-heard box shows "EMERGENCY", red on white, blinking once a second,
 //                   until the operator clicks it; the status line; a beep whatever the sound
-//                   switch says; the journal; the Unit Plot's mark (it reads the slot); a desktop
-//                   note at critical urgency
+//                   switch says; the journal; the Unit Plot's mark (it reads the unit); a desktop
+//                   note at critical urgency, once when the unit's emergency is raised (also when
+//                   a restart brings back an emergency the operator had not cleared)
 //   any other       the status line and the journal
 // A unit turning overdue: a desktop note at normal urgency.
 //
 //   status line and journal:  EMERGENCY: KF7ABC-9 (A, Engine 3) at 45.5298 -122.6678
 //   desktop note:             "EMERGENCY: KF7ABC-9"  "Unit A (Engine 3) asks for help at 45.5298 -122.6678"
+//                             "EMERGENCY: BRAVO"     "Unit A asks for help (TAK 911 Alert)"     raised by TAK
 //                             "Overdue: KF7ABC-9"    "Unit A (Engine 3) not heard for 30 minutes; last at 45.5298, -122.6678"
 #include <string>
 #include <utility>
@@ -72,12 +74,26 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
   return line + " at " + positionText(report);
 }
 
-void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
+void markSlot(Context& ctx, StationSlot& slot) {
   raiseEmergency(ctx, slot.number);
   ctx.platform.sound().beep();
-  ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
-                                  .body = unitNaming(slot) + " asks for help at " + positionText(report),
-                                  .urgency = Urgency::Critical});
+}
+
+std::string positionText(const Unit& unit) {
+  if (!unit.position) return unit.storedLocation;
+  return fourDecimal(unit.position->latitude) + " " + fourDecimal(unit.position->longitude);
+}
+
+// The desktop note of a unit whose emergency was raised.
+void notifyEmergency(Context& ctx, const Units& units, const UnitChange& change) {
+  if (!change.has(Aspect::Emergency) || !units[change.slot].emergency) return;
+  const Unit& unit = units[change.slot];
+  ctx.errors.step(kEmergencyMarker, [&] {
+    const std::string how = unit.emergencyBy.empty() ? " at " + positionText(unit) : " (" + unit.emergencyBy + ")";
+    ctx.platform.notifier().notify({.summary = "EMERGENCY: " + unit.callsign,
+                                    .body = unitNaming(ctx.state.slots[change.slot]) + " asks for help" + how,
+                                    .urgency = Urgency::Critical});
+  });
 }
 
 // Half a second lit, half a second dark, for every slot that shows an emergency.
@@ -99,7 +115,7 @@ void noteEmergency(Context& ctx, const Report& report) {
   const std::string line = emergencyLine(report, slot);
   ctx.errors.step(kEmergencyMarker, [&] { s.PGMmessage.setText(line); });
   ctx.errors.step(kEmergencyMarker, [&] { journalEvent(ctx, "alert", line); });
-  if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot, report); });
+  if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot); });
 }
 
 void showEmergency(Context& ctx, int n, bool emergency) {
@@ -112,8 +128,8 @@ void showEmergency(Context& ctx, int n, bool emergency) {
   ctx.state.EmergencyBlinkTimer.setEnabled(true);
 }
 
-void raiseEmergency(Context& ctx, int n) {
-  unitsOf(ctx).setEmergency(n, true);
+void raiseEmergency(Context& ctx, int n, std::string by) {
+  unitsOf(ctx).setEmergency(n, true, std::move(by));
   showEmergency(ctx, n, true);
 }
 
@@ -146,6 +162,7 @@ void installEmergencyHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.EmergencyBlinkTimer.on(Event::Timer, [&ctx] { EmergencyBlinkTimer_Timer(ctx); });
   s.clearemergencymenu.on(Event::Click, [&ctx] { clearemergencymenu_Click(ctx); });
+  unitsOf(ctx).subscribe([&ctx](const Units& units, const UnitChange& change) { notifyEmergency(ctx, units, change); });
   for (int n = 1; n <= kSlotCount; ++n) {
     s.slots[n].CallIDLastHeard.alsoOn(Event::Click, [&ctx, n] { clearEmergency(ctx, n); });
   }

@@ -29,8 +29,9 @@ void captureallcallsigns(Context& ctx);
 // the desktop is told.
 void noteEmergency(Context& ctx, const Report& report);
 // Slot n's unit asks for help, or no longer does: set in the unit and shown in its last-heard box,
-// with the blinking, without telling anyone.
-void raiseEmergency(Context& ctx, int n);
+// with the blinking. The desktop note follows the unit's change; `by` names what raised it when
+// not the unit's own report ("TAK 911 Alert").
+void raiseEmergency(Context& ctx, int n, std::string by = {});
 void clearEmergency(Context& ctx, int n);
 // The first emergency shown, cleared from the keyboard (Stations menu).
 void clearemergencymenu_Click(Context& ctx);

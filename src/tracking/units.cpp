@@ -114,9 +114,10 @@ void Units::setMovement(int slot, Movement movement) {
   mark(slot, Aspect::Movement);
 }
 
-void Units::setEmergency(int slot, bool emergency) {
+void Units::setEmergency(int slot, bool emergency, std::string by) {
   if (at(slot).emergency == emergency) return;
   at(slot).emergency = emergency;
+  at(slot).emergencyBy = emergency ? std::move(by) : std::string();
   mark(slot, Aspect::Emergency);
 }
 

@@ -51,6 +51,7 @@ struct Unit {
 
   Movement movement = Movement::Quiet;
   bool emergency = false;
+  std::string emergencyBy;  // what raised the emergency when not the unit's own report ("TAK 911 Alert")
   bool overdue = false;
 
   std::string lastLine;  // the raw line of its last report
@@ -122,7 +123,8 @@ class Units {
   void setPosition(int slot, std::optional<GeoPoint> position, std::string storedLocation);
   void setHeard(int slot, std::int64_t minute, std::string shown, std::int64_t utc);
   void setMovement(int slot, Movement movement);
-  void setEmergency(int slot, bool emergency);
+  // `by`: what raised it, when not the unit's own report; kept until the emergency ends.
+  void setEmergency(int slot, bool emergency, std::string by = {});
   void setOverdue(int slot, bool overdue);
   void setLastLine(int slot, std::string line);
   void setMotion(int slot, std::optional<double> courseDegrees, std::optional<double> speedKnots,

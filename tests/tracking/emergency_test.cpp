@@ -8,6 +8,7 @@
 #include "decode/report.h"
 #include "pipeline/inspect_data_line.h"
 #include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "window/journal.h"
 #include "tracking/tracking_fixture.h"
 #include "unitplot/unit_plot.h"
@@ -96,6 +97,30 @@ TEST_F(EmergencyTest, AUnitInASlotIsMarkedEverywhereUntilTheOperatorClicksItsBox
   EXPECT_FALSE(state.EmergencyBlinkTimer.enabled());
   EXPECT_FALSE(plottedInEmergency(2));
   EXPECT_EQ(world.notifier.shown.size(), 1u);
+}
+
+// The note follows the unit's emergency: once when it is raised, whatever raised it (a report, or
+// a restart bringing back an emergency the operator had not cleared), not again while it stands.
+TEST_F(EmergencyTest, TheDesktopIsToldOncePerEmergencyRaised) {
+  inspectdataline(ctx, kEmergency, LineSource::Serial);
+  inspectdataline(ctx, kEmergency, LineSource::Serial);
+  EXPECT_EQ(world.notifier.shown.size(), 1u) << "the same emergency again";
+  slot(2).CallIDLastHeard.userClick();
+  inspectdataline(ctx, kEmergency, LineSource::Serial);
+  EXPECT_EQ(world.notifier.shown.size(), 2u) << "a new emergency after the operator cleared the last";
+
+  Unit restored;
+  restored.callsign = "W7ABC-3";
+  restored.tracked = true;
+  restored.emergency = true;
+  restored.position = GeoPoint{45.52, -122.68};
+  restored.storedLocation = "45.5200, -122.68";
+  slot(4).Teamname.setText("Medic 1");
+  unitsOf(ctx).restore(4, restored);
+  ASSERT_EQ(world.notifier.shown.size(), 3u);
+  EXPECT_EQ(world.notifier.shown[2].summary, "EMERGENCY: W7ABC-3");
+  EXPECT_EQ(world.notifier.shown[2].body, "Unit D (Medic 1) asks for help at 45.5200 -122.6800");
+  EXPECT_EQ(world.notifier.shown[2].urgency, Urgency::Critical);
 }
 
 TEST_F(EmergencyTest, AnotherStationInTheSlotEndsTheMark) {

@@ -107,7 +107,9 @@ TEST_F(TakIntakeTest, AnAlertRaisesTheUnitsEmergencyAndItsCancelClearsIt) {
   EXPECT_TRUE(unitsOf(ctx)[1].emergency);
   EXPECT_EQ(s.slots[1].CallIDLastHeard.caption(), kEmergencyCaption);
   EXPECT_NE(s.PGMmessage.text().find("EMERGENCY: BRAVO (A) by TAK 911 Alert"), std::string::npos);
-  EXPECT_EQ(ports.notifier.shown.size(), 1u);
+  ASSERT_EQ(ports.notifier.shown.size(), 1u);
+  EXPECT_EQ(ports.notifier.shown[0].summary, "EMERGENCY: BRAVO");
+  EXPECT_EQ(ports.notifier.shown[0].body, "Unit A asks for help (TAK 911 Alert)");
   mesh(alert("b-a-o-tbl", "ANDROID-123", "BRAVO-Alert"));  // the same alert again calls nobody
   EXPECT_EQ(ports.notifier.shown.size(), 1u);
   mesh(alert("b-a-o-can", "ANDROID-123", "BRAVO", true));
