@@ -1,7 +1,8 @@
 // The configuration file pinplot.cfg: written whole at every change of a saved setting, read
-// once at start-up, deleted on request. One saver writes it (settings_saver.cpp); a subsystem
-// that changes a setting held outside the fields (the status board, the telnet and KISS setup)
-// asks it for a save with savesettings.
+// once at start-up, deleted on request. One saver writes it (settings_saver.cpp), following the
+// fields; a subsystem that changes a setting held outside the fields (the status board, the
+// serial device, the TAK links) tells the state (MainWindowState::heldValueChanged), and the
+// saver follows that too.
 #pragma once
 
 namespace pinplot {
@@ -14,7 +15,7 @@ inline constexpr const char* kConfigFileName = "pinplot.cfg";
 inline constexpr const char* kOldConfigFileName = "pinplot.cfg.old";
 
 // Rewrites pinplot.cfg from the window state now, whether or not a setting changed (nothing
-// while settings are being loaded).
+// while settings are being loaded). For the configuration's own commands only.
 void savesettings(Context& ctx);
 
 // Installs the saver: from then on pinplot.cfg is rewritten whenever a saved setting changes,

@@ -8,8 +8,10 @@
 //   what that event's handlers changed, so clearing eight callsigns one by one writes eight
 //   times, and choosing a map program writes once, with all it chose;
 // - a value held outside the fields (the map program, an import path, the telnet settings, the
-//   text editor ...): at the end of each act of the operator, so a value changed without an act
-//   is written at the end of the next one at the latest.
+//   text editor ...): when its subsystem tells the state it changed (the status board's address,
+//   the serial device learnt at an open, the TAK links), and at the end of each act of the
+//   operator, so a value changed without either is written at the end of the next act at the
+//   latest.
 // Never while settings load: the reading writes the whole file once at its end. What the
 // start-up fills in (the default import files, the number of the port it opens) counts as
 // saved: it is no change of the operator's, and a first run writes no file until one is made.
@@ -134,6 +136,11 @@ class SettingsSaver final : public ActivityListener {
       const SaveOutcome outcome = writeIfChanged();
       if (outcome == SaveOutcome::Failed) warnSaveFailed(ctx_);
       if (outcome == SaveOutcome::Written && keepMessage) state_.PGMmessage.setText(message);
+    });
+  }
+  void heldValueChanged() override {
+    ctx_.errors.step(kSaveSettingsMarker, [&] {
+      if (writeIfChanged() == SaveOutcome::Failed) warnSaveFailed(ctx_);
     });
   }
   void changeSettles() override {

@@ -8,7 +8,6 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
 #include "intake/reconnect.h"
@@ -138,7 +137,7 @@ void keepDeviceName(Context& ctx, bool byName) {
   if (name == s.comportdevice && number == s.comportnumber) return;
   s.comportdevice = name;
   s.comportnumber = s.commport = number;
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
 }
 
 // Opens the saved device by its stable name where one is saved, else the port number's device.

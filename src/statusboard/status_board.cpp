@@ -6,7 +6,6 @@
 #include "common/datetime.h"
 #include "common/text.h"
 #include "platform/clock.h"
-#include "config/settings.h"
 #include "platform/dialogs.h"
 #include "platform/status_board_server.h"
 #include "statusboard/board_address.h"
@@ -92,7 +91,7 @@ std::string settingFor(Context& ctx, const BoardAddress& address) {
 void turnOff(Context& ctx) {
   stopStatusBoard(ctx);
   ctx.state.statusboard.clear();
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   tellBoard(ctx, "STATUS BOARD OFF");
 }
 
@@ -130,7 +129,7 @@ void statusboardmenu_Click(Context& ctx) {
     return;
   }
   s.statusboard = settingFor(ctx, *address);
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   if (serveSetting(ctx)) tellUrl(ctx);
 }
 
@@ -149,7 +148,7 @@ void startStatusBoardAtLaunch(Context& ctx) {
     board.commandLine.reset();
     if (address) {
       ctx.state.statusboard = settingFor(ctx, *address);
-      savesettings(ctx);
+      ctx.state.heldValueChanged();
     }
   }
   if (ctx.state.statusboard.empty()) return;

@@ -7,7 +7,6 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
-#include "config/settings.h"
 #include "intake/connection.h"
 #include "intake/line_intake.h"
 #include "platform/clock.h"
@@ -332,7 +331,7 @@ void takmeshmenu_Click(Context& ctx) {
   } else if (!applyMeshAnswer(s, answer)) {
     return s.PGMmessage.setText("TAK mesh not changed: \"" + answer + "\" is not a multicast group:port [ttl] [interface]");
   }
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   restartLinks(ctx);
 }
 
@@ -349,7 +348,7 @@ void takservermenu_Click(Context& ctx) {
     s.takserver = address->host + ":" + std::to_string(address->port);
     s.taktls = false;
   }
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   restartLinks(ctx);
 }
 
@@ -370,14 +369,14 @@ void taktlsmenu_Click(Context& ctx) {
   s.takcert = cert;
   s.takca = ca;
   if (!password.empty()) s.takkeypassword = password;
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   restartLinks(ctx);
 }
 
 void takstopmenu_Click(Context& ctx) {
   ctx.state.takmesh.clear();
   ctx.state.takserver.clear();
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   restartLinks(ctx);
   tell(ctx, "TAK links CLOSED");
 }
@@ -399,7 +398,7 @@ void taktypemenu_Click(Context& ctx) {
     return s.PGMmessage.setText("TAK type not changed: \"" + answer + "\" is no slot letter and CoT type");
   }
   s.taktype[static_cast<std::size_t>(slot)] = type;
-  savesettings(ctx);
+  ctx.state.heldValueChanged();
   sendUnit(ctx, slot);
 }
 

@@ -105,6 +105,10 @@ void MainWindowState::actBegan() {
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->actBegins();
 }
 
+void MainWindowState::heldValueChanged() {
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->heldValueChanged();
+}
+
 void MainWindowState::actEnded() {
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->actEnds();
 }

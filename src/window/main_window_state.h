@@ -62,6 +62,8 @@ class ActivityListener {
   virtual void actBegins() {}
   virtual void actEnds() {}
   virtual void changeSettles() {}
+  // A value held outside the fields changed (MainWindowState::heldValueChanged).
+  virtual void heldValueChanged() {}
 };
 
 // The window's variables that are no fields: plain values, so the whole set is copied at once
@@ -175,6 +177,10 @@ class MainWindowState : public WindowVariables {
   }
   // Asks, while a change runs (from an observer), that the listeners be told once it settles.
   void tellWhenSettled() { settleAsked_ = true; }
+  // Tells the listeners that a value held outside the fields (a plain variable of the state, such
+  // as the status board's address or the serial device learnt at an open) changed, so that the
+  // settings file follows it at once, within an act or not.
+  void heldValueChanged();
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
   void clearOptionGroup(int group, const Field* keep);
 

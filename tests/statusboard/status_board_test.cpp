@@ -207,7 +207,10 @@ TEST(BoardSnapshot, MovementWordsAndControlBytes) {
 
 class StatusBoardTest : public BoardSnapshotTest {
  protected:
-  StatusBoardTest() { installStatusBoardHandlers(ctx); }
+  StatusBoardTest() {
+    installStatusBoardHandlers(ctx);
+    installSettingsSaver(ctx);
+  }
   void choose(const std::string& answer) {
     world.dialogs.inputAnswers = {answer};
     state.statusboardmenu.userClick();
