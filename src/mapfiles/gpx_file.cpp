@@ -1,5 +1,5 @@
 // GPX 1.1 file pinplot.gpx: the units' last positions as waypoints, then one track per slot with the
-// points of its track file pinplotIDn.plt, in slot order. UTF-8, CR LF. The blank lines after the
+// points of its unit's track and their times, in slot order. UTF-8, CR LF. The blank lines after the
 // waypoints and after a track's last point are the room the next reports are written into.
 //
 //   <?xml version="1.0" encoding="UTF-8"?>

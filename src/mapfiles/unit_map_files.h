@@ -56,8 +56,9 @@ std::string kmlLiveLink();
 // Latin-1 and written as UTF-8, control characters (which XML 1.0 cannot carry) left out.
 std::string xmlText(const std::string& text);
 
-// The stage of the data file writer that brings the files up to the report just written to the
-// slot's track file, when the menu entry "Create GPX and KML files" is ticked.
+// The stage of the data file writer after the track files: takes the report's point into its
+// slot's track as the track file got it, and, when the menu entry "Create GPX and KML files" is
+// ticked, brings the files up to it.
 void unitMapFilesStage(SaveRun& run);
 
 }  // namespace pinplot
