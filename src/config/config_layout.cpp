@@ -10,6 +10,7 @@
 #include "config/password.h"
 #include "platform/serial_settings.h"
 #include "posting/map_programs.h"
+#include "tracking/units.h"
 #include "window/context.h"
 #include "window/window_commands.h"
 
@@ -60,6 +61,16 @@ Value designatedTopoMap(Context& ctx, int) {
 
 // Putting values back. A check box takes 0 or 1, a port a number in its range; anything else
 // does not convert and leaves the setting as it is.
+// The slots' records are written from the units. They are read back into the slot table's boxes,
+// as the operator would type them: an edit there is what changes a unit, with all a new callsign
+// brings (tracking/slot_editing.cpp). A free slot holds no unit: its box's text ("" or the
+// initial callsign) is written as it is.
+std::string slotCallsign(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  return upper(unit.isFree() ? ctx.state.slots[n].CallsignID.text() : unit.callsign);
+}
+std::string slotTracking(Context& ctx, int n) { return checkBoxText(unitsOf(ctx)[n].tracked ? 1 : 0); }
+
 void putCheckBox(Field& box, std::int64_t value) {
   if (value != 0 && value != 1) throw PinplotError(kInvalidCall);
   box.setValue(static_cast<int>(value));
@@ -158,13 +169,13 @@ std::vector<ConfigRecord> buildRecords() {
   };
   for (int n = 5; n <= 8; ++n) {
     records.push_back({"CALLID" + std::to_string(n), F::Text,
-                       [](Context& c, int s) { return text(upper(c.state.slots[s].CallsignID.text())); },
+                       [](Context& c, int s) { return text(slotCallsign(c, s)); },
                        [](R& r, const I& v, int s) { r.ctx.state.slots[s].CallsignID.setText(itemText(v)); },
                        slotField<&StationSlot::CallsignID>, n});
   }
   for (int n = 5; n <= 8; ++n) {
     records.push_back({"TRACKCALLID" + std::to_string(n), F::Number,
-                       [](Context& c, int s) { return number(c.state.slots[s].callsigntrack.value()); },
+                       [](Context& c, int s) { return number(unitsOf(c)[s].tracked ? 1 : 0); },
                        [](R& r, const I& v, int s) { putCheckBox(r.ctx.state.slots[s].callsigntrack, itemInteger(v)); },
                        slotField<&StationSlot::callsigntrack>, n});
   }
@@ -174,7 +185,7 @@ std::vector<ConfigRecord> buildRecords() {
                      windowField<&S::CheckTrackOnlyMoving>});
   for (int n = 1; n <= 8; ++n) {
     records.push_back({"TACTICALTEAM" + std::to_string(n), F::Text,
-                       [](Context& c, int s) { return text(c.state.slots[s].Teamname.text()); },
+                       [](Context& c, int s) { return text(unitsOf(c)[s].tactical); },
                        [](R& r, const I& v, int s) { r.ctx.state.slots[s].Teamname.setText(itemText(v)); },
                        slotField<&StationSlot::Teamname>, n});
   }
@@ -262,8 +273,6 @@ std::vector<ConfigRecord> buildRecords() {
   return records;
 }
 
-std::string slotCallsign(Context& ctx, int n) { return upper(ctx.state.slots[n].CallsignID.text()); }
-std::string slotTracking(Context& ctx, int n) { return checkBoxText(ctx.state.slots[n].callsigntrack.value()); }
 
 // Line 3: a port number of 0, or a line that is no number, hides the port buttons.
 void applyPortNumber(SettingsReading& r, const std::string& line) {

@@ -21,6 +21,10 @@
 // the act's message is put back: it is what the operator is to read once the act is over. A save
 // that failed leaves its warning there instead, whatever the act showed.
 //
+// The slots' callsigns, tactical names and tracking are the units' (tracking/units.h): a change of
+// a unit's is followed as a change of a field is, once it has settled; one made outside any
+// change of a field (a unit restored, a unit named by another program) is compared at once.
+//
 // A callsign put into a slot while the capture of all stations runs is no setting: the capture
 // rotates stations through the slots. Such a change is taken as it is, unwritten; a later
 // change of a setting writes the file with the slots as they are then.
@@ -35,6 +39,7 @@
 #include "config/config_layout.h"
 #include "config/settings.h"
 #include "config/settings_file.h"
+#include "tracking/units.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -138,6 +143,13 @@ class SettingsSaver final : public ActivityListener {
       if (outcome == SaveOutcome::Written && keepMessage) state_.PGMmessage.setText(message);
     });
   }
+  // A unit's callsign, tactical name or tracking changed.
+  void unitNamingChanged() {
+    if (state_.settingsLoading()) return;
+    pending_ = true;
+    if (state_.changing()) return state_.tellWhenSettled();
+    changeSettles();
+  }
   void heldValueChanged() override {
     ctx_.errors.step(kSaveSettingsMarker, [&] {
       if (writeIfChanged() == SaveOutcome::Failed) warnSaveFailed(ctx_);
@@ -218,7 +230,10 @@ class SettingsSaver final : public ActivityListener {
 // The saver, kept for as long as the program's memos.
 struct InstalledSaver {
   std::unique_ptr<SettingsSaver> saver;
+  bool followsUnits = false;  // the units have the saver's listener (units keep their listeners)
 };
+
+constexpr unsigned kSavedUnitAspects = Aspect::Callsign | Aspect::Tactical | Aspect::Tracked;
 
 }  // namespace
 
@@ -232,9 +247,13 @@ void noteSaveTrouble(Context& ctx) { ctx.memos.of<SaveTrouble>().noted = true; }
 void takeSettingsAsSaved(Context& ctx) { ctx.memos.of<LastWritten>().lines = settingLines(ctx); }
 
 void installSettingsSaver(Context& ctx) {
-  std::unique_ptr<SettingsSaver>& saver = ctx.memos.of<InstalledSaver>().saver;
-  saver.reset();
-  saver = std::make_unique<SettingsSaver>(ctx);
+  InstalledSaver& installed = ctx.memos.of<InstalledSaver>();
+  installed.saver.reset();
+  installed.saver = std::make_unique<SettingsSaver>(ctx);
+  if (std::exchange(installed.followsUnits, true)) return;
+  unitsOf(ctx).subscribe([&installed](const Units&, const UnitChange& change) {
+    if ((change.aspects & kSavedUnitAspects) != 0 && installed.saver) installed.saver->unitNamingChanged();
+  });
 }
 
 }  // namespace pinplot

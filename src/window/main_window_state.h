@@ -181,6 +181,8 @@ class MainWindowState : public WindowVariables {
   // as the status board's address or the serial device learnt at an open) changed, so that the
   // settings file follows it at once, within an act or not.
   void heldValueChanged();
+  // Whether a field's change is under way (its setters, the event it raised and its handlers).
+  bool changing() const { return changeDepth_ > 0; }
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
   void clearOptionGroup(int group, const Field* keep);
 

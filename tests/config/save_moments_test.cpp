@@ -11,6 +11,7 @@
 
 #include "config/settings_fixture.h"
 #include "intake/telnet_client.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 namespace {
@@ -49,6 +50,12 @@ TEST(SaveMomentsTest, TheFileIsWrittenAfterEachActionThatChangesASavedSetting) {
       {"the sound switched off", [](auto& w) { w.state.soundon.userClick(); }, "\"SOUND\",0"},
       {"the overdue limit typed", [](auto& w) { w.state.overdue.userEdit("25"); }, "\r\n25\r\n"},
       {"a callsign typed", [](auto& w) { w.state.slots[2].CallsignID.userEdit("K1ABC"); }, "\r\nK1ABC\r\n"},
+      // The slots' records are written from the units, which the slot table's edits change.
+      {"a slot's tracking ticked", [](auto& w) { w.state.slots[5].callsigntrack.userClick(); }, "\"TRACKCALLID5\",1"},
+      {"a tactical name typed", [](auto& w) { w.state.slots[6].Teamname.userEdit("Medic 2"); },
+       "\"TACTICALTEAM6\",\"Medic 2\""},
+      {"a unit's tactical name set outside the slot table",
+       [](auto& w) { unitsOf(w.ctx).setTactical(7, "Engine 4"); }, "\"TACTICALTEAM7\",\"Engine 4\""},
       {"the MapTech import path typed",
        [](auto& w) {
          w.dialogs.inputAnswers = {"/maps/route.rxf"};

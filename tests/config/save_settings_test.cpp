@@ -13,12 +13,20 @@
 #include "config/config_layout.h"
 #include "config/password.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
 #include "window/window_commands.h"
 
 namespace pinplot {
 namespace {
 
 using testing::WorldTest;
+
+// The slots' records are written from the units, which follow the slot table once the program
+// has installed the slots' handlers.
+class SaveSettingsTest : public WorldTest {
+ protected:
+  SaveSettingsTest() { installTrackingHandlers(ctx); }
+};
 
 std::string expectedFile(const std::string& name) {
   WorkDir data(std::filesystem::path(PINPLOT_TEST_DATA) / "config");
@@ -31,7 +39,7 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-TEST_F(WorldTest, TheInitialStateIsSavedInTheExactLayout) {
+TEST_F(SaveSettingsTest, TheInitialStateIsSavedInTheExactLayout) {
   savesettings(ctx);
   EXPECT_EQ(world.file(kConfigFileName), expectedFile("initial_settings.cfg"));
   EXPECT_EQ(state.PGMmessage.text(), "SavingChanges");
@@ -39,7 +47,7 @@ TEST_F(WorldTest, TheInitialStateIsSavedInTheExactLayout) {
   EXPECT_FALSE(world.hasFile("pinplot.err"));
 }
 
-TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
+TEST_F(SaveSettingsTest, EverySavedSettingIsTakenFromTheState) {
   state.comportnumber = 3;
   state.importpathmaptech = "C:\\maps\\pinplot.txf";
   state.slots[1].CallsignID.setText("kd7abc-9");  // saved in upper case
@@ -100,7 +108,7 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   EXPECT_EQ(world.file(kConfigFileName), expectedFile("changed_settings.cfg"));
 }
 
-TEST_F(WorldTest, ThePasswordNeverAppearsInTheFile) {
+TEST_F(SaveSettingsTest, ThePasswordNeverAppearsInTheFile) {
   state.telnetpassword = "s3cret-pa55";
   state.takkeypassword = "k3y-pa55";
   savesettings(ctx);
@@ -119,13 +127,13 @@ TEST_F(WorldTest, ThePasswordNeverAppearsInTheFile) {
   EXPECT_EQ(takKeyPasswordFromStored(ctx, storedUnder("TAKKEYPASSWORD")), "k3y-pa55");
 }
 
-TEST_F(WorldTest, AStoredValueThatDoesNotUnprotectIsThePasswordItself) {
+TEST_F(SaveSettingsTest, AStoredValueThatDoesNotUnprotectIsThePasswordItself) {
   EXPECT_EQ(passwordFromStored(ctx, "hunter2"), "hunter2");
   EXPECT_EQ(passwordFromStored(ctx, ""), "");
   EXPECT_EQ(passwordFromStored(ctx, world.secrets.protect("hunter2")), "hunter2");
 }
 
-TEST_F(WorldTest, NothingIsWrittenWhileSettingsAreBeingLoaded) {
+TEST_F(SaveSettingsTest, NothingIsWrittenWhileSettingsAreBeingLoaded) {
   state.setSettingsLoading(true);
   state.PGMmessage.setText("LoadingConfiguration");
   savesettings(ctx);
@@ -134,13 +142,13 @@ TEST_F(WorldTest, NothingIsWrittenWhileSettingsAreBeingLoaded) {
   EXPECT_EQ(world.pump.yields, 0);
 }
 
-TEST_F(WorldTest, ASaveReplacesTheWholeFile) {
+TEST_F(SaveSettingsTest, ASaveReplacesTheWholeFile) {
   world.writeFile(kConfigFileName, std::string(5000, 'x'));
   savesettings(ctx);
   EXPECT_EQ(world.file(kConfigFileName), expectedFile("initial_settings.cfg"));
 }
 
-TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
+TEST_F(SaveSettingsTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   bool nested = false;
   world.pump.onYield = [&] {
     if (nested) return;
@@ -154,7 +162,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   EXPECT_EQ(lines[13], "30");
 }
 
-TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
+TEST_F(SaveSettingsTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[2].CallsignID.setText("AB\r\nCD");
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
@@ -167,7 +175,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
 
 // A double quote would end a quoted value when the file is read back, and in a positional line
 // it would open a quoted item that swallows the lines after it: it is stored as an apostrophe.
-TEST_F(WorldTest, ADoubleQuoteInAValueIsStoredAsAnApostrophe) {
+TEST_F(SaveSettingsTest, ADoubleQuoteInAValueIsStoredAsAnApostrophe) {
   state.slots[2].CallsignID.setText("\"K1ABC\"");
   state.slots[6].CallsignID.setText("N0\"CALL");
   state.slots[3].Teamname.setText("Engine \"3\", north");
@@ -195,7 +203,7 @@ class NonceProtector : public SecretProtector {
   int count_ = 0;
 };
 
-TEST_F(WorldTest, AnUnchangedPasswordKeepsItsProtectedFormFromSaveToSave) {
+TEST_F(SaveSettingsTest, AnUnchangedPasswordKeepsItsProtectedFormFromSaveToSave) {
   NonceProtector protector;
   world.platform.use(protector);
   EXPECT_EQ(passwordFromStored(ctx, "PROTECTED:7:hunter2"), "hunter2");
@@ -218,7 +226,7 @@ class FailingProtector : public SecretProtector {
   int number_;
 };
 
-class SaveErrorTest : public WorldTest {};
+class SaveErrorTest : public SaveSettingsTest {};
 
 TEST_F(SaveErrorTest, BadFileModeEndsTheSaveAtOnce) {
   world.writeFile(kConfigFileName, "old settings\r\n");
