@@ -5,8 +5,8 @@
 // report (so the files write "45.5200" as the track file does), the report's time (the unit's
 // last-heard instant) and the station the track file was started for. A point joins when the
 // track file stage appended its record; a track file started anew (another station, or the file
-// gone, as after a Fresh Start) starts the slot's points anew. A track file edited by hand is not
-// read back. When the program starts, the points are taken from the units' tracks as restored
+// gone, as after a Fresh Start) starts the slot's points anew, and a slot whose track file is gone
+// (deleted from the Data menu) loses its points. A track file edited by hand is not read back. When the program starts, the points are taken from the units' tracks as restored
 // from pinplot.units, their texts written from the degrees.
 //
 // Each report then only appends the new point to that slot's track in each file and rewrites the
@@ -23,6 +23,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "mapfiles/map_file_cache.h"
 #include "mapfiles/records.h"
 #include "mapfiles/save_run.h"
 #include "mapfiles/sectioned_file.h"
@@ -35,6 +36,8 @@ namespace {
 
 constexpr const char* kLiveLinkFile = "pinplot-live.kml";
 constexpr std::int64_t kSecondsPerDay = 86400;
+
+std::string trackFileName(int slot) { return "pinplotID" + std::to_string(slot) + ".plt"; }
 
 bool inRange(double value, double limit) { return value >= -limit && value <= limit; }
 
@@ -111,6 +114,18 @@ struct UnitMapFiles {
   bool filesCurrent = false;  // the files hold every point kept (the menu entry was on throughout)
   UnitDocument gpx{gpxFormat(), {"pinplot.gpx", "pinplotGPX.tmp"}, {}};
   UnitDocument kml{kmlFormat(), {"pinplot.kml", "pinplotKML.tmp"}, {}};
+
+  // Forgets the points of each slot whose track file is gone (one directory lookup apiece);
+  // whether any were forgotten.
+  bool forgetDeletedTracks(const WorkDir& dir) {
+    bool forgotten = false;
+    for (int n = 1; n <= kSlotCount; ++n) {
+      if (slots[n].points.empty() || stampOfName(dir, trackFileName(n))) continue;
+      slots[n] = SlotTrack{};
+      forgotten = true;
+    }
+    return forgotten;
+  }
 
   void takeUnitsTracks(const Units& units, int reportSlot, const ClockReading& now) {
     for (int n = 1; n <= kSlotCount; ++n) slots[n] = trackOfUnit(units[n], n == reportSlot, now);
@@ -200,9 +215,10 @@ void unitMapFilesStage(SaveRun& run) {
   run.statement([&] {
     const ClockReading now = run.ctx.platform.clock().now();
     if (!memo.known) memo.takeUnitsTracks(units, run.report.slot, now);
+    const bool forgotten = memo.forgetDeletedTracks(dir);
     if (slot == 0) return;
     SlotTrack& track = memo.slots[slot];
-    followed = !run.trackFileStarted && !track.points.empty();
+    followed = !forgotten && !run.trackFileStarted && !track.points.empty();
     if (run.trackFileStarted) track = SlotTrack{std::string(blanksTrimmed(run.report.station)), {}, {}};
     if (const std::optional<UnitPosition> at = positionOf(run.report.latitude, run.report.longitude)) {
       point = UnitMapPoint{*at, units[slot].heardUtc};

@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                    interleaved(w, 4);
                  }},
+        Scenario{"a track file deleted from the Data menu takes its slot's points out of the map files",
+                 [](Writer& w) {
+                   interleaved(w, 6);
+                   fs::remove(w.world.root / "pinplotID2.plt");
+                   w.reportAndSave(1, "N0CALL", "45.2", "-122.2");
+                   w.reportAndSave(3, "W7XYZ", "45.3", "-122.3");
+                 }},
         Scenario{"a report whose track record could not be written is kept out of the map files too",
                  [](Writer& w) {
                    interleaved(w, 3);
