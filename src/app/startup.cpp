@@ -208,16 +208,14 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
 
 }  // namespace
 
-// After the format prompt's OK the whole start-up runs again, and finds no pinplot.cfg. A start
-// that ran again reports success whatever its import did, as the start that asked for it.
+// After the format prompt's OK the whole start-up runs again, and finds no pinplot.cfg; its
+// import is the one the start reports.
 bool Form_Load(Context& ctx, const std::string& commandLine) {
   ctx.state.commandline = commandLine;
-  bool startedAgain = false;
   for (;;) {
     const SettingsOutcome settings = startWithSettings(ctx);
     if (settings == SettingsOutcome::ProgramEnds) return true;
-    if (settings == SettingsOutcome::Read) return startWithPorts(ctx, commandLine) || startedAgain;
-    startedAgain = true;
+    if (settings == SettingsOutcome::Read) return startWithPorts(ctx, commandLine);
   }
 }
 

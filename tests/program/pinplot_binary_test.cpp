@@ -91,6 +91,16 @@ TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
   EXPECT_NE(workFile("pinplot.err").find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
 }
 
+// A settings file of a format this program cannot read: its prompt's OK starts again without it,
+// and the import that then fails is a failed start all the same.
+TEST_F(ProgramRun, AFailedImportAfterTheFormatPromptIsAFailure) {
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!\r\n9.9\r\n";
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("Pinplot could not read the PINPLOT.IMP file"), std::string::npos) << r.err;
+}
+
 // The configured serial device is not there: the journal tells the failure and the closed port,
 // and never that the program waits for the TNC on it.
 TEST_F(ProgramRun, APortThatFailsToOpenAtStartIsShownClosedNotWaitedFor) {
