@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "statusboard/board_address.h"
 #include "statusboard/status_board.h"
 #include "platform/headless_dialogs.h"
+#include "platform/posix/folder_lock.h"
 #include "platform/posix/process_privacy.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_sound.h"
@@ -88,7 +90,8 @@ bool quitOnEndSignals(QCoreApplication& app) {
     char bytes[16];
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    QCoreApplication::quit();
+    // Not quit(): that asks the windows to close first, and the main window asks the operator.
+    QCoreApplication::exit(0);
   });
   struct sigaction action {};
   action.sa_handler = onEndSignal;
@@ -189,6 +192,18 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   return 0;
 }
 
+// Another program holds the working folder: said on standard error, and in a message box when
+// the start was to open the window.
+int refuseSecondStart(int argc, char** argv, const CommandLine& line, const std::string& refusal) {
+  std::cerr << "pinplot: " << refusal << '\n';
+  if (line.headless || !displayAvailable()) return kCannotStart;
+  QApplication app(argc, argv);
+  QMessageBox::critical(nullptr, QString::fromLatin1(pinplot::kProgramTitle),
+                        QStringLiteral("Pinplot is ") + QString::fromStdString(refusal) +
+                            QStringLiteral(".\nUse that window, or start this one with another --workdir."));
+  return kCannotStart;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,5 +227,7 @@ int main(int argc, char** argv) {
   // Qt reads its own options from the command line; ours are read already, so it gets only
   // the program's name.
   int qtArgc = 1;
+  const pinplot::FolderLock lock(*workdir);
+  if (!lock.held()) return refuseSecondStart(qtArgc, argv, line, lock.refusal());
   return line.headless ? runHeadless(qtArgc, argv, line, *workdir) : runWindowed(qtArgc, argv, line, *workdir);
 }

@@ -386,6 +386,11 @@ void Sendkey_Click(Context& ctx) {
     s.PGMmessage.setText(std::string("Not sent: ") + kTncSpeaksKiss);
     return;
   }
+  // With no port open the line stays in the box for a send once the port is open again.
+  if (!ctx.platform.serial().isOpen()) {
+    s.PGMmessage.setText("Not sent: the com port is closed. Open the port and press Send again.");
+    return;
+  }
   sendToPort(ctx, s.sendtext.text() + "\r\n");
   s.sendtext.setText("");
   s.sendtext.setFocus();

@@ -324,3 +324,31 @@ TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two programs in one folder would interleave their records: while one runs there, a second start
+// is refused with the holder's process id, writes nothing and fails; once the first has ended,
+// the folder is free again.
+TEST_F(ProgramRun, ASecondStartInTheSameFolderIsRefusedUntilTheFirstEnds) {
+  writeImportFile("W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
+  Outcome second;
+  pid_t holder = 0;
+  const Outcome first = run({"--headless", "--workdir", (dir / "work").string()}, [&](pid_t child) {
+    holder = child;
+    // The journal's first line is written once the folder is held.
+    EXPECT_TRUE(pinplot::testing::waitFor([&] { return slurp(dir / "run.err").find(" start: ") != std::string::npos; }));
+    second = runProgram({kProgram, "--headless", "--workdir", (dir / "work").string(), "import"}, dir / "second",
+                        {withoutDisplay});
+    ::kill(child, SIGTERM);
+  });
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(second.err, "pinplot: already running in this folder (process " + std::to_string(holder) + ")\n");
+  EXPECT_FALSE(fs::exists(dir / "work" / "pinplot.mxf")) << "the refused start replayed its import";
+  const Outcome third = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.mxf"));
+}
+
+}  // namespace

@@ -279,6 +279,20 @@ bool PrivateDesktop::activate(std::uint64_t id) const {
   return isActive;
 }
 
+void PrivateDesktop::closeWindow(std::uint64_t id) const {
+  const Connection c(display);
+  if (id == 0 || !c.d) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<::Window>(id);
+  event.xclient.message_type = XInternAtom(c.d, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // source: a pager or task bar, acting for the operator
+  XSendEvent(c.d, DefaultRootWindow(c.d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(c.d);
+}
+
 void PrivateDesktop::pressKey(const std::string& sequence) const {
   xdo_t* xdo = xdo_new(display.c_str());
   if (!xdo) return;

@@ -72,6 +72,9 @@ class PrivateDesktop {
   std::uint64_t active() const;
   // Makes the window active through the window manager and waits until it is.
   bool activate(std::uint64_t id) const;
+  // Asks the window manager to close the window, as its title bar's close button does
+  // (_NET_CLOSE_WINDOW; the window gets WM_DELETE_WINDOW).
+  void closeWindow(std::uint64_t id) const;
   // Presses and releases a key ("Return", "alt+F") in the active window.
   void pressKey(const std::string& sequence) const;
   // Presses the keys of `sequence` ("alt") and leaves them down, or lets them up again.

@@ -1,5 +1,6 @@
 #include "window/view/main_window_view.h"
 
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -73,6 +74,11 @@ void MainWindowView::bindForm(Field& form) {
     form_->setFixedSize(pixelSize(form.width(), form.height()));
     form_->setVisible(form.visible());
   });
+}
+
+void MainWindowView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  binder_.act(state_.exitbutton, [](Field& button) { button.userClick(); });
 }
 
 QWidget* MainWindowView::widgetOf(std::string_view fieldName) const {

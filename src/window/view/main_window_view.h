@@ -30,6 +30,11 @@ class MainWindowView : public QMainWindow {
   // unit slot table's left half, which they must leave clear.
   BoxRoom boxRoom() const;
 
+ protected:
+  // The title bar's close button asks what the EXIT button asks: a slip of the hand must not end
+  // the tracking, and an OK ends the program whatever other window is open.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void bindOuterWindow(Field& outer);
   void bindForm(Field& form);
