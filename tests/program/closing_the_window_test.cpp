@@ -1,0 +1,140 @@
+// Ending the real program from its window on a private desktop (Xvfb and openbox), as an operator
+// ends it: the title bar's close asks what the EXIT button asks and ends the program with the help
+// pages open; the EXIT button's OK ends it with the reply window open; and a second start in the
+// same folder shows why it is refused and ends.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/private_desktop.h"
+
+namespace pinplot {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrivateDesktop;
+using testing::waitFor;
+
+const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
+constexpr const char* kExitQuestion = "Pinplot";  // the question carries the program's own title
+constexpr const char* kMainTitle = "PINPLOT  gps conversion program";
+
+class ClosingTheWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (desktop().display.empty()) GTEST_FAIL() << "no private X server with openbox (packages xvfb, openbox)";
+    dir = fs::temp_directory_path() / ("pinplot-closing-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "work");
+  }
+  void TearDown() override {
+    for (pid_t pid : programs) testing::stopProcess(pid);
+    fs::remove_all(dir);
+  }
+
+  static PrivateDesktop& desktop() { return PrivateDesktop::shared(); }
+
+  pid_t start(const std::string& word = "") {
+    std::vector<std::string> args = {kProgram, "--workdir", (dir / "work").string()};
+    if (!word.empty()) args.push_back(word);
+    const pid_t pid = testing::spawnOn(args, desktop().display,
+                                       {"PINPLOT_WIDGET_PLACES=" + (dir / "places.txt").string(),
+                                        "XDG_CONFIG_HOME=" + (dir / "config").string()});
+    programs.push_back(pid);
+    return pid;
+  }
+  static std::uint64_t mainWindow() { return desktop().find(kMainTitle).id; }
+  // The exit status once the program has ended by itself; -1 while it runs on.
+  static int endedWith(pid_t pid, int seconds = 10) {
+    int raw = 0, status = -1;
+    waitFor([&] {
+      if (::waitpid(pid, &raw, WNOHANG) != pid) return false;
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      return true;
+    }, seconds);
+    return status;
+  }
+  // The window whose title is `title` or, with `part`, holds it (0 when none).
+  static std::uint64_t windowTitled(const std::string& title, bool part = false) {
+    for (const PrivateDesktop::Window& w : desktop().windows())
+      if (part ? w.title.find(title) != std::string::npos : w.title == title) return w.id;
+    return 0;
+  }
+  static bool shows(const std::string& title, bool part = false) {
+    return waitFor([&] { return desktop().viewable(windowTitled(title, part)); });
+  }
+  void pressIn(const std::string& title, const std::string& key) {
+    ASSERT_TRUE(shows(title)) << title << " not shown";
+    ASSERT_TRUE(desktop().activate(windowTitled(title))) << title;
+    desktop().pressKey(key);
+  }
+  // A click in the middle of a field's widget, as the program wrote its place.
+  void click(const std::string& field) {
+    ASSERT_TRUE(desktop().activate(mainWindow()));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(waitFor([&] {
+      std::ifstream in(dir / "places.txt");
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        if (fields >> name >> x >> y >> w >> h && name == field && w > 0) return true;
+      }
+      return false;
+    })) << field << " is not shown";
+    desktop().click(x + w / 2, y + h / 2);
+  }
+
+  fs::path dir;
+  std::vector<pid_t> programs;
+};
+
+// The help pages open, then the main window's close: the question comes; Cancel keeps the program
+// at work, OK ends it though the help window is still open.
+TEST_F(ClosingTheWindow, TheTitleBarsCloseAsksAndItsOkEndsTheProgramWithTheHelpOpen) {
+  const pid_t program = start();
+  ASSERT_TRUE(shows(kMainTitle, true));
+  ASSERT_TRUE(desktop().activate(mainWindow()));
+  desktop().pressKey("F1");
+  ASSERT_TRUE(shows("Pinplot program HELP"));
+  // The question comes in front of the help pages' window, which stays open.
+
+  desktop().closeWindow(mainWindow());
+  ASSERT_NO_FATAL_FAILURE(pressIn(kExitQuestion, "Escape"));
+  EXPECT_EQ(endedWith(program, 2), -1) << "Cancel ended the program";
+  EXPECT_TRUE(desktop().viewable(mainWindow()));
+
+  desktop().closeWindow(mainWindow());
+  ASSERT_NO_FATAL_FAILURE(pressIn(kExitQuestion, "Return"));
+  EXPECT_EQ(endedWith(program), 0) << "the program ran on with no main window";
+}
+
+// A reply window opened by a $GPWMS line of the import; EXIT and its OK end the program at once.
+TEST_F(ClosingTheWindow, TheExitButtonsOkEndsTheProgramWithTheReplyWindowOpen) {
+  std::ofstream(dir / "work" / "pinplot.imp", std::ios::binary) << "$GPWMS TEMPORARY DISABLE,K6ABC,Stand by,4,5,6,7,8,9,UNIT9\r\n";
+  const pid_t program = start("import");
+  ASSERT_NO_FATAL_FAILURE(pressIn("PINPLOT IMPORT NOTICE", "Return"));
+  ASSERT_TRUE(shows(" Message from K6ABC: Stand by", true));
+  ASSERT_NO_FATAL_FAILURE(click("exitbutton"));
+  ASSERT_NO_FATAL_FAILURE(pressIn(kExitQuestion, "Return"));
+  EXPECT_EQ(endedWith(program), 0) << "the first OK did not end the program";
+}
+
+// The folder is held by the first window: the second start says so in a box and ends with a
+// failure; the first goes on.
+TEST_F(ClosingTheWindow, ASecondWindowInTheSameFolderSaysWhyItIsRefused) {
+  const pid_t first = start();
+  ASSERT_TRUE(shows(kMainTitle, true));
+  const pid_t second = start();
+  ASSERT_NO_FATAL_FAILURE(pressIn("Pinplot", "Return"));
+  EXPECT_EQ(endedWith(second), 1);
+  EXPECT_EQ(endedWith(first, 1), -1);
+}
+
+}  // namespace
+}  // namespace pinplot
