@@ -181,10 +181,12 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   std::unique_ptr<pinplot::WidgetPlaces> places;
   if (!line.statusBoard.empty()) pinplot::chooseStatusBoardAtStart(program.ctx, line.statusBoard);
   QTimer::singleShot(0, &app, [&] {
+    dialogs.holdNotices();
     program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
+    dialogs.showHeldNotices();
     if (line.checkForUpdates) program.state.checkforupdates.userClick();
   });
   app.exec();

@@ -1,8 +1,12 @@
-// Ending the real program from its window on a private desktop (Xvfb and openbox), as an operator
-// ends it: the title bar's close asks what the EXIT button asks and ends the program with the help
-// pages open; the EXIT button's OK ends it with the reply window open; and a second start in the
-// same folder shows why it is refused and ends.
+// The real program in its window on a private desktop (Xvfb and openbox), worked as an operator
+// works it: the title bar's close asks what the EXIT button asks and ends the program with the help
+// pages open; the EXIT button's OK ends it with the reply window open; a second start in the same
+// folder shows why it is refused and ends; a notice at start holds back no source.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "config/settings_fixture.h"
+#include "platform/sodium/sodium_secret_protector.h"
 #include "support/private_desktop.h"
 
 namespace pinplot {
@@ -24,11 +30,11 @@ const std::string kProgram = std::string(PINPLOT_BIN_DIR) + "/pinplot";
 constexpr const char* kExitQuestion = "Pinplot";  // the question carries the program's own title
 constexpr const char* kMainTitle = "PINPLOT  gps conversion program";
 
-class ClosingTheWindow : public ::testing::Test {
+class OperatorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (desktop().display.empty()) GTEST_FAIL() << "no private X server with openbox (packages xvfb, openbox)";
-    dir = fs::temp_directory_path() / ("pinplot-closing-" + std::to_string(::getpid()) + "-" +
+    dir = fs::temp_directory_path() / ("pinplot-window-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "work");
@@ -96,7 +102,7 @@ class ClosingTheWindow : public ::testing::Test {
 
 // The help pages open, then the main window's close: the question comes; Cancel keeps the program
 // at work, OK ends it though the help window is still open.
-TEST_F(ClosingTheWindow, TheTitleBarsCloseAsksAndItsOkEndsTheProgramWithTheHelpOpen) {
+TEST_F(OperatorWindow, TheTitleBarsCloseAsksAndItsOkEndsTheProgramWithTheHelpOpen) {
   const pid_t program = start();
   ASSERT_TRUE(shows(kMainTitle, true));
   ASSERT_TRUE(desktop().activate(mainWindow()));
@@ -115,7 +121,7 @@ TEST_F(ClosingTheWindow, TheTitleBarsCloseAsksAndItsOkEndsTheProgramWithTheHelpO
 }
 
 // A reply window opened by a $GPWMS line of the import; EXIT and its OK end the program at once.
-TEST_F(ClosingTheWindow, TheExitButtonsOkEndsTheProgramWithTheReplyWindowOpen) {
+TEST_F(OperatorWindow, TheExitButtonsOkEndsTheProgramWithTheReplyWindowOpen) {
   std::ofstream(dir / "work" / "pinplot.imp", std::ios::binary) << "$GPWMS TEMPORARY DISABLE,K6ABC,Stand by,4,5,6,7,8,9,UNIT9\r\n";
   const pid_t program = start("import");
   ASSERT_NO_FATAL_FAILURE(pressIn("PINPLOT IMPORT NOTICE", "Return"));
@@ -127,13 +133,58 @@ TEST_F(ClosingTheWindow, TheExitButtonsOkEndsTheProgramWithTheReplyWindowOpen) {
 
 // The folder is held by the first window: the second start says so in a box and ends with a
 // failure; the first goes on.
-TEST_F(ClosingTheWindow, ASecondWindowInTheSameFolderSaysWhyItIsRefused) {
+TEST_F(OperatorWindow, ASecondWindowInTheSameFolderSaysWhyItIsRefused) {
   const pid_t first = start();
   ASSERT_TRUE(shows(kMainTitle, true));
   const pid_t second = start();
   ASSERT_NO_FATAL_FAILURE(pressIn("Pinplot", "Return"));
   EXPECT_EQ(endedWith(second), 1);
   EXPECT_EQ(endedWith(first, 1), -1);
+}
+
+// A listening socket on the loopback standing in for a KISS TNC served over TCP.
+class LoopbackListener {
+ public:
+  LoopbackListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(fd_, 4);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~LoopbackListener() { ::close(fd_); }
+  int port() const { return port_; }
+  // Whether a connection comes within `seconds`.
+  bool connected(int seconds) const {
+    pollfd waiting{fd_, POLLIN, 0};
+    return ::poll(&waiting, 1, seconds * 1000) == 1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The saved password cannot be read on this account: its notice shows at start, and while it
+// waits for the operator the KISS TNC is already connected.
+TEST_F(OperatorWindow, ANoticeAtStartHoldsBackNoSource) {
+  LoopbackListener tnc;
+  SodiumSecretProtector elsewhere(dir / "elsewhere" / "pinplot" / "secret.key");
+  SodiumSecretProtector(dir / "config" / "pinplot" / "secret.key").protect("a key of this account's own");
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << testing::ConfigText()
+             .record("TELNETLOGINNAME", "\"N0CALL\"")
+             .record("TELNETLOGINPASSWORD", "\"PROTECTED:" + elsewhere.protect("s3cret") + "\"")
+             .record("KISSTCPADDRESS", "\"127.0.0.1:" + std::to_string(tnc.port()) + "\"")
+             .text();
+  start();
+  ASSERT_TRUE(shows("TELNET SETUP"));
+  EXPECT_TRUE(tnc.connected(5)) << "no connection to the KISS TNC while the notice waits";
+  EXPECT_TRUE(desktop().viewable(windowTitled("TELNET SETUP")));
 }
 
 }  // namespace
