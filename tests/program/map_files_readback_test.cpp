@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/map_readback.h"
@@ -25,6 +26,45 @@ TEST(DemoReplay, GpxAndKmlReadBackAsTheTrackFiles) {
   expectAgreesWithTrackFiles(work);
   for (const char* name : {"pinplot.gpx", "pinplot.kml", "pinplot-live.kml"}) {
     commandOutput("xmllint --noout '" + (work / name).string() + "' 2>&1");
+  }
+  fs::remove_all(work);
+}
+
+// Object and item names come from the air: a comma or a double quote in one is written as ";" or
+// "'" in every comma-separated file, so the records keep their fields. gpsbabel reads the
+// OziExplorer waypoints back with each position and name where it belongs; the other files keep
+// their number of fields.
+TEST(NamesFromTheAir, ACommaOrQuoteInANameShiftsNoFieldOfAnyRecord) {
+  const fs::path work = fs::temp_directory_path() / ("pinplot-names-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  std::ofstream(work / "pinplot.imp", std::ios::binary)
+      << "N0CALL>APRS:;CP 3,NE  *111111z4903.50N/07201.75W-\r\n"   // object "CP 3,NE"
+      << "N0CALL>APRS:)EB\"Tac\"!4904.50N/07202.75W-\r\n";           // item EB"Tac"
+  commandOutput(std::string(PINPLOT_BIN_DIR) + "/pinplot --headless --workdir '" + work.string() + "' import 2>&1");
+  const std::vector<std::string> waypoints =
+      textLines(commandOutput("gpsbabel -i ozi -f '" + (work / "pinplot.wpt").string() + "' -o unicsv -F - 2>&1"));
+  ASSERT_EQ(waypoints.size(), 3u) << commandOutput("cat '" + (work / "pinplot.wpt").string() + "'");
+  EXPECT_NE(waypoints[1].find("1,49.058300,-72.029167,"), std::string::npos) << waypoints[1];
+  EXPECT_NE(waypoints[1].find("\"CP 3;NE @ "), std::string::npos) << waypoints[1];
+  EXPECT_NE(waypoints[2].find("2,49.075000,-72.045833,"), std::string::npos) << waypoints[2];
+  EXPECT_NE(waypoints[2].find("\"EB'Tac' @ "), std::string::npos) << waypoints[2];
+  struct FileFields {
+    const char* file;
+    std::size_t fields;  // commas outside quotes, plus one
+  } const files[] = {{"pinplot.txf", 4}, {"pinplot.mxf", 7}, {"pinplot.rxf", 9}, {"pinplotSA5.txt", 6}, {"pinplotID1.plt", 7}};
+  for (const FileFields& f : files) {
+    const std::vector<std::string> lines = textLines(commandOutput("cat '" + (work / f.file).string() + "'"));
+    ASSERT_FALSE(lines.empty()) << f.file;
+    const std::string& last = lines.back();
+    std::size_t fields = 1;
+    bool quoted = false;
+    for (char c : last) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) ++fields;
+    }
+    EXPECT_EQ(fields, f.fields) << f.file << ": " << last;
+    EXPECT_FALSE(quoted) << f.file << ": " << last;
   }
   fs::remove_all(work);
 }
