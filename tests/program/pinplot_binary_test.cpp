@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_fixture.h"
 #include "support/program_run.h"
 
 namespace {
@@ -99,6 +100,19 @@ TEST_F(ProgramRun, AFailedImportAfterTheFormatPromptIsAFailure) {
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("Pinplot could not read the PINPLOT.IMP file"), std::string::npos) << r.err;
+}
+
+// A KISS address in the settings that is no address: the journal says why nothing connects.
+TEST_F(ProgramRun, AKissAddressThatCannotBeReadIsToldWithItsReason) {
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << pinplot::testing::ConfigText().record("KISSTCPADDRESS", "\"localhost:99999\"").text();
+  writeImportFile("");
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Z kiss: KISS FAILED: \"localhost:99999\" is not a host:port address (a port from 1 to 65535). "
+                       "No attempt is made until the address is set again in the Ports menu\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // The configured serial device is not there: the journal tells the failure and the closed port,
