@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -185,6 +186,31 @@ TEST_F(OperatorWindow, ANoticeAtStartHoldsBackNoSource) {
   ASSERT_TRUE(shows("TELNET SETUP"));
   EXPECT_TRUE(tnc.connected(5)) << "no connection to the KISS TNC while the notice waits";
   EXPECT_TRUE(desktop().viewable(windowTitled("TELNET SETUP")));
+}
+
+// The frame's extents as the window manager sets them (_NET_FRAME_EXTENTS: left, right, top, bottom).
+std::vector<long> frameExtents(std::uint64_t window) {
+  const std::string bytes = PrivateDesktop::shared().textProperty(window, "_NET_FRAME_EXTENTS");
+  std::vector<long> extents(bytes.size() / sizeof(long));
+  std::memcpy(extents.data(), bytes.data(), extents.size() * sizeof(long));
+  return extents;
+}
+
+// Window, Normal View: the window is no longer maximised, and its frame, title bar included, is on
+// the screen, so the operator can grab it.
+TEST_F(OperatorWindow, TheNormalViewKeepsTheTitleBarOnTheScreen) {
+  start();
+  ASSERT_TRUE(shows(kMainTitle, true));
+  const PrivateDesktop::Rectangle maximised = desktop().placeOf(mainWindow());
+  ASSERT_TRUE(desktop().activate(mainWindow()));
+  desktop().pressKey("alt+w");
+  desktop().pressKey("n");
+  ASSERT_TRUE(waitFor([&] { return desktop().placeOf(mainWindow()).height < maximised.height - 100; }));
+  ASSERT_TRUE(waitFor([&] { return frameExtents(mainWindow()).size() == 4; }));
+  const PrivateDesktop::Rectangle inside = desktop().placeOf(mainWindow());
+  const std::vector<long> frame = frameExtents(mainWindow());
+  EXPECT_GE(inside.y - frame[2], 0) << "the title bar is above the screen";
+  EXPECT_GE(inside.x - frame[0], 0) << "the frame is left of the screen";
 }
 
 }  // namespace

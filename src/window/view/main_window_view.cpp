@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 #include "window/main_window_state.h"
@@ -63,8 +64,11 @@ void MainWindowView::bindOuterWindow(Field& outer) {
     }
     showNormal();
     const QRect rect = pixelRect(place.left, place.top, place.width, place.height);
-    setGeometry(rect.x(), rect.y(), rect.width() > 0 ? rect.width() : width(),
-                rect.height() > 0 ? rect.height() : height());
+    resize(rect.width() > 0 ? rect.width() : width(), rect.height() > 0 ? rect.height() : height());
+    // The place is the frame's, title bar included, and never above or left of the screen's room
+    // for windows: a title bar off the screen cannot be grabbed to move the window back.
+    const QRect room = screen()->availableGeometry();
+    move(std::max(rect.x(), room.left()), std::max(rect.y(), room.top()));
   });
 }
 
