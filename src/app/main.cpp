@@ -25,6 +25,7 @@
 #include "app/headless_log.h"
 #include "app/program.h"
 #include "app/qt_platform.h"
+#include "app/startup.h"
 #include "app/widget_places.h"
 #include "common/text.h"
 #include "config/command_line.h"
@@ -100,7 +101,31 @@ bool quitOnEndSignals(QCoreApplication& app) {
   return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
-int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
+// The sources the command line names, for the start-up to apply and save.
+void chooseSources(pinplot::Context& ctx, const CommandLine& line, const std::optional<std::string>& password) {
+  const bool any = !line.serialDevice.empty() || !line.kissTcp.empty() || !line.aprsIsHost.empty() ||
+                   !line.aprsIsUser.empty() || password;
+  if (!any) return;
+  pinplot::chooseSourcesAtStart(ctx, {.serialDevice = line.serialDevice,
+                                      .serialSpeed = line.serialSpeed,
+                                      .serialKiss = line.serialKiss,
+                                      .kissTcp = line.kissTcp,
+                                      .aprsIsHost = line.aprsIsHost,
+                                      .aprsIsPort = line.aprsIsPort,
+                                      .aprsIsUser = line.aprsIsUser,
+                                      .aprsIsPassword = password});
+}
+
+// The first line of standard input, without its line end; nothing when there is none.
+std::optional<std::string> passwordFromStandardInput() {
+  std::string password;
+  if (!std::getline(std::cin, password)) return std::nullopt;
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& workdir,
+                const std::optional<std::string>& password) {
   QCoreApplication app(argc, argv);
   if (!quitOnEndSignals(app)) std::cerr << "pinplot: cannot watch for end signals\n";
   // Standard error through a buffer, shared so that its lines keep their order: the log flushes
@@ -115,12 +140,14 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   devices.serveTiles(&tiles);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
   pinplot::HeadlessLog log(program.ctx, journal, line.verbose);
+  dialogs.journalTo([&log](std::string_view what, std::string_view text) { log.box(what, text); });
   pinplot::QtTimers timers;
   pinplot::TimerFields timerFields(program.state, timers);
   // The start-up runs inside the event loop, so an end asked for meanwhile is not lost.
   // pinfetch runs headless too.
   program.ctx.memos.of<pinplot::UpdateCheckSetup>().updaterOptions = {"--headless"};
   if (!line.statusBoard.empty()) pinplot::chooseStatusBoardAtStart(program.ctx, line.statusBoard);
+  chooseSources(program.ctx, line, password);
   QTimer::singleShot(0, &app, [&] {
     log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
@@ -145,7 +172,8 @@ bool displayAvailable() {
   return false;
 }
 
-int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
+int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& workdir,
+                const std::optional<std::string>& password) {
   if (!displayAvailable()) {
     std::cerr << "pinplot: no display to open the window on (DISPLAY is not set); "
                  "use --headless to run without a window\n";
@@ -180,6 +208,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   view.showMaximized();
   std::unique_ptr<pinplot::WidgetPlaces> places;
   if (!line.statusBoard.empty()) pinplot::chooseStatusBoardAtStart(program.ctx, line.statusBoard);
+  chooseSources(program.ctx, line, password);
   QTimer::singleShot(0, &app, [&] {
     dialogs.holdNotices();
     program.start(line.word);
@@ -231,5 +260,11 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   const pinplot::FolderLock lock(*workdir);
   if (!lock.held()) return refuseSecondStart(qtArgc, argv, line, lock.refusal());
-  return line.headless ? runHeadless(qtArgc, argv, line, *workdir) : runWindowed(qtArgc, argv, line, *workdir);
+  std::optional<std::string> password;
+  if (line.aprsIsPasswordStdin && !(password = passwordFromStandardInput())) {
+    std::cerr << "pinplot: --aprs-is-password-stdin found no line on standard input\n";
+    return kBadCommandLine;
+  }
+  return line.headless ? runHeadless(qtArgc, argv, line, *workdir, password)
+                       : runWindowed(qtArgc, argv, line, *workdir, password);
 }

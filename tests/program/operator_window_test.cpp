@@ -7,18 +7,22 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "config/settings_fixture.h"
 #include "platform/sodium/sodium_secret_protector.h"
 #include "support/private_desktop.h"
+#include "support/pseudo_terminal.h"
 
 namespace pinplot {
 namespace {
@@ -211,6 +215,43 @@ TEST_F(OperatorWindow, TheNormalViewKeepsTheTitleBarOnTheScreen) {
   const std::vector<long> frame = frameExtents(mainWindow());
   EXPECT_GE(inside.y - frame[2], 0) << "the title bar is above the screen";
   EXPECT_GE(inside.x - frame[0], 0) << "the frame is left of the screen";
+}
+
+// Ports, Change Com Port settings: a pseudo-terminal that the list of devices does not hold is typed
+// as its path; the speed dialog, titled for what it asks, offers the speeds of USB KISS TNCs; its
+// 115200 opens the device at that speed, and both are saved.
+TEST_F(OperatorWindow, APathTypedAsThePortAndAFastSpeedOpenTheDevice) {
+  testing::PseudoTerminal tnc;
+  ASSERT_FALSE(tnc.devicePath().empty());
+  start();
+  ASSERT_TRUE(shows(kMainTitle, true));
+  ASSERT_TRUE(desktop().activate(mainWindow()));
+  desktop().pressKey("alt+o");
+  desktop().pressKey("p");
+  ASSERT_NO_FATAL_FAILURE(pressIn("PINPLOT - Set COM PORT", "ctrl+a"));
+  desktop().typeText(tnc.devicePath());
+  desktop().pressKey("Return");
+  ASSERT_TRUE(shows("TNC speed")) << "the speed dialog is not titled for what it asks";
+  const PrivateDesktop::Rectangle dialog = desktop().placeOf(windowTitled("TNC speed"));
+  // The 115200 option (2880, 1920 twips) and OK (360, 2520; 1215 by 375), 13 twips a pixel.
+  desktop().click(dialog.x + 221 + 10, dialog.y + 148 + 9);
+  desktop().click(dialog.x + 28 + 46, dialog.y + 194 + 14);
+  ASSERT_TRUE(waitFor([&] { return windowTitled("TNC speed") == 0; }));
+  const auto speedOf = [&] {
+    const int fd = ::open(tnc.devicePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    termios line{};
+    const bool read = fd >= 0 && ::tcgetattr(fd, &line) == 0;
+    if (fd >= 0) ::close(fd);
+    return read ? cfgetospeed(&line) : B0;
+  };
+  EXPECT_TRUE(waitFor([&] { return speedOf() == B115200; })) << "the device is not at 115200";
+  const auto saved = [&] {
+    std::ifstream in(dir / "work" / "pinplot.cfg", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_TRUE(waitFor([&] { return saved().find("\"COMPORTDEVICE\",\"" + tnc.devicePath() + "\"") != std::string::npos; }))
+      << saved();
+  EXPECT_NE(saved().find("115200,N,8,1"), std::string::npos) << saved();
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(ProgramRun, HeadlessImportReplaysTheFileAndEndsAfterTheNotice) {
       "W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot has completed the import of the "
+  EXPECT_NE(r.err.find("Z message: \"PINPLOT IMPORT NOTICE\": Pinplot has completed the import of the "
                        "PINPLOT.IMP file. [OK] -> OK\n"),
             std::string::npos)
       << r.err;
@@ -84,7 +84,7 @@ TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
 TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
   EXPECT_NE(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot could not read the PINPLOT.IMP file: "
+  EXPECT_NE(r.err.find("Z message: \"PINPLOT IMPORT NOTICE\": Pinplot could not read the PINPLOT.IMP file: "
                        "File not found."),
             std::string::npos)
       << r.err;
@@ -127,7 +127,7 @@ TEST_F(ProgramRun, APortThatFailsToOpenAtStartIsShownClosedNotWaitedFor) {
                                   ::setenv("PINPLOT_COMPORT", "1", 1);
                                 }});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("pinplot: message \"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."),
+  EXPECT_NE(r.err.find("Z message: \"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("Z status: <<< NOTICE >>> COM PORT CLOSED!!!\n"), std::string::npos) << r.err;
@@ -155,7 +155,9 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
+  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]\n"
+                 "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
+                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin] [t|import]"),
             std::string::npos);
   // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
   EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),
@@ -163,6 +165,10 @@ TEST_F(ProgramRun, VersionAndHelp) {
       << help.out;
   EXPECT_EQ(help.out.find("ttyS<"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("/dev/serial/by-id"), std::string::npos) << help.out;
+  // The word t connects; it does not only show a status.
+  EXPECT_NE(help.out.find("  t              connect to the APRS-IS server with the saved settings at the start\n"),
+            std::string::npos)
+      << help.out;
 }
 
 // A base map given on the command line is opened read-only and saved as the choice; one that is

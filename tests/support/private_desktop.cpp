@@ -279,6 +279,13 @@ bool PrivateDesktop::activate(std::uint64_t id) const {
   return isActive;
 }
 
+void PrivateDesktop::typeText(const std::string& text) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  xdo_enter_text_window(xdo, CURRENTWINDOW, text.c_str(), 12000);
+  xdo_free(xdo);
+}
+
 void PrivateDesktop::closeWindow(std::uint64_t id) const {
   const Connection c(display);
   if (id == 0 || !c.d) return;

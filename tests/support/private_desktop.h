@@ -77,6 +77,8 @@ class PrivateDesktop {
   void closeWindow(std::uint64_t id) const;
   // Presses and releases a key ("Return", "alt+F") in the active window.
   void pressKey(const std::string& sequence) const;
+  // Types `text` (UTF-8) into the active window, as a person types it.
+  void typeText(const std::string& text) const;
   // Presses the keys of `sequence` ("alt") and leaves them down, or lets them up again.
   void holdKeys(const std::string& sequence, bool down) const;
   // Moves the pointer to a place of the screen and clicks the left button there.
