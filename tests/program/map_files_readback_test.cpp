@@ -21,7 +21,13 @@ TEST(DemoReplay, GpxAndKmlReadBackAsTheTrackFiles) {
   fs::copy_file(fs::path(PINPLOT_DEMO_DIR) / "pinplot.imp", work / "pinplot.imp");
   commandOutput(std::string(PINPLOT_BIN_DIR) + "/pinplot --headless --workdir '" + work.string() + "' import 2>&1");
   const TrackFiles tracks = trackFiles(work);
-  EXPECT_GE(tracks.tracks, 2) << "the demo tracks several units";
+  // As the demo's README says: two units followed into the files, KF7ABC-9 and KF7XYZ-7.
+  EXPECT_EQ(tracks.tracks, 2) << "the demo's README names the units it follows";
+  const std::string demoReadme = commandOutput("cat '" + (fs::path(PINPLOT_DEMO_DIR) / "README.md").string() + "'");
+  EXPECT_NE(demoReadme.find("two units, `KF7ABC-9` and `KF7XYZ-7`, are followed"), std::string::npos);
+  for (const char* unit : {"KF7ABC-9", "KF7XYZ-7"}) {
+    EXPECT_NE(commandOutput("cat '" + (work / "pinplot.txf").string() + "'").find(unit), std::string::npos) << unit;
+  }
   EXPECT_GE(tracks.points.size(), 10u);
   expectAgreesWithTrackFiles(work);
   for (const char* name : {"pinplot.gpx", "pinplot.kml", "pinplot-live.kml"}) {
