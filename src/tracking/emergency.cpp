@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -64,9 +65,8 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
 }
 
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
-  slot.raiseEmergency();
-  ctx.memos.of<BlinkPhase>().lit = true;
-  ctx.state.EmergencyBlinkTimer.setEnabled(true);
+  showEmergency(ctx, slot.number, true);
+  unitsOf(ctx).setEmergency(slot.number, true);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
@@ -102,8 +102,20 @@ void noteEmergency(Context& ctx, const Report& report) {
   if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot, report); });
 }
 
+void showEmergency(Context& ctx, int n, bool emergency) {
+  if (!emergency) {
+    ctx.state.slots[n].clearEmergency();
+    if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+    return;
+  }
+  ctx.state.slots[n].raiseEmergency();
+  ctx.memos.of<BlinkPhase>().lit = true;
+  ctx.state.EmergencyBlinkTimer.setEnabled(true);
+}
+
 void clearEmergency(Context& ctx, int n) {
   ctx.state.slots[n].clearEmergency();
+  unitsOf(ctx).setEmergency(n, false);
   if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
 }
 

@@ -33,6 +33,8 @@ int Units::firstFree() const {
   return 0;
 }
 
+std::uint64_t Units::trackAdded(int slot) const { return trackAdded_[indexOf(slot)]; }
+
 void Units::subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
 
 void Units::mark(int slot, Aspect aspect) {
@@ -145,7 +147,16 @@ void Units::setMessageMarks(int slot, int unread, int pending) {
 void Units::addTrackPoint(int slot, TrackPoint point) {
   std::deque<TrackPoint>& track = at(slot).track;
   track.push_back(point);
+  ++trackAdded_[indexOf(slot)];
   while (track.size() > kTrackLimit) track.pop_front();
+  mark(slot, Aspect::Position);
+}
+
+void Units::clearTrack(int slot) {
+  std::deque<TrackPoint>& track = at(slot).track;
+  if (track.empty()) return;
+  track.clear();
+  trackAdded_[indexOf(slot)] = 0;
   mark(slot, Aspect::Position);
 }
 
@@ -155,6 +166,7 @@ void Units::restore(int slot, Unit unit) {
                      unit.track.begin() + static_cast<std::ptrdiff_t>(unit.track.size() - kTrackLimit));
   }
   at(slot) = std::move(unit);
+  trackAdded_[indexOf(slot)] = at(slot).track.size();
   pending_[indexOf(slot)] |= kEveryAspect;
   if (batchDepth_ == 0) flush();
 }
@@ -167,6 +179,7 @@ void Units::clearState(int slot) {
   cleared.tracked = unit.tracked;
   cleared.object = unit.object;
   unit = std::move(cleared);
+  trackAdded_[indexOf(slot)] = 0;
   pending_[indexOf(slot)] |= kEveryAspect;
   if (batchDepth_ == 0) flush();
 }
