@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
@@ -29,6 +30,7 @@
 #include "app/widget_places.h"
 #include "common/text.h"
 #include "config/command_line.h"
+#include "mapfiles/unit_map_files.h"
 #include "statusboard/board_address.h"
 #include "statusboard/status_board.h"
 #include "platform/headless_dialogs.h"
@@ -101,6 +103,13 @@ bool quitOnEndSignals(QCoreApplication& app) {
   return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
+// The KML icons installed beside the program (share/pinplot/kml-icons next to bin/), in the build
+// tree as where it is installed.
+void findKmlIcons(pinplot::Context& ctx) {
+  const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/pinplot/kml-icons"));
+  pinplot::setKmlIconFolder(ctx, QDir::cleanPath(folder).toStdString());
+}
+
 // The sources the command line names, for the start-up to apply and save.
 void chooseSources(pinplot::Context& ctx, const CommandLine& line, const std::optional<std::string>& password) {
   const bool any = !line.serialDevice.empty() || !line.kissTcp.empty() || !line.aprsIsHost.empty() ||
@@ -139,6 +148,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::BaseMapTiles tiles(program.ctx);
   devices.serveTiles(&tiles);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
+  findKmlIcons(program.ctx);
   pinplot::HeadlessLog log(program.ctx, journal, line.verbose);
   dialogs.journalTo([&log](std::string_view what, std::string_view text) { log.box(what, text); });
   pinplot::QtTimers timers;
@@ -195,6 +205,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   pinplot::BaseMapTiles tiles(program.ctx);
   devices.serveTiles(&tiles);
   pinplot::applyEnvironment(program.ctx, [](const char* name) { return std::getenv(name); });
+  findKmlIcons(program.ctx);
   pinplot::QtTimers timers;
   pinplot::TimerFields timerFields(program.state, timers);
   pinplot::MainWindowView view(program.state);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/settings_fixture.h"
 #include "support/map_readback.h"
 
 namespace pinplot::testing {
@@ -32,6 +33,42 @@ TEST(DemoReplay, GpxAndKmlReadBackAsTheTrackFiles) {
   expectAgreesWithTrackFiles(work);
   for (const char* name : {"pinplot.gpx", "pinplot.kml", "pinplot-live.kml"}) {
     commandOutput("xmllint --noout '" + (work / name).string() + "' 2>&1");
+  }
+  fs::remove_all(work);
+}
+
+// The units' tactical names ride in the points' descriptions, as gpsbabel reads them back from the
+// GPX and KML files; in tactical mode the name is the tactical name and the description holds the
+// callsign. The KML's icons are files beside it, the installed ones, and nothing is fetched from
+// the network.
+TEST(TacticalNamesAndIcons, ThePointsCarryTheTacticalNameAndTheIconsLieBesideTheKml) {
+  const fs::path work = fs::temp_directory_path() / ("pinplot-tactical-" + std::to_string(::getpid()));
+  for (const bool tacticalMode : {false, true}) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::ofstream(work / "pinplot.cfg", std::ios::binary)
+        << ConfigText().record("TACTICALTEAM1", "\"EBTac52\"").record("MAPBYTACTICAL", tacticalMode ? "1" : "0").text();
+    std::ofstream(work / "pinplot.imp", std::ios::binary) << "KF7ABC-9>APRS,WIDE1-1:!4531.79N/12240.07W>\r\n";
+    commandOutput(std::string(PINPLOT_BIN_DIR) + "/pinplot --headless --workdir '" + work.string() + "' import 2>&1");
+    const std::string wanted = tacticalMode ? "\"EBTac52\",\"A " : "\"KF7ABC-9\",\"A ";
+    const std::string after = tacticalMode ? " KF7ABC-9\"" : " EBTac52\"";
+    for (const char* format : {"gpx", "kml"}) {
+      const std::vector<std::string> points = textLines(commandOutput(
+          std::string("gpsbabel -i ") + format + " -f '" + (work / (std::string("pinplot.") + format)).string() +
+          "' -x nuketypes,tracks,routes -o unicsv -F - 2>&1"));
+      ASSERT_EQ(points.size(), 2u) << format;
+      EXPECT_NE(points[1].find(wanted), std::string::npos) << format << ": " << points[1];
+      EXPECT_NE(points[1].find(after), std::string::npos) << format << ": " << points[1];
+    }
+  }
+  const std::string kml = commandOutput("cat '" + (work / "pinplot.kml").string() + "'");
+  EXPECT_EQ(kml.find("http://maps"), std::string::npos) << "an icon from the network";
+  for (const char letter : std::string("ABCDEFGH")) {
+    const std::string icon = std::string("pinplot-unit-") + letter + ".png";
+    EXPECT_NE(kml.find("<href>" + icon + "</href>"), std::string::npos) << icon;
+    EXPECT_EQ(commandOutput("cat '" + (work / icon).string() + "'"),
+              commandOutput("cat '" + (fs::path(PINPLOT_SOURCE_DIR) / "data" / "kml-icons" / (std::string("unit-") + letter + ".png")).string() + "'"))
+        << icon;
   }
   fs::remove_all(work);
 }
