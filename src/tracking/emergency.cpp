@@ -1,8 +1,9 @@
 // A unit that asks for help, and a unit that turns overdue, are told beyond the slot table.
 //
 // A Mic-E report whose message code is Emergency (no message bit in its destination):
-//   unit in a slot  the last-heard box shows "EMERGENCY", red on white, blinking once a second,
-//                   until the operator clicks it; the status line; a beep whatever the sound
+//   unit in a slot  the last-heard box shows "EMERGENCY" and the time of day last heard, red on
+//                   white and white on red by turns, once a second, until the operator clicks it
+//                   (which also closes the desktop note); the status line; a beep whatever the sound
 //                   switch says; the journal; the Unit Plot's mark (it reads the slot); a desktop
 //                   note at critical urgency
 //   any other       the status line and the journal
@@ -64,13 +65,17 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
   return line + " at " + positionText(report);
 }
 
+// The desktop note of a slot's emergency, withdrawn when the operator clears the mark.
+std::string emergencyTag(int slot) { return std::string("emergency ") + slotLetter(slot); }
+
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
   showEmergency(ctx, slot.number, true);
   unitsOf(ctx).setEmergency(slot.number, true);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
-                                  .urgency = Urgency::Critical});
+                                  .urgency = Urgency::Critical,
+                                  .tag = emergencyTag(slot.number)});
 }
 
 bool anyEmergencyShown(const MainWindowState& s) {
@@ -114,6 +119,7 @@ void showEmergency(Context& ctx, int n, bool emergency) {
 }
 
 void clearEmergency(Context& ctx, int n) {
+  if (ctx.state.slots[n].emergency()) ctx.platform.notifier().withdraw(emergencyTag(n));
   ctx.state.slots[n].clearEmergency();
   unitsOf(ctx).setEmergency(n, false);
   if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);

@@ -145,15 +145,27 @@ void StationSlot::setMovement(Movement movement) {
   if (!emergency_) CallIDLastHeard.setBackColor(movementColour(movement));
 }
 
-void StationSlot::showLastHeard(const std::string& caption) {
-  if (emergency_) heldLastHeard_ = caption;
-  else CallIDLastHeard.setCaption(caption);
-}
-
 namespace {
 constexpr Colour kEmergencyText = 0xFF0000;
 constexpr Colour kEmergencyBack = 0xFFFFFF;
+
+// The mark and, beside it, the time of day the unit was last heard ("EMERGENCY 2:30:05 PM"): the
+// operator sent to the unit needs to know how old its last position is.
+std::string emergencyCaption(const std::string& lastHeard) {
+  const std::size_t space = lastHeard.find(' ');
+  const std::string time = space == std::string::npos ? lastHeard : lastHeard.substr(space + 1);
+  return time.empty() ? std::string(kEmergencyCaption) : std::string(kEmergencyCaption) + " " + time;
+}
 }  // namespace
+
+void StationSlot::showLastHeard(const std::string& caption) {
+  if (!emergency_) {
+    CallIDLastHeard.setCaption(caption);
+    return;
+  }
+  heldLastHeard_ = caption;
+  CallIDLastHeard.setCaption(emergencyCaption(caption));
+}
 
 void StationSlot::raiseEmergency() {
   if (!emergency_) {
@@ -161,13 +173,15 @@ void StationSlot::raiseEmergency() {
     heldTextColour_ = CallIDLastHeard.foreColor();
   }
   emergency_ = true;
-  CallIDLastHeard.setCaption(kEmergencyCaption);
-  CallIDLastHeard.setBackColor(kEmergencyBack);
+  CallIDLastHeard.setCaption(emergencyCaption(heldLastHeard_));
   lightEmergency(true);
 }
 
+// Red on white, then white on red: the box blinks and its text stays readable.
 void StationSlot::lightEmergency(bool lit) {
-  if (emergency_) CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
+  if (!emergency_) return;
+  CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
+  CallIDLastHeard.setBackColor(lit ? kEmergencyBack : kEmergencyText);
 }
 
 void StationSlot::clearEmergency() {

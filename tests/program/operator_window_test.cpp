@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "config/settings_fixture.h"
 #include "platform/sodium/sodium_secret_protector.h"
+#include "support/notification_daemon.h"
 #include "support/private_desktop.h"
 #include "support/pseudo_terminal.h"
 
@@ -51,12 +53,13 @@ class OperatorWindow : public ::testing::Test {
 
   static PrivateDesktop& desktop() { return PrivateDesktop::shared(); }
 
-  pid_t start(const std::string& word = "") {
+  pid_t start(const std::string& word = "", const std::vector<std::string>& environment = {}) {
     std::vector<std::string> args = {kProgram, "--workdir", (dir / "work").string()};
     if (!word.empty()) args.push_back(word);
-    const pid_t pid = testing::spawnOn(args, desktop().display,
-                                       {"PINPLOT_WIDGET_PLACES=" + (dir / "places.txt").string(),
-                                        "XDG_CONFIG_HOME=" + (dir / "config").string()});
+    std::vector<std::string> env = {"PINPLOT_WIDGET_PLACES=" + (dir / "places.txt").string(),
+                                    "XDG_CONFIG_HOME=" + (dir / "config").string()};
+    env.insert(env.end(), environment.begin(), environment.end());
+    const pid_t pid = testing::spawnOn(args, desktop().display, env);
     programs.push_back(pid);
     return pid;
   }
@@ -252,6 +255,34 @@ TEST_F(OperatorWindow, APathTypedAsThePortAndAFastSpeedOpenTheDevice) {
   EXPECT_TRUE(waitFor([&] { return saved().find("\"COMPORTDEVICE\",\"" + tnc.devicePath() + "\"") != std::string::npos; }))
       << saved();
   EXPECT_NE(saved().find("115200,N,8,1"), std::string::npos) << saved();
+}
+
+// The notes dunst shows now, as dunstctl counts them on the session's bus; -1 when it cannot tell.
+int notesDisplayed(const testing::NotificationSession& session) {
+  const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + session.address() + "' dunstctl count displayed 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  int count = -1;
+  if (std::fscanf(pipe, "%d", &count) != 1) count = -1;
+  ::pclose(pipe);
+  return count;
+}
+
+// A unit's emergency reaches dunst as a note; the operator's click on the unit's EMERGENCY box
+// clears the mark and closes the note on the desktop.
+TEST_F(OperatorWindow, ClearingAnEmergencyClosesItsDesktopNote) {
+  testing::NotificationSession session(dir / "bus", testing::NotificationSession::Service::Dunst);
+  ASSERT_EQ(session.problem(), "");
+  std::ofstream(dir / "work" / "pinplot.imp", std::ios::binary)
+      << "KF7ABC-9>APRS,TCPIP*,qAC,T2TEST:!4531.79N/12240.07W>\r\n"
+      << "KF7ABC-9>322U6T,TCPIP*,qAC,T2TEST:`(_fn}Oj/\r\n";  // Mic-E, message bits 000: Emergency
+  start("import", {"DBUS_SESSION_BUS_ADDRESS=" + session.address()});
+  ASSERT_NO_FATAL_FAILURE(pressIn("PINPLOT IMPORT NOTICE", "Return"));
+  ASSERT_TRUE(waitFor([&] { return !session.received().empty(); }));
+  ASSERT_EQ(session.received()[0].rfind("CRITICAL|EMERGENCY: KF7ABC-9|", 0), 0u) << session.received()[0];
+  ASSERT_TRUE(waitFor([&] { return notesDisplayed(session) == 1; })) << notesDisplayed(session);
+  ASSERT_NO_FATAL_FAILURE(click("CallID1LastHeard"));
+  EXPECT_TRUE(waitFor([&] { return notesDisplayed(session) == 0; })) << "the note stays on the desktop";
 }
 
 }  // namespace

@@ -321,8 +321,10 @@ class FakeNotifier : public Notifier {
   void notify(const Notification& note) override {
     if (serviceRuns) shown.push_back(note);
   }
+  void withdraw(const std::string& tag) override { withdrawn.push_back(tag); }
   bool serviceRuns = true;
   std::vector<Notification> shown;
+  std::vector<std::string> withdrawn;
 };
 
 // Base maps held in memory by path; a path with none is refused as no base map. A test marks a
