@@ -55,8 +55,22 @@ void publishNow(Context& ctx) {
   ctx.platform.board().publish(boardSnapshot(ctx));
 }
 
+std::vector<std::string> urlsOf(Context& ctx, const BoardSetting& setting) {
+  return boardUrls(setting.address, setting.token, ctx.platform.board().ownAddresses());
+}
+
+// The URLs in the journal and on the status line, and in the status board's window, whose first
+// one the window shows as a QR code too.
 void showUrl(Context& ctx, const BoardSetting& setting) {
-  tellBoard(ctx, "STATUS BOARD @ " + boardUrl(setting.address, setting.token));
+  const std::vector<std::string> urls = urlsOf(ctx, setting);
+  std::string said = "STATUS BOARD @ " + urls.front();
+  std::string listed = urls.front();
+  for (std::size_t i = 1; i < urls.size(); ++i) {
+    said += " or " + urls[i];
+    listed += "\r\n" + urls[i];
+  }
+  tellBoard(ctx, said);
+  ctx.state.FormStatusBoard_LabelUrls.setCaption(listed);
 }
 
 // Serves the board of the record; false when it cannot be.
@@ -91,6 +105,8 @@ std::string settingFor(Context& ctx, const BoardAddress& address) {
 
 void turnOff(Context& ctx) {
   stopStatusBoard(ctx);
+  ctx.state.FormStatusBoard.setVisible(false);
+  ctx.state.FormStatusBoard_LabelUrls.setCaption("");
   ctx.state.statusboard.clear();
   savesettings(ctx);
   tellBoard(ctx, "STATUS BOARD OFF");
@@ -99,12 +115,15 @@ void turnOff(Context& ctx) {
 void tellUrl(Context& ctx) {
   const std::optional<BoardSetting> setting = parseBoardSetting(ctx.state.statusboard);
   if (!setting) return;
+  const std::vector<std::string> urls = urlsOf(ctx, *setting);
   MessageBox box;
-  box.prompt = "The status board is served. Open this address in a browser:\r\n\r\n" +
-               boardUrl(setting->address, setting->token);
+  box.prompt = std::string("The status board is served. Open ") + (urls.size() > 1 ? "one of these addresses" : "this address") +
+               " in a browser, or scan the code in the Status board window with a phone's camera:\r\n";
+  for (const std::string& url : urls) box.prompt += "\r\n" + url;
   if (!setting->token.empty()) box.prompt += "\r\n\r\nAnyone with this address sees the board.";
   box.icon = MessageIcon::Information;
   box.title = kStatusBoardTitle;
+  ctx.state.FormStatusBoard.setVisible(true);
   ctx.platform.dialogs().message(box);
 }
 

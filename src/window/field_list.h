@@ -30,6 +30,8 @@
   X(Form3, PP_FM, .text = "TNC speed", .visible = false, .width = 5415, .height = 3135)                      \
   X(Form4Config, PP_FM, .text = "General configuration", .visible = false, .width = 4800, .height = 3600)    \
   X(Form5Message, PP_FM, .text = "Reply to a message", .visible = false, .width = 7455, .height = 2415)      \
+  /* the status board's addresses and the first as a QR code, for a phone's camera */                         \
+  X(FormStatusBoard, PP_FM, .text = "Status board", .visible = false, .width = 5400, .height = 6840)        \
   /* the program's help pages, shown by the help key and pgmhelp */                                          \
   X(pgmhelpwindow, PP_FM, .text = "Pinplot program HELP", .visible = false, .width = 11250, .height = 10500) \
   /* devices */                                                                                              \
@@ -397,8 +399,8 @@
     .enabled = false, .parent = &helpmenu)                                                                   \
   X(importmenu, PP_MN, .text = "&POST to Map")
 
-// Fields of the secondary windows that the logic touches: the speed dialog Form3 and the
-// reply window Form5Message. Registered as "<window>.<field>".
+// Fields of the secondary windows that the logic touches: the speed dialog Form3, the reply
+// window Form5Message and the status board's addresses. Registered as "<window>.<field>".
 #define PP_BAUD 3
 #define PINPLOT_SECONDARY_FIELDS(X)                                                                          \
   X(Form3_Label1, "Form3.Label1", PP_LB, .text = "Select the BAUD rate  to use between Pinplot and your TNC Device", \
@@ -435,4 +437,6 @@
     .text = "Reply string sent to radio will show here.", .left = 120, .top = 1680, .width = 7215,           \
     .height = 615, .fontSize = 9.6, .border = true, .parent = &Form5Message)                                 \
   X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND from:", .left = 120,           \
-    .top = 1080, .width = 1695, .height = 435, .parent = &Form5Message)
+    .top = 1080, .width = 1695, .height = 435, .parent = &Form5Message)                                                                         \
+  X(FormStatusBoard_LabelUrls, "FormStatusBoard.LabelUrls", PP_LB, .left = 120, .top = 5040, .width = 5160,  \
+    .height = 1680, .parent = &FormStatusBoard)

@@ -285,5 +285,49 @@ TEST_F(OperatorWindow, ClearingAnEmergencyClosesItsDesktopNote) {
   EXPECT_TRUE(waitFor([&] { return notesDisplayed(session) == 0; })) << "the note stays on the desktop";
 }
 
+// What zbarimg reads in an image, as a phone's camera reads a code; "" when it finds none.
+std::string codeIn(const fs::path& image) {
+  FILE* pipe = ::popen(("zbarimg -q --raw '" + image.string() + "' 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  ::pclose(pipe);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// A board on every network of the machine: its window lists the machine's own addresses, never
+// 0.0.0.0, and shows the first as a QR code that a camera reads as that URL, token and all.
+TEST_F(OperatorWindow, TheBoardOnEveryNetworkShowsItsAddressesAndAQrCode) {
+  const int port = 20000 + ::getpid() % 20000;
+  std::vector<std::string> args = {kProgram, "--workdir", (dir / "work").string(), "--status-board",
+                                   "0.0.0.0:" + std::to_string(port)};
+  programs.push_back(testing::spawnOn(args, desktop().display, {"XDG_CONFIG_HOME=" + (dir / "config").string()}));
+  ASSERT_TRUE(shows(kMainTitle, true));
+  ASSERT_TRUE(desktop().activate(mainWindow()));
+  desktop().pressKey("alt+c");
+  desktop().pressKey("w");
+  // The address asked for (Return keeps it), then the box that names the URLs.
+  ASSERT_NO_FATAL_FAILURE(pressIn("PINPLOT - Status board", "Return"));
+  ASSERT_TRUE(shows("Status board"));
+  ASSERT_NO_FATAL_FAILURE(pressIn("PINPLOT - Status board", "Return"));
+  ASSERT_TRUE(waitFor([&] { return windowTitled("PINPLOT - Status board") == 0; }));
+  // In front, as the operator shows it to the phone.
+  ASSERT_TRUE(desktop().activate(windowTitled("Status board")));
+  const fs::path shot = dir / "board.ppm";
+  std::string code;
+  ASSERT_TRUE(waitFor([&] {
+    return desktop().screenshot(windowTitled("Status board"), shot) && !(code = codeIn(shot)).empty();
+  })) << "no code a camera reads";
+  EXPECT_EQ(code.rfind("http://", 0), 0u) << code;
+  EXPECT_EQ(code.find("0.0.0.0"), std::string::npos) << code;
+  EXPECT_NE(code.find(":" + std::to_string(port) + "/?token="), std::string::npos) << code;
+  std::ifstream in(dir / "work" / "pinplot.cfg", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), {});
+  const std::string token = code.substr(code.find("token=") + 6);
+  EXPECT_NE(saved.find(token), std::string::npos) << "the code's token is not the board's";
+}
+
 }  // namespace
 }  // namespace pinplot

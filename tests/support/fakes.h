@@ -352,6 +352,7 @@ class FakeStatusBoardServer : public StatusBoardServer {
   bool isServing() const override { return serving; }
   void publish(const std::string& board) override { published.push_back(board); }
   std::string makeToken() override { return "token" + std::to_string(++tokensMade); }
+  std::vector<std::string> ownAddresses() const override { return addresses; }
   // What the router of the board being served gives a GET of the page with this query.
   RouteKind pageWith(const std::string& query) const;
 
@@ -363,6 +364,7 @@ class FakeStatusBoardServer : public StatusBoardServer {
   int starts = 0;
   int tokensMade = 0;
   std::vector<std::string> published;
+  std::vector<std::string> addresses = {"192.168.1.20"};
 };
 
 // A fake of every port, and the platform over them. Tests replace one port with

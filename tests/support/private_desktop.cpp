@@ -18,6 +18,7 @@ extern "C" {
 // After the standard headers: X11's None, Bool and Status are macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -277,6 +278,27 @@ bool PrivateDesktop::activate(std::uint64_t id) const {
   }
   xdo_free(xdo);
   return isActive;
+}
+
+bool PrivateDesktop::screenshot(std::uint64_t id, const std::filesystem::path& file) const {
+  const Connection c(display);
+  XWindowAttributes attributes{};
+  if (id == 0 || !c.d || !XGetWindowAttributes(c.d, static_cast<::Window>(id), &attributes)) return false;
+  XImage* image = XGetImage(c.d, static_cast<::Window>(id), 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << attributes.width << ' ' << attributes.height << "\n255\n";
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF), static_cast<char>((pixel >> 8) & 0xFF),
+                           static_cast<char>(pixel & 0xFF)};
+      out.write(rgb, 3);
+    }
+  }
+  XDestroyImage(image);
+  return static_cast<bool>(out);
 }
 
 void PrivateDesktop::typeText(const std::string& text) const {

@@ -66,6 +66,8 @@ class PrivateDesktop {
   };
   // The window's inside on the screen (without the window manager's frame).
   Rectangle placeOf(std::uint64_t id) const;
+  // What the window shows, written as a PPM (P6) image file; false when it cannot be read.
+  bool screenshot(std::uint64_t id, const std::filesystem::path& file) const;
   // A text property of a window ("WM_CLASS", "_NET_WM_ICON_NAME") as its bytes; "" when unset.
   std::string textProperty(std::uint64_t id, const std::string& name) const;
   // The active window (0 when none).
