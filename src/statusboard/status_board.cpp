@@ -13,6 +13,7 @@
 #include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
 #include "tracking/units.h"
+#include "unitplot/base_map.h"
 #include "window/click_handler.h"
 #include "window/context.h"
 #include "window/journal.h"
@@ -30,11 +31,12 @@ void tellBoard(Context& ctx, const std::string& text) {
 
 constexpr const char* kStopWord = "OFF";
 
-// What the board has shown, to know when to push again: the units' revision and the minute (the
-// minutes since each unit was heard).
+// What the board has shown, to know when to push again: the units' revision, the minute (the
+// minutes since each unit was heard) and the base map's (opened or closed, its levels).
 struct ShownKey {
   std::uint64_t unitsRevision = 0;
   std::int64_t minute = 0;
+  std::uint64_t baseMapRevision = 0;
   bool operator==(const ShownKey&) const = default;
 };
 
@@ -47,7 +49,8 @@ struct BoardSession {
 BoardSession& session(Context& ctx) { return ctx.memos.of<BoardSession>(); }
 
 ShownKey currentKey(Context& ctx) {
-  return {unitsOf(ctx).revision(), minutesSinceEpoch(ctx.platform.clock().now().utcSeconds)};
+  return {unitsOf(ctx).revision(), minutesSinceEpoch(ctx.platform.clock().now().utcSeconds),
+          ctx.memos.of<BaseMap>().revision()};
 }
 
 void publishNow(Context& ctx) {

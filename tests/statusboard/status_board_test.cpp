@@ -186,6 +186,23 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
   }
 }
 
+// The board's state colours are the window's legend: minor movement gray as the legend says (the
+// slot table's box is white), not moving red, moving green.
+TEST_F(BoardSnapshotTest, StateColoursAreTheWindowsLegend) {
+  state.slots[1].CallsignID.setText("KD7ABC-9");
+  const struct {
+    Movement movement;
+    const char* colour;
+  } rows[] = {{Movement::MinorMovement, "#c0c0c0"}, {Movement::NotMoving, "#ff0000"}, {Movement::Moved, "#80ff80"},
+              {Movement::New, "#80ff80"}, {Movement::Overdue, "#ffff00"}};
+  for (const auto& row : rows) {
+    unitsOf(ctx).setMovement(1, row.movement);
+    EXPECT_NE(boardSnapshot(ctx).find(std::string("\"stateColour\":\"") + row.colour + "\""), std::string::npos)
+        << movementWord(row.movement);
+  }
+  EXPECT_NE(boardSnapshot(ctx).find("\"baseMapMaxZoom\":null}"), std::string::npos) << "no base map open";
+}
+
 TEST_F(BoardSnapshotTest, ALongTrackIsSentByItsNewestPoints) {
   state.slots[1].CallsignID.setText("KD7ABC-9");
   const int points = static_cast<int>(kBoardTrackPoints) + 100;
