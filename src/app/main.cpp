@@ -212,7 +212,8 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   // The short name task bars and minimised windows show; the title is the window's long caption.
   view.setWindowIconText(QApplication::applicationName());
   dialogs.setParent(&view, [&view](QSize box) { return pinplot::boxPlace(view.boxRoom(), box); });
-  pinplot::installUnitPlotWindow(program.ctx, &view);
+  pinplot::installUnitPlotWindow(program.ctx, &view)->setOpeningPlace(
+      [&view](QSize wanted) { return view.besideSlotTable(wanted); });
   // The window opens maximised; the screen's size is given too for a desktop with no window
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());

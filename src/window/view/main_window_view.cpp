@@ -117,6 +117,21 @@ BoxRoom MainWindowView::boxRoom() const {
   return {frameGeometry(), screen()->availableGeometry(), slotTableLeftHalfShown()};
 }
 
+QRect MainWindowView::besideSlotTable(QSize wanted) const {
+  int right = 0, top = frameGeometry().top();
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const QWidget* name = widgetOf(state_.slots[n].Teamname.name());
+    if (!name) continue;
+    right = std::max(right, name->mapToGlobal(QPoint(name->width(), 0)).x());
+    if (n == 1) top = name->mapToGlobal(QPoint(0, 0)).y();
+  }
+  const QRect room = screen()->availableGeometry();
+  const int left = std::min(right + 12, room.right() - 320);
+  const int width = std::min(wanted.width(), room.right() - left);
+  const int height = std::min(wanted.height(), room.bottom() - top);
+  return {left, std::max(top, room.top()), width, height};
+}
+
 QAction* MainWindowView::actionOf(std::string_view fieldName) const {
   return menuBar()->findChild<QAction*>(toQt(fieldName));
 }
