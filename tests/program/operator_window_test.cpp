@@ -19,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "config/settings_fixture.h"
 #include "platform/sodium/sodium_secret_protector.h"
@@ -283,6 +284,46 @@ TEST_F(OperatorWindow, ClearingAnEmergencyClosesItsDesktopNote) {
   ASSERT_TRUE(waitFor([&] { return notesDisplayed(session) == 1; })) << notesDisplayed(session);
   ASSERT_NO_FATAL_FAILURE(click("CallID1LastHeard"));
   EXPECT_TRUE(waitFor([&] { return notesDisplayed(session) == 0; })) << "the note stays on the desktop";
+}
+
+// The Unit Plot (Ctrl+U) opens beside the slot table, not over it; put elsewhere, it opens there
+// again, in the next run too.
+TEST_F(OperatorWindow, TheUnitPlotOpensBesideTheSlotTableAndKeepsItsPlace) {
+  const char* plotTitle = "Pinplot - Unit Plot";
+  pid_t program = start();
+  ASSERT_TRUE(shows(kMainTitle, true));
+  ASSERT_TRUE(desktop().activate(mainWindow()));
+  desktop().pressKey("ctrl+u");
+  ASSERT_TRUE(shows(plotTitle));
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(waitFor([&] {
+    std::ifstream in(dir / "places.txt");
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string name;
+      if (fields >> name >> x >> y >> w >> h && name == "Team1name" && w > 0) return true;
+    }
+    return false;
+  }));
+  const PrivateDesktop::Rectangle plot = desktop().placeOf(windowTitled(plotTitle));
+  EXPECT_GE(plot.x, x + w) << "the plot lies over the slot table";
+
+  desktop().moveWindow(windowTitled(plotTitle), 600, 300);
+  ASSERT_TRUE(waitFor([&] { return std::abs(desktop().placeOf(windowTitled(plotTitle)).y - 300) < 40; }));
+  const PrivateDesktop::Rectangle put = desktop().placeOf(windowTitled(plotTitle));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  testing::stopProcess(program);
+  programs.clear();
+  ASSERT_TRUE(waitFor([&] { return mainWindow() == 0; }));
+
+  start();
+  ASSERT_TRUE(shows(kMainTitle, true));
+  ASSERT_TRUE(desktop().activate(mainWindow()));
+  desktop().pressKey("ctrl+u");
+  ASSERT_TRUE(shows(plotTitle));
+  const PrivateDesktop::Rectangle again = desktop().placeOf(windowTitled(plotTitle));
+  EXPECT_LE(std::abs(again.x - put.x), 2) << again.x << " " << put.x;
+  EXPECT_LE(std::abs(again.y - put.y), 2) << again.y << " " << put.y;
 }
 
 // What zbarimg reads in an image, as a phone's camera reads a code; "" when it finds none.

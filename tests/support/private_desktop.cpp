@@ -301,6 +301,13 @@ bool PrivateDesktop::screenshot(std::uint64_t id, const std::filesystem::path& f
   return static_cast<bool>(out);
 }
 
+void PrivateDesktop::moveWindow(std::uint64_t id, int x, int y) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  xdo_move_window(xdo, static_cast<::Window>(id), x, y);
+  xdo_free(xdo);
+}
+
 void PrivateDesktop::typeText(const std::string& text) const {
   xdo_t* xdo = xdo_new(display.c_str());
   if (!xdo) return;

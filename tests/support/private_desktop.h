@@ -79,6 +79,8 @@ class PrivateDesktop {
   void closeWindow(std::uint64_t id) const;
   // Presses and releases a key ("Return", "alt+F") in the active window.
   void pressKey(const std::string& sequence) const;
+  // Moves the window (its frame's top left) to x, y of the screen, as the operator drags it.
+  void moveWindow(std::uint64_t id, int x, int y) const;
   // Types `text` (UTF-8) into the active window, as a person types it.
   void typeText(const std::string& text) const;
   // Presses the keys of `sequence` ("alt") and leaves them down, or lets them up again.
