@@ -236,7 +236,15 @@ TEST_F(OperatorWindow, APathTypedAsThePortAndAFastSpeedOpenTheDevice) {
   desktop().typeText(tnc.devicePath());
   desktop().pressKey("Return");
   ASSERT_TRUE(shows("TNC speed")) << "the speed dialog is not titled for what it asks";
-  const PrivateDesktop::Rectangle dialog = desktop().placeOf(windowTitled("TNC speed"));
+  ASSERT_TRUE(desktop().activate(windowTitled("TNC speed")));
+  // Where the window manager has put it, once it stays there.
+  PrivateDesktop::Rectangle dialog;
+  ASSERT_TRUE(waitFor([&] {
+    const PrivateDesktop::Rectangle before = desktop().placeOf(windowTitled("TNC speed"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dialog = desktop().placeOf(windowTitled("TNC speed"));
+    return dialog.width > 0 && dialog == before;
+  }));
   // The 115200 option (2880, 1920 twips) and OK (360, 2520; 1215 by 375), 13 twips a pixel.
   desktop().click(dialog.x + 221 + 10, dialog.y + 148 + 9);
   desktop().click(dialog.x + 28 + 46, dialog.y + 194 + 14);
