@@ -4,7 +4,7 @@
 //   unit in a slot  the last-heard box shows "EMERGENCY" and the time of day last heard, red on
 //                   white and white on red by turns, once a second, until the operator clicks it
 //                   (which also closes the desktop note); the status line; a beep whatever the sound
-//                   switch says; the journal; the Unit Plot's mark (it reads the slot); a desktop
+//                   switch says; the journal; the Unit Plot's mark (it reads the unit); a desktop
 //                   note at critical urgency
 //   any other       the status line and the journal
 // A unit turning overdue: a desktop note at normal urgency.
@@ -45,6 +45,14 @@ std::string tacticalName(const StationSlot& slot) {
   return name == "Tac" + std::to_string(slot.number) ? std::string() : name;
 }
 
+bool anyEmergencyShown(Context& ctx) {
+  const Units& units = unitsOf(ctx);
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (units[n].emergency) return true;
+  }
+  return false;
+}
+
 // "A, Engine 3" or "A".
 std::string slotNaming(const StationSlot& slot) {
   std::string text(1, slot.letter);
@@ -69,8 +77,8 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
 std::string emergencyTag(int slot) { return std::string("emergency ") + slotLetter(slot); }
 
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
-  showEmergency(ctx, slot.number, true);
   unitsOf(ctx).setEmergency(slot.number, true);
+  showEmergency(ctx, slot.number, true);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
@@ -78,20 +86,13 @@ void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
                                   .tag = emergencyTag(slot.number)});
 }
 
-bool anyEmergencyShown(const MainWindowState& s) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (s.slots[n].emergency()) return true;
-  }
-  return false;
-}
-
 // Half a second lit, half a second dark, for every slot that shows an emergency.
 void EmergencyBlinkTimer_Timer(Context& ctx) {
   MainWindowState& s = ctx.state;
   bool& lit = ctx.memos.of<BlinkPhase>().lit;
   lit = !lit;
-  for (int n = 1; n <= kSlotCount; ++n) s.slots[n].lightEmergency(lit);
-  if (!anyEmergencyShown(s)) s.EmergencyBlinkTimer.setEnabled(false);
+  for (int n = 1; n <= kSlotCount; ++n) lightEmergency(ctx, n, lit);
+  if (!anyEmergencyShown(ctx)) s.EmergencyBlinkTimer.setEnabled(false);
 }
 
 }  // namespace
@@ -108,28 +109,29 @@ void noteEmergency(Context& ctx, const Report& report) {
 }
 
 void showEmergency(Context& ctx, int n, bool emergency) {
+  showEmergencyMark(ctx, n);
   if (!emergency) {
-    ctx.state.slots[n].clearEmergency();
-    if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+    if (!anyEmergencyShown(ctx)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
     return;
   }
-  ctx.state.slots[n].raiseEmergency();
   ctx.memos.of<BlinkPhase>().lit = true;
   ctx.state.EmergencyBlinkTimer.setEnabled(true);
 }
 
 void clearEmergency(Context& ctx, int n) {
-  if (ctx.state.slots[n].emergency()) ctx.platform.notifier().withdraw(emergencyTag(n));
-  ctx.state.slots[n].clearEmergency();
+  const bool shown = unitsOf(ctx)[n].emergency;
+  if (shown) ctx.platform.notifier().withdraw(emergencyTag(n));
   unitsOf(ctx).setEmergency(n, false);
-  if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+  if (shown) showEmergencyMark(ctx, n);
+  if (!anyEmergencyShown(ctx)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
 }
 
-void notifyOverdue(Context& ctx, const StationSlot& slot, std::int64_t minutes) {
-  std::string body = unitNaming(slot) + " not heard for " + std::to_string(minutes) + " minutes";
-  if (slot.callsignlocation.text() != kNoLocation) body += "; last at " + slot.callsignlocation.text();
+void notifyOverdue(Context& ctx, int n, std::int64_t minutes) {
+  const Unit& unit = unitsOf(ctx)[n];
+  std::string body = unitNaming(ctx.state.slots[n]) + " not heard for " + std::to_string(minutes) + " minutes";
+  if (!unit.storedLocation.empty() && unit.storedLocation != kNoLocation) body += "; last at " + unit.storedLocation;
   ctx.platform.notifier().notify(
-      {.summary = "Overdue: " + slot.CallsignID.text(), .body = body, .urgency = Urgency::Normal});
+      {.summary = "Overdue: " + ctx.state.slots[n].CallsignID.text(), .body = body, .urgency = Urgency::Normal});
 }
 
 void installEmergencyHandlers(Context& ctx) {

@@ -47,9 +47,6 @@ void restoreUnits(Context& ctx);
 // their callsigns.
 void forgetUnitsState(Context& ctx);
 
-// How the slot table shows a unit: overdue (yellow), last heard at its previous position (red).
-bool shownOverdue(const StationSlot& slot);
-bool shownNotMoving(const StationSlot& slot);
 // Whole minutes since the unit was last heard; none when it was never heard.
 std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit);
 // The word the journal and the status board give a unit's movement ("moving", "not moving" ...).

@@ -1,6 +1,10 @@
 // The slot table and the units: the table's callsign, tactical name and tracking box are where
 // the operator names and follows a unit, so each edit of them (typed, or set by the logic, which
-// raises the same events) changes the slot's unit.
+// raises the same events) changes the slot's unit; the rest of a slot's row (location, last heard
+// and its colours, the letter's line) shows its unit, written here only.
+//
+//   last-heard box   caption: the time last heard       back colour: the movement's
+//   in an emergency  caption: "EMERGENCY 2:30:05 PM"    red on white and white on red by turns
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
 #include "tracking/units.h"
@@ -25,19 +29,64 @@ void takeSlotTable(Context& ctx) {
 
 }  // namespace
 
-void showUnitInSlot(Context& ctx, int n) {
+namespace {
+constexpr Colour kEmergencyText = 0xFF0000;
+constexpr Colour kEmergencyBack = 0xFFFFFF;
+
+// The mark and, beside it, the time of day the unit was last heard ("EMERGENCY 2:30:05 PM"): the
+// operator sent to the unit needs to know how old its last position is.
+std::string emergencyCaption(const std::string& lastHeard) {
+  const std::size_t space = lastHeard.find(' ');
+  const std::string time = space == std::string::npos ? lastHeard : lastHeard.substr(space + 1);
+  return time.empty() ? std::string(kEmergencyCaption) : std::string(kEmergencyCaption) + " " + time;
+}
+}  // namespace
+
+void showLastHeard(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
-  StationSlot& slot = ctx.state.slots[n];
-  const std::string location = unit.storedLocation.empty() ? std::string(kNoLocation) : unit.storedLocation;
-  slot.callsignlocation.setText(location);
+  Field& box = ctx.state.slots[n].CallIDLastHeard;
+  if (unit.emergency) box.setCaption(emergencyCaption(unit.heardShown));
+  else box.setCaption(unit.heardShown.empty() ? "0" : unit.heardShown);
+}
+
+void showMovement(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  if (!unit.emergency) ctx.state.slots[n].CallIDLastHeard.setBackColor(movementColour(unit.movement));
+}
+
+void showEmergencyMark(Context& ctx, int n) {
+  Field& box = ctx.state.slots[n].CallIDLastHeard;
+  if (unitsOf(ctx)[n].emergency) {
+    showLastHeard(ctx, n);
+    lightEmergency(ctx, n, true);
+    return;
+  }
+  box.setForeColor(kWindowTextColour);
+  showLastHeard(ctx, n);
+  showMovement(ctx, n);
+}
+
+// Red on white, then white on red: the box blinks and its text stays readable.
+void lightEmergency(Context& ctx, int n, bool lit) {
+  if (!unitsOf(ctx)[n].emergency) return;
+  Field& box = ctx.state.slots[n].CallIDLastHeard;
+  box.setForeColor(lit ? kEmergencyText : kEmergencyBack);
+  box.setBackColor(lit ? kEmergencyBack : kEmergencyText);
+}
+
+void showLocation(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  const std::string_view location = unit.storedLocation.empty() ? kNoLocation : std::string_view(unit.storedLocation);
+  ctx.state.slots[n].callsignlocation.setText(location);
   if (n == 1) ctx.state.form2slots[1].callsignlocation.setText(location);
-  showEmergency(ctx, n, false);
-  slot.showLastHeard(unit.heardShown.empty() ? "0" : unit.heardShown);
-  slot.lastheard = unit.heardMinute;
-  slot.heldObject = unit.object;
-  slot.setMovement(unit.movement);
-  slot.LabelCallidLetter.setToolTip(unit.lastLine);
-  if (unit.emergency) showEmergency(ctx, n, true);
+}
+
+void showLastLine(Context& ctx, int n) { ctx.state.slots[n].LabelCallidLetter.setToolTip(unitsOf(ctx)[n].lastLine); }
+
+void showUnitInSlot(Context& ctx, int n) {
+  showLocation(ctx, n);
+  showLastLine(ctx, n);
+  showEmergency(ctx, n, unitsOf(ctx)[n].emergency);
 }
 
 void installUnitFields(Context& ctx) {

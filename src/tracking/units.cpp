@@ -39,17 +39,19 @@ void Units::subscribe(Listener listener) { listeners_.push_back(std::move(listen
 
 void Units::mark(int slot, Aspect aspect) {
   pending_[indexOf(slot)] |= static_cast<unsigned>(aspect);
+  anyPending_ = true;
   if (batchDepth_ == 0) flush();
 }
 
 // Publishes every slot's gathered aspects. A listener's own change lands in pending_ and is
 // published by the loop's next round, after the change it reacted to.
 void Units::flush() {
-  if (publishing_) return;
+  if (publishing_ || !anyPending_) return;
   publishing_ = true;
   bool any = true;
   while (any) {
     any = false;
+    anyPending_ = false;
     for (int n = 1; n <= kSlotCount; ++n) {
       const unsigned aspects = std::exchange(pending_[indexOf(n)], 0U);
       if (aspects == 0) continue;
@@ -168,6 +170,7 @@ void Units::restore(int slot, Unit unit) {
   at(slot) = std::move(unit);
   trackAdded_[indexOf(slot)] = at(slot).track.size();
   pending_[indexOf(slot)] |= kEveryAspect;
+  anyPending_ = true;
   if (batchDepth_ == 0) flush();
 }
 
@@ -181,6 +184,7 @@ void Units::clearState(int slot) {
   unit = std::move(cleared);
   trackAdded_[indexOf(slot)] = 0;
   pending_[indexOf(slot)] |= kEveryAspect;
+  anyPending_ = true;
   if (batchDepth_ == 0) flush();
 }
 

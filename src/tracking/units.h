@@ -162,6 +162,7 @@ class Units {
   std::uint64_t revision_ = 0;
   int batchDepth_ = 0;
   bool publishing_ = false;
+  bool anyPending_ = false;  // whether pending_ holds an aspect: most reports change no unit
 };
 
 // The program's units, kept with the context's memos for the program's life.

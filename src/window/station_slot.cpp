@@ -140,58 +140,6 @@ Colour movementColour(Movement movement) {
   return kButtonFaceColour;
 }
 
-void StationSlot::setMovement(Movement movement) {
-  movement_ = movement;
-  if (!emergency_) CallIDLastHeard.setBackColor(movementColour(movement));
-}
-
-namespace {
-constexpr Colour kEmergencyText = 0xFF0000;
-constexpr Colour kEmergencyBack = 0xFFFFFF;
-
-// The mark and, beside it, the time of day the unit was last heard ("EMERGENCY 2:30:05 PM"): the
-// operator sent to the unit needs to know how old its last position is.
-std::string emergencyCaption(const std::string& lastHeard) {
-  const std::size_t space = lastHeard.find(' ');
-  const std::string time = space == std::string::npos ? lastHeard : lastHeard.substr(space + 1);
-  return time.empty() ? std::string(kEmergencyCaption) : std::string(kEmergencyCaption) + " " + time;
-}
-}  // namespace
-
-void StationSlot::showLastHeard(const std::string& caption) {
-  if (!emergency_) {
-    CallIDLastHeard.setCaption(caption);
-    return;
-  }
-  heldLastHeard_ = caption;
-  CallIDLastHeard.setCaption(emergencyCaption(caption));
-}
-
-void StationSlot::raiseEmergency() {
-  if (!emergency_) {
-    heldLastHeard_ = CallIDLastHeard.caption();
-    heldTextColour_ = CallIDLastHeard.foreColor();
-  }
-  emergency_ = true;
-  CallIDLastHeard.setCaption(emergencyCaption(heldLastHeard_));
-  lightEmergency(true);
-}
-
-// Red on white, then white on red: the box blinks and its text stays readable.
-void StationSlot::lightEmergency(bool lit) {
-  if (!emergency_) return;
-  CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
-  CallIDLastHeard.setBackColor(lit ? kEmergencyBack : kEmergencyText);
-}
-
-void StationSlot::clearEmergency() {
-  if (!emergency_) return;
-  emergency_ = false;
-  CallIDLastHeard.setForeColor(heldTextColour_);
-  CallIDLastHeard.setCaption(heldLastHeard_);
-  CallIDLastHeard.setBackColor(movementColour(movement_));
-}
-
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
     : CallsignID(owner, numbered("Form2.CallsignID", n),
                  mirrorInit(FieldKind::TextField, owner.Form2, n, 600, 1575)),

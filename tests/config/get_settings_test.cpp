@@ -217,7 +217,10 @@ TEST_F(SettingsTest, LaterRecordsPutTheStoredValuesBackOverTheMapProgramsDefault
   EXPECT_TRUE(state.menucreatenatgeotopoNowCallfile.checked());
   EXPECT_TRUE(state.menucreatemapfilegpxkml.checked()) << "a file from before the GPX and KML record keeps them on";
   EXPECT_EQ(state.CheckMapTacticalNames.value(), 1);
-  EXPECT_EQ(state.CheckMapTacticalNames.tag(), "") << "the tactical name notice is not given while loading";
+  for (const MessageBox& box : world.dialogs.shown) {
+    EXPECT_NE(box.title, "TACTICAL NAME NOTICE") << "the tactical name notice is not given while loading";
+  }
+
 }
 
 TEST_F(SettingsTest, ATrueLivePostOziFlagReplacesTheMapProgramOfTheMapType) {

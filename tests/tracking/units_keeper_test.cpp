@@ -52,6 +52,12 @@ TEST(UnitsFile, KeepsEveryByteAndNumberOfAUnitAcrossWriteAndRead) {
   ASSERT_TRUE((*saved)[6]);
   EXPECT_FALSE((*saved)[6]->position);
   EXPECT_FALSE((*saved)[1]);
+  // Written, read and written again, the file is the same.
+  Units again;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if ((*saved)[static_cast<std::size_t>(n)]) again.restore(n, *(*saved)[static_cast<std::size_t>(n)]);
+  }
+  EXPECT_EQ(unitsFileText(again), text);
 }
 
 struct FileCase {
@@ -134,7 +140,7 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   EXPECT_TRUE(again.EmergencyBlinkTimer.enabled());
   EXPECT_EQ(again.slots[1].LabelCallidLetter.toolTip(), heard);
   EXPECT_EQ(again.slots[2].CallsignID.text(), "LEADER");
-  EXPECT_EQ(again.slots[1].lastheard, before.heardMinute);
+  EXPECT_EQ(units[1].heardMinute, before.heardMinute);
 
   // The operator clears the emergency: the next run does not raise it again.
   again.slots[1].CallIDLastHeard.userClick();
