@@ -49,6 +49,13 @@ function drawTable(slots) {
   rows.replaceChildren(...sorted.map(slotRow));
 }
 
+// Leaflet takes a tooltip's string as markup: a name from the air goes in as a text node.
+function textLabel(text) {
+  const label = document.createElement('span');
+  label.textContent = text;
+  return label;
+}
+
 function drawMap(slots) {
   layers.clearLayers();
   const bounds = [];
@@ -60,7 +67,7 @@ function drawMap(slots) {
     bounds.push(slot.last, ...slot.track);
     const name = slot.tactical || slot.callsign;
     L.circleMarker(slot.last, { radius: 8, color: '#000', weight: 1, fillColor: slot.colour, fillOpacity: 1 })
-      .bindTooltip(slot.letter + ' ' + name, { permanent: true, direction: 'right', className: 'unit-label' })
+      .bindTooltip(textLabel(slot.letter + ' ' + name), { permanent: true, direction: 'right', className: 'unit-label' })
       .addTo(layers);
   }
   if (!fitted && bounds.length > 0) {
