@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 using pinplot::testing::AprsIsServer;
 using pinplot::testing::HeadlessChromium;
 using pinplot::testing::RunningProgram;
+using pinplot::testing::residentKb;
 using pinplot::testing::waitFor;
 
 using pinplot::testing::freePort;
@@ -181,12 +182,6 @@ std::string clientFrame(int opcode, const std::string& payload, bool fin = true)
   return frame;
 }
 
-// The program's resident memory in kB, from /proc.
-long residentKb(pid_t pid) {
-  const std::string status = pinplot::testing::slurp("/proc/" + std::to_string(pid) + "/status");
-  const std::size_t at = status.find("VmRSS:");
-  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
-}
 
 // A web server of one page on 127.0.0.1:port: what an attacker's server answers for its name.
 class OnePageServer {
