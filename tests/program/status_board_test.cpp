@@ -651,4 +651,35 @@ TEST_F(StatusBoard, ThePageKeepsToItselfAndShowsNamesFromTheAirAsText) {
   EXPECT_EQ(browser.evaluate("String(document.querySelectorAll('i').length)"), "0") << "the name became markup";
 }
 
+// A base map made by anyone: one whose `tiles` view never ends is refused at once with its
+// reason, one that holds a tile of megabytes serves its other tiles and not that one, and the
+// program goes on taking reports and ends when told.
+TEST_F(StatusBoard, AHostileBaseMapIsRefusedOrCappedAndTheProgramGoesOn) {
+  const std::string endless = (dir / "endless.mbtiles").string();
+  const std::string huge = (dir / "huge.mbtiles").string();
+  fs::create_directories(dir);
+  const std::string metadata = "CREATE TABLE metadata (name TEXT, value TEXT); INSERT INTO metadata VALUES ('format', 'png');";
+  const std::string endlessSql =
+      metadata + "CREATE VIEW tiles AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n) "
+                 "SELECT i % 3 AS zoom_level, 0 AS tile_column, i AS tile_row, x'00' AS tile_data FROM n;";
+  const std::string hugeSql =
+      metadata + "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB);"
+                 "INSERT INTO tiles VALUES (0, 0, 0, X'89504E470D0A1A0A');"
+                 "INSERT INTO tiles VALUES (1, 0, 0, zeroblob(3 * 1024 * 1024));";
+  ASSERT_EQ(std::system(("sqlite3 '" + endless + "' \"" + endlessSql + "\"").c_str()), 0);
+  ASSERT_EQ(std::system(("sqlite3 '" + huge + "' \"" + hugeSql + "\"").c_str()), 0);
+
+  auto program = startProgram({"--status-board", std::to_string(port), "--base-map", endless});
+  EXPECT_TRUE(program->logShows("The base map " + endless + " did not answer within")) << program->log();
+  ASSERT_TRUE(sendAndSee(report("KF7ABC-9", 0), "KF7ABC-9")) << program->log();
+  EXPECT_EQ(program->end(SIGTERM), 0);
+
+  program = startProgram({"--base-map", huge});
+  ASSERT_TRUE(program->logShows("STATUS BOARD @ ")) << program->log();
+  EXPECT_EQ(statusOf(get(port, "/tiles/0/0/0")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(statusOf(get(port, "/tiles/1/0/1")), "HTTP/1.1 404 Not Found") << "a tile of 3 MB was served";
+  ASSERT_TRUE(sendAndSee(report("KF7ABC-9", 1), "[45.501000,")) << program->log();
+  EXPECT_EQ(program->end(SIGTERM), 0);
+}
+
 }  // namespace
