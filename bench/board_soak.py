@@ -139,8 +139,20 @@ class Page(threading.Thread):
     def ask(self, target):
         s = self.connect()
         s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nConnection: close\r\n\r\n" % (target, self.port)).encode())
-        while s.recv(65536):
-            pass
+        # The server keeps the connection for more requests: the answer ends where its length says.
+        got = b""
+        while b"\r\n\r\n" not in got:
+            more = s.recv(65536)
+            if not more:
+                break
+            got += more
+        head, _, body = got.partition(b"\r\n\r\n")
+        length = re.search(rb"Content-Length: (\d+)", head)
+        while length and len(body) < int(length.group(1)):
+            more = s.recv(65536)
+            if not more:
+                break
+            body += more
         s.close()
 
     def visit(self):
@@ -148,7 +160,13 @@ class Page(threading.Thread):
         s.sendall(("GET /live HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nOrigin: http://127.0.0.1:%d\r\nUpgrade: websocket\r\n"
                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"
                    % (self.port, self.port)).encode())
-        got = s.recv(65536)
+        try:
+            got = s.recv(65536)
+        except socket.timeout:
+            self.refused += 1
+            self.why = "no answer to the upgrade within 10 s"
+            s.close()
+            return
         if not got.startswith(b"HTTP/1.1 101"):
             self.refused += 1
             self.why = got[:40].decode("latin-1")
