@@ -672,7 +672,9 @@ TEST_F(StatusBoard, AHostileBaseMapIsRefusedOrCappedAndTheProgramGoesOn) {
   auto program = startProgram({"--status-board", std::to_string(port), "--base-map", endless});
   EXPECT_TRUE(program->logShows("The base map " + endless + " did not answer within")) << program->log();
   ASSERT_TRUE(sendAndSee(report("KF7ABC-9", 0), "KF7ABC-9")) << program->log();
-  EXPECT_EQ(program->end(SIGTERM), 0);
+  // Told to end, it ends (a program stuck in a query would be ended by the test instead).
+  ::kill(program->pid(), SIGTERM);
+  EXPECT_TRUE(waitFor([&] { return !program->running(); }, std::chrono::seconds(10))) << "SIGTERM not obeyed";
 
   program = startProgram({"--base-map", huge});
   ASSERT_TRUE(program->logShows("STATUS BOARD @ ")) << program->log();
