@@ -6,100 +6,23 @@
 // the count of lines the classifier was given from the server is the count of LFs, and the
 // debug log holds those lines in that order.
 //
-// Each input starts as the program starts: the window state as built, no memos, idle devices
-// and an empty working directory, so a finding depends on its own input only. The fuzzer runs
-// this thousands of times a second, and building a window state costs thousands of
-// allocations: one state is built for the whole run and put back into its first form after
-// each input, field by field from a copy never used (without raising events: no handler but
-// the intake's is installed, and those react to no value), and its plain variables at once.
-#include <dirent.h>
-#include <unistd.h>
-
+// Each input starts from a world as built: a new window state, memos, units, idle devices and an
+// empty working directory, with the intake's and tracking's handlers installed as the program
+// installs them; so a finding depends on its own input only.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
 
 namespace {
-
-using pinplot::Field;
-using pinplot::FieldKind;
-using pinplot::MainWindowState;
-
-// Every file the input wrote, removed. The writers make no subdirectories.
-void emptyWorkingDirectory(const std::string& root) {
-  DIR* dir = ::opendir(root.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") ::unlink((root + "/" + name).c_str());
-  }
-  ::closedir(dir);
-}
-
-// What the fake devices still hold, or recorded, of the last input.
-void idleDevices(pinplot::testing::TestWorld& world) {
-  world.serial.received.clear();
-  world.telnet.received.clear();
-  world.telnet.givenBack.clear();
-  world.kiss.received.clear();
-  world.dialogs.shown.clear();
-  world.serial.written.clear();
-  world.telnet.sent.clear();
-}
-
-void restoreField(Field& to, const Field& from) {
-  to.setCaption(from.text());  // the text without a Change event
-  to.setBackColor(from.backColor());
-  to.setForeColor(from.foreColor());
-  to.setVisible(from.visible());
-  to.setEnabled(from.enabled());
-  to.setLocked(from.locked());
-  to.setTag(from.tag());
-  to.setToolTip(from.toolTip());
-  to.setInterval(from.interval());
-  to.setLeft(from.left());
-  to.setTop(from.top());
-  to.setWidth(from.width());
-  to.setHeight(from.height());
-  to.setFontSize(from.fontSize());
-  to.setPath(from.path());
-  to.setFileName(from.fileName());
-  to.setPattern(from.pattern());
-  to.setWindowState(from.windowState());
-}
-
-// Option buttons are set after every other field is cleared, as setting one clears its group.
-void restoreValues(const std::vector<Field*>& to, const std::vector<Field*>& from) {
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    if (from[i]->value() == 0 || to[i]->kind() != FieldKind::OptionButton) to[i]->setValue(from[i]->value());
-  }
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    if (from[i]->value() != 0 && to[i]->kind() == FieldKind::OptionButton) to[i]->setValue(from[i]->value());
-  }
-}
-
-void restoreWindowState(MainWindowState& to, const MainWindowState& from) {
-  const std::vector<Field*>& toFields = to.allFields();
-  const std::vector<Field*>& fromFields = from.allFields();
-  for (std::size_t i = 0; i < toFields.size(); ++i) restoreField(*toFields[i], *fromFields[i]);
-  restoreValues(toFields, fromFields);
-  // The variables that are no fields are plain values, copied as a whole.
-  static_cast<pinplot::WindowVariables&>(to) = from;
-  for (int n = 1; n <= pinplot::kSlotCount; ++n) to.slots[n].lastheard = from.slots[n].lastheard;
-}
-
-struct Run {
-  pinplot::testing::TestWorld world;
-  const MainWindowState asBuilt;
-  pinplot::Context& ctx = world.ctx;
-  std::size_t telnetLines = 0;
-  Run() { pinplot::installIntakeHandlers(ctx); }
-};
 
 void check(bool holds) {
   if (!holds) std::abort();
@@ -131,13 +54,13 @@ void checkTelnetLines(const std::string& log, const std::vector<std::string>& li
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Run run;
-  pinplot::testing::TestWorld& world = run.world;
-  pinplot::Context& ctx = run.ctx;
-  // The memos, the listener's home, start empty for each input.
-  run.telnetLines = 0;
-  pinplot::onLineHandled(ctx, [](const pinplot::Report& report) {
-    if (report.source == pinplot::LineSource::Telnet) ++run.telnetLines;
+  pinplot::testing::TestWorld world;
+  pinplot::Context& ctx = world.ctx;
+  pinplot::installIntakeHandlers(ctx);
+  pinplot::installTrackingHandlers(ctx);
+  std::size_t telnetLines = 0;
+  pinplot::onLineHandled(ctx, [&telnetLines](const pinplot::Report& report) {
+    if (report.source == pinplot::LineSource::Telnet) ++telnetLines;
   });
   world.state.debuglog.setVisible(true);
   world.serial.open(1, "9600,n,8,1");
@@ -155,17 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::vector<std::string> lines = size > 1 ? telnetLinesOf(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1))
                                                   : std::vector<std::string>{};
-  check(run.telnetLines == lines.size());
+  check(telnetLines == lines.size());
   checkTelnetLines(world.dir.readIfExists(pinplot::kDebugLogName).value_or(""), lines);
-  // Back to the start for the next input. The state goes back before the memos are dropped, as
-  // lifting the pause mark may leave work in them.
-  idleDevices(world);
-  restoreWindowState(world.state, run.asBuilt);
-  world.pump.posted.clear();
-  world.memos = pinplot::Memos{};
-  emptyWorkingDirectory(world.root.string());
-  // The directory's listing takes in the removals now, so what it frees is freed within this
-  // input: libFuzzer runs an input again, looking for a leak, when it allocated more than it freed.
-  world.dir.otherCase(".");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "intake/connection.h"
 #include "intake/kiss_tcp_client.h"
 #include "intake/telnet_client.h"
 #include "window/context.h"
@@ -22,12 +23,10 @@ std::optional<int> wholeNumber(const std::string& text) {
 }
 
 void setServer(Context& ctx, const std::string& value) {
-  const std::size_t colon = value.rfind(':');
-  if (colon == std::string::npos || colon == 0) return;
-  const std::optional<int> port = wholeNumber(value.substr(colon + 1));
-  if (!port || *port < 1 || *port > 65535) return;
-  ctx.state.telnetremotehost = value.substr(0, colon);
-  ctx.state.telnetremoteport = *port;
+  const std::optional<HostPort> server = parseHostPort(value);
+  if (!server || !server->port) return;
+  ctx.state.telnetremotehost = server->host;
+  ctx.state.telnetremoteport = *server->port;
 }
 
 void setComPort(Context& ctx, const std::string& value) {

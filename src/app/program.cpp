@@ -31,7 +31,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installKissTcpHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
-  installUnitPlotRecorder(ctx);
+  installUnitsKeeper(ctx);
+  onFreshStart(ctx, [this] { forgetUnitsState(ctx); });
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);

@@ -29,6 +29,11 @@ enum class MicEMessage {
 // "Off Duty", "En Route" ... "Custom-0" ... "Emergency", "Unknown".
 const char* micEMessageName(MicEMessage message);
 
+// The report type of a line, by the dispatch row that decoded it.
+enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item };
+// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item"; "" for none.
+const char* reportKindName(ReportKind kind);
+
 // What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the
 // pipeline shows the result in the window and records a failure under the decoder's marker.
 //
@@ -73,7 +78,7 @@ struct Report {
   std::string line;     // the received line as classified (repaired, unwrapped)
   std::string station;  // the reporting station, or the object or item name, as shown
   std::string track;    // the station as the slots and records name it (see trackName)
-  std::string_view kind;  // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
+  ReportKind kind = ReportKind::None;  // the report type of the dispatch row
   std::string input;    // what the decoder read (payload, sentence or whole line)
 
   // The position as the operator sees it: unsigned texts and hemisphere letters as decoded, then
@@ -82,14 +87,17 @@ struct Report {
   std::string northsouth;
   std::string longitude;
   std::string eastwest;
-  // The position as numbers, set exactly when the texts read as numbers: the decoder's unsigned
-  // values, then signed with the texts (showSignedPosition).
+  // The decoder's values of the unsigned texts, when it formed the texts from numbers.
+  std::optional<double> decodedLatitude;
+  std::optional<double> decodedLongitude;
+  // The signed position, set exactly when the texts read as numbers (showSignedPosition).
   std::optional<double> latitudeDegrees;
   std::optional<double> longitudeDegrees;
 
   std::optional<MicEMessage> micEMessage;  // a Mic-E report's message code
 
   int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
+  int heldSlot = 0;    // the slot holding the station, tracked or not, 1..8; 0 for none
   bool failed = false;
   int error = 0;       // the error number of a failure, 0 when none
 };

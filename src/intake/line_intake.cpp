@@ -285,12 +285,10 @@ void incomingdata_DblClick(Context& ctx) {
 
 void installIntakeHandlers(Context& ctx) {
   ctx.state.incomingdata.on(Event::DblClick, [&ctx] { incomingdata_DblClick(ctx); });
-  // When the pause mark is lifted, data that waited meanwhile are taken up.
-  ctx.state.observe(
-      [&ctx](const Field&, Attr) {
-        if (!intakeSuspended(ctx)) resumeWaitingDevices(ctx);
-      },
-      {.attrs = {Attr::Tag}, .fields = {&ctx.state.MSComm1}});
+  // When the pause is lifted, data that waited meanwhile are taken up.
+  ctx.state.onIntakeResumed([&ctx] {
+    if (!intakeSuspended(ctx)) resumeWaitingDevices(ctx);
+  });
 }
 
 }  // namespace pinplot

@@ -3,6 +3,7 @@
 // change made by the logic (automatic assignment, capture-all rotation, settings loading).
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -13,12 +14,18 @@ namespace {
 // stay until the next report or tick.
 void CallsignID_Change(Context& ctx, int n) {
   MainWindowState& state = ctx.state;
-  state.slots[n].heldObject = false;
+  StationSlot& slot = state.slots[n];
+  Units& units = unitsOf(ctx);
+  const Units::Batch batch(units);
+  units.setCallsign(n, slot.isFree() ? std::string() : slot.CallsignID.text());
+  units.setObject(n, false);
   // Another unit in the slot: the emergency was the one before's.
-  state.slots[n].clearEmergency();
-  state.slots[n].CallIDLastHeard.setCaption("0");
-  state.slots[n].callsignlocation.setText(kNoLocation);
-  if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
+  if (units[n].emergency) clearEmergency(ctx, n);
+  units.setHeard(n, units[n].heardMinute, "0", units[n].heardUtc);
+  showLastHeard(ctx, n);
+  units.setPosition(n, std::nullopt, "");
+  showLocation(ctx, n);
+  units.clearTrack(n);
 }
 
 void clearTacticalName(Context& ctx, int n) { ctx.state.slots[n].Teamname.setText(""); }
@@ -27,10 +34,8 @@ void clearAllTacticalNames(Context& ctx) {
   for (int n = 1; n <= kSlotCount; ++n) clearTacticalName(ctx, n);
 }
 
-// The raw line of the slot's last report, recalled into the incoming-data box.
-void LabelCallidLetter_DblClick(Context& ctx, int n) {
-  ctx.state.incomingdata.setText(ctx.state.slots[n].LabelCallidLetter.toolTip());
-}
+// The raw line of the unit's last report, recalled into the incoming-data box.
+void LabelCallidLetter_DblClick(Context& ctx, int n) { ctx.state.incomingdata.setText(unitsOf(ctx)[n].lastLine); }
 
 void installSlotHandlers(Context& ctx, int n) {
   StationSlot& slot = ctx.state.slots[n];
@@ -62,6 +67,7 @@ void installTrackingHandlers(Context& ctx) {
   installCaptureAllHandlers(ctx);
   installOverdueMonitor(ctx);
   installEmergencyHandlers(ctx);
+  installUnitFields(ctx);
 }
 
 }  // namespace pinplot

@@ -1,5 +1,7 @@
 #include "window/window_commands.h"
 
+#include <algorithm>
+
 #include <string_view>
 #include <utility>
 
@@ -16,7 +18,6 @@ namespace {
 constexpr int kNormalWindow = 0;
 constexpr int kMaximisedWindow = 2;
 
-constexpr std::string_view kCoveredTag = "Covered";
 
 // The outer window, normal, at a place; a size of 0 leaves that size as it is.
 void placeOuterWindow(MainWindowState& s, int left, int top, int width, int height) {
@@ -69,10 +70,8 @@ void showSetupPage(MainWindowState& s, int page) {
 
 // The setup pages' frame moves as one piece with what it holds.
 void turnSetupPage(MainWindowState& s, int by) {
-  int page = static_cast<int>(readLenient(s.LabelNewSetupText.tag())) + by;
-  if (page < 1) page = 1;
-  s.LabelNewSetupText.setTag(std::to_string(page));
-  showSetupPage(s, page);
+  s.setupPage = std::max(1, s.setupPage + by);
+  showSetupPage(s, s.setupPage);
 }
 
 struct Mirrored {
@@ -119,15 +118,15 @@ void maxviewmenu_Click(Context& ctx) { ctx.state.pinplotMDIForm1.setWindowState(
 
 void CoverConfigCmdBox_Click(Context& ctx) {
   Field& box = ctx.state.CoverConfigCmdBox;
-  if (!iequals(box.tag(), kCoveredTag)) {
+  if (!ctx.state.configCovered) {
     moveButton(box, 1920, 10080, 9615, 4935);
     box.setCaption("Click to Un-Cover the Configuration boxes");
-    box.setTag(kCoveredTag);
+    ctx.state.configCovered = true;
     return;
   }
   moveButton(box, 1920, 12600, 735, 2055);
   box.setCaption("Click to Cover the Configuration boxes");
-  box.setTag("Un-Covered");
+  ctx.state.configCovered = false;
 }
 
 void HiddenButton_Click(Context& ctx) {

@@ -14,6 +14,8 @@
 #include "intake/sent_text.h"
 #include "intake/telnet_client.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "window/journal.h"
 
 namespace pinplot {
@@ -71,6 +73,7 @@ constexpr const char* kUndecodable = "KF7ABC-9>APRS:!45x1.79N/12240.07W>spoilt\r
 // slot's station and none for others, undecodable lines as a count once a minute, an error of a
 // file at once, the slot turning overdue and back, and the totals at the end.
 TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
+  installTrackingHandlers(ctx);
   world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5});
   state.autoassigncheckbox.setValue(0);
   state.slots[1].CallsignID.setText("KF7ABC-9");
@@ -87,7 +90,7 @@ TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
   world.clock.advanceSeconds(61);
   handOverLine(ctx, kUndecodable, LineSource::Import);  // a minute on: the count so far
   handOverLine(ctx, kUndecodable, LineSource::Import);  // within the next minute: held
-  state.slots[1].setMovement(Movement::Overdue);
+  unitsOf(ctx).setOverdue(1, true);
   handOverLine(ctx, kUnitAt1, LineSource::Import);
   log.ended(0);
   const std::string root = world.root.string();
@@ -105,6 +108,33 @@ TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
             "2026-12-15T07:31:06Z exit: status 0\n");
   EXPECT_NE(world.file("pinplot.err").find(" in SUB APRSfixed "), std::string::npos)
       << "the undecodable lines' records stay in the error file";
+}
+
+// A unit heard once and then never again is told overdue once, however many minutes go by, and
+// back once when it is heard again.
+TEST_F(WorldTest, HeadlessLogTellsOverdueAndBackOncePerChange) {
+  installTrackingHandlers(ctx);
+  world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5});
+  state.autoassigncheckbox.setValue(0);
+  state.slots[1].CallsignID.setText("KF7ABC-9");
+  state.slots[1].callsigntrack.setValue(1);
+  state.overdue.setText("2");
+  std::ostringstream out;
+  HeadlessLog log(ctx, out, false);
+  handOverLine(ctx, kUnitAt1, LineSource::Import);
+  for (int minute = 0; minute < 6; ++minute) {
+    world.clock.advanceSeconds(60);
+    state.Timer2.tick();
+  }
+  handOverLine(ctx, kUnitAt2, LineSource::Import);
+  const std::string text = out.str();
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(" overdue: A KF7ABC-9 not heard for 2 minutes\n"), 1u) << text;
+  EXPECT_EQ(count(" back: A KF7ABC-9\n"), 1u) << text;
 }
 
 // A stream that counts its flushes.

@@ -1,3 +1,4 @@
+#include "common/release_version.h"
 #include "config/settings.h"
 
 #include <sys/resource.h>

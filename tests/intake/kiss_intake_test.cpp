@@ -48,6 +48,8 @@ struct KissRig {
     installSerialPortHandlers(ctx);
     installKissTcpHandlers(ctx);
     installReplyMessageHandlers(ctx);
+    // As the program has it: the saver writes the settings an act of the operator changed.
+    installSettingsSaver(ctx);
     world.kiss.setListener(&events);
     world.serial.setListener(&events);
     state.debuglog.setVisible(true);
@@ -229,10 +231,10 @@ TEST_F(KissTcpTest, FramesArrivingWhileTheIntakeIsBusyWaitInOrder) {
 
   world.pump.onYield = nullptr;
   std::filesystem::remove(world.root / "pinplot.log");
-  state.MSComm1.setTag("STOP COMM");
+  state.pauseIntake();
   tncSends(frameOf(kFirst) + frameOf(kSecond));
   EXPECT_EQ(log(), "");
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   EXPECT_EQ(log(), logged(kFirst) + logged(kSecond));
 }
@@ -285,11 +287,11 @@ TEST_F(KissTcpTest, ALostConnectionIsMadeAgainForAsLongAsTheAddressIsSet) {
 // dropped, never joined to the first bytes of the next connection.
 TEST_F(KissTcpTest, NothingIsLostOrJoinedAcrossAReconnect) {
   connect();
-  state.MSComm1.setTag("STOP COMM");  // the intake is busy while the connection ends
+  state.pauseIntake();  // the intake is busy while the connection ends
   const std::string second = frameOf(kSecond);
   tncSends(frameOf(kFirst) + second.substr(0, 20));
   world.kiss.closeByPeer();
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   tick(state.KissRetryTimer);
   world.kiss.accept();
@@ -373,6 +375,25 @@ TEST_F(SerialKissTest, FramesSplitAtEveryByteOrSeveralInOneReadBecomeLines) {
   radioSends(frameOf(kSecond) + frameOf(kThird) + frameOf(kFirst));
   EXPECT_EQ(log(), logged(kFirst) + logged(kSecond) + logged(kThird) + logged(kFirst));
   EXPECT_EQ(partialSerialLine(ctx), "");
+}
+
+// A burst far longer than one read waits in the port (whose buffer is bounded) and is taken a
+// piece a pass, other events running between; every frame still comes out, in order.
+TEST_F(SerialKissTest, ALongBurstIsReadAPieceAPassAndLosesNothing) {
+  openport(ctx);
+  std::string burst;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    burst += frameOf(i % 2 ? kFirst : kSecond);
+    expected += logged(i % 2 ? kFirst : kSecond);
+  }
+  ASSERT_GT(burst.size(), 3u * 4096);
+  world.serial.feed(burst);
+  MSComm1_OnComm(ctx, kComEvReceive);
+  EXPECT_GE(world.serial.bytesWaiting(), burst.size() - 4096) << "one pass took more than a piece";
+  world.pump.runPending();
+  EXPECT_EQ(world.serial.bytesWaiting(), 0u);
+  EXPECT_EQ(log(), expected);
 }
 
 TEST_F(SerialKissTest, TheTerminalAndTheReplyWindowSendNothingAndSayWhy) {

@@ -10,6 +10,8 @@
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "platform/telnet_socket.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -25,6 +27,7 @@ struct TelnetRig {
   TelnetRig() {
     installIntakeHandlers(ctx);
     installTelnetHandlers(ctx);
+    installTrackingHandlers(ctx);
     installSettingsSaver(ctx);
     // As the program's start-up does, counting the runs the connect command asks for.
     state.TelnetActivate.on(Event::Click, [this] {
@@ -89,7 +92,7 @@ TEST(TelnetLogin, LoginLineIsOnePieceEndedByLf) {
     s.telnetlogin = c.name;
     s.telnetpassword = c.password;
     s.telnetservercommand = c.command;
-    EXPECT_EQ(telnetLoginLine(s), c.line) << c.name << "/" << c.password;
+    EXPECT_EQ(telnetLoginLine(s, Units{}), c.line) << c.name << "/" << c.password;
   }
 }
 
@@ -249,7 +252,7 @@ TEST_F(TelnetTest, SilenceUnderTheLimitOrDataWaitingToBeReadKeepTheConnection) {
   serverSends("# aprsc keepalive\r\n");
   for (int i = 0; i < 11; ++i) after(5, state.TelnetSilenceTimer);
   // Lines that arrived while the intake was paused wait in the socket: the server is alive.
-  state.MSComm1.setTag("STOP COMM");
+  state.pauseIntake();
   world.telnet.feed("N0CALL>APRS:>waiting\r\n");
   for (int i = 0; i < 24; ++i) after(5, state.TelnetSilenceTimer);
   EXPECT_TRUE(world.telnet.isConnected());
@@ -369,13 +372,13 @@ TEST_F(TelnetTest, ClosingByTheOperatorIsFinal) {
 TEST_F(TelnetTest, NothingIsLostOrMergedAcrossAReconnect) {
   connect();
   serverSends("K1AAA>APRS:>one\r\n");
-  state.MSComm1.setTag("STOP COMM");  // the file writer is busy
+  state.pauseIntake();  // the file writer is busy
   world.telnet.deliver("K1AAA>APRS:>two\r\nK1AAA>APRS:>three\r\nK1AAA>APRS:>fo");
   world.telnet.closeByPeer();
   after(5, state.TelnetRetryTimer);
   world.telnet.accept();
   world.telnet.deliver("# logresp N0CALL unverified\r\n");
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   EXPECT_EQ(log(),
             "[telnet] K1AAA>APRS:>one\r\r\n[telnet] K1AAA>APRS:>two\r\r\n[telnet] K1AAA>APRS:>three\r\r\n"
@@ -405,7 +408,7 @@ TEST_F(TelnetTest, ASlotsNewStationIsSentAsTheWholeFilterOnTheOpenConnection) {
 
   state.slots[1].CallsignID.setText("KF7XYZ-7");
   state.slots[3].CallsignID.setText("TEAM/1");
-  state.slots[3].heldObject = true;
+  unitsOf(ctx).setObject(3, true);
   EXPECT_EQ(afterLogin(), "") << "nothing before the report is done";
   world.pump.runPending();
   EXPECT_EQ(afterLogin(), "#filter r/45/-122/50 b/KF7XYZ-7/KF7ABC-9 o/TEAM|1\r\n");

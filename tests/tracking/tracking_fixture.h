@@ -10,6 +10,7 @@
 #include "decode/report.h"
 #include "support/test_world.h"
 #include "tracking/tracking.h"
+#include "tracking/units.h"
 
 namespace pinplot::testing {
 
@@ -21,7 +22,7 @@ class TrackingTest : public WorldTest {
   }
 
   // A decoded report of `station` at a signed position (hemisphere letters N and E), shown as the
-  // classifier and a decoder leave it.
+  // classifier and a decoder leave it, with the slot that holds its station now.
   Report decoded(const std::string& station, const std::string& latitude, const std::string& longitude) {
     const std::string line = station + ">APRS,WIDE2-1:!" + latitude + "/" + longitude + ">";
     state.callsign.setText(station);
@@ -38,6 +39,7 @@ class TrackingTest : public WorldTest {
     report.eastwest = "E";
     report.latitudeDegrees = strictNumber(latitude);
     report.longitudeDegrees = strictNumber(longitude);
+    report.heldSlot = findHeldSlot(ctx, report);
     return report;
   }
 
@@ -45,6 +47,7 @@ class TrackingTest : public WorldTest {
   Report track(const std::string& station, const std::string& latitude, const std::string& longitude) {
     Report report = decoded(station, latitude, longitude);
     autoassign(ctx, report);
+    report.heldSlot = findHeldSlot(ctx, report);
     assigncolor(ctx, report);
     assigntime(ctx, report);
     assigncoords(ctx, report);
@@ -53,6 +56,12 @@ class TrackingTest : public WorldTest {
 
 
   StationSlot& slot(int n) { return state.slots[n]; }
+  const Unit& unit(int n) { return unitsOf(ctx)[n]; }
+  // A unit's movement as a step of the pipeline leaves it.
+  void setMovement(int n, Movement movement) {
+    unitsOf(ctx).setMovement(n, movement);
+    unitsOf(ctx).setOverdue(n, movement == Movement::Overdue);
+  }
   Colour lastHeardColour(int n) { return state.slots[n].CallIDLastHeard.backColor(); }
 };
 

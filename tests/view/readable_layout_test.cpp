@@ -278,7 +278,7 @@ TEST_F(ReadableLayoutTest, TheSetupPagesAndTheCoverFitTheirText) {
   }
   state.CoverConfigCmdBox.userClick();
   settle();
-  EXPECT_EQ(state.CoverConfigCmdBox.tag(), "Covered");
+  EXPECT_TRUE(state.configCovered);
   for (const std::string& p : cutTexts(shownFields(view->form(), state))) ADD_FAILURE() << "covered: " << p;
 }
 
