@@ -1,5 +1,5 @@
-// Any bytes as the texts of the eight slots (callsign, tactical name, last-heard caption) and as
-// the points of their tracks, through the status board's picture. Beyond the sanitizers'
+// Any bytes as the texts of the eight units (callsign, tactical name, last-heard time as shown)
+// and as the points of their tracks, through the status board's picture. Beyond the sanitizers'
 // findings it checks after each run:
 //   - the picture is well-formed JSON: a page's JSON.parse takes it whatever the air brought;
 //   - a text read back from its JSON string is the text, byte for byte (as Latin-1 characters),
@@ -12,7 +12,7 @@
 
 #include "statusboard/board_snapshot.h"
 #include "support/test_world.h"
-#include "unitplot/unit_plot.h"
+#include "tracking/units.h"
 
 namespace {
 
@@ -158,17 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   JsonChecker text(json);
   check(text.stringBytes(back) && back == whole);
 
-  pinplot::UnitPlotTracks& tracks = ctx.memos.of<pinplot::UnitPlotTracks>();
+  pinplot::Units& units = pinplot::unitsOf(ctx);
   for (int n = 1; n <= pinplot::kSlotCount; ++n) {
-    pinplot::StationSlot& slot = ctx.state.slots[n];
-    slot.CallsignID.setCaption(std::string(nextPiece(bytes)));
-    slot.Teamname.setCaption(std::string(nextPiece(bytes)));
-    slot.CallIDLastHeard.setCaption(std::string(nextPiece(bytes)));
-    tracks.clear(n);
+    units.setCallsign(n, std::string(nextPiece(bytes)));
+    units.setTactical(n, std::string(nextPiece(bytes)));
+    units.setHeard(n, 0, std::string(nextPiece(bytes)), 0);
+    units.clearTrack(n);
   }
   for (std::size_t i = 0; i + 3 <= bytes.size(); i += 3) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
-    tracks.add(1 + byte(0) % pinplot::kSlotCount, {byte(1) / 255.0 * 180 - 90, byte(2) / 255.0 * 360 - 180});
+    units.addTrackPoint(1 + byte(0) % pinplot::kSlotCount,
+                        {{byte(1) / 255.0 * 180 - 90, byte(2) / 255.0 * 360 - 180}, 0});
   }
   const std::string snapshot = pinplot::boardSnapshot(ctx);
   check(JsonChecker(snapshot).wholeValue());
