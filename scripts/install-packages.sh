@@ -7,8 +7,9 @@ set -euo pipefail
 # files back in their tests; direwolf (with its gen_packets) is the software TNC of the KISS tests;
 # dunst on its own D-Bus session (dbus-daemon from dbus, dbus-launch from dbus-x11) receives the
 # desktop notifications in their tests, libnotify-bin's notify-send being the hand check.
-# The Unit Plot's base map is read through Qt SQL's SQLite driver (libqt6sql6-sqlite); its WebP
-# tiles are decoded by qt6-image-formats-plugins; a program test makes an MBTiles file with sqlite3.
+# The Unit Plot's base map is read with SQLite itself (libsqlite3-dev), which bounds each query's
+# time; the tests make their MBTiles files through Qt SQL's SQLite driver (libqt6sql6-sqlite) and
+# sqlite3; its WebP tiles are decoded by qt6-image-formats-plugins.
 # The status board is served with Qt's HTTP server and WebSockets and carries Debian's Leaflet;
 # its tests load the page in chromium, headless.
 # The screen-reader test walks the window over AT-SPI (at-spi2-core's bus, python3-pyatspi) and
@@ -20,7 +21,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
           libx11-dev openbox gpsbabel libxml2-utils direwolf dunst dbus dbus-x11 libnotify-bin
-          libqt6sql6-sqlite qt6-image-formats-plugins sqlite3 qt6-httpserver-dev qt6-websockets-dev
+          libsqlite3-dev libqt6sql6-sqlite qt6-image-formats-plugins sqlite3 qt6-httpserver-dev qt6-websockets-dev
           libjs-leaflet chromium nodejs openssl at-spi2-core python3-pyatspi xdotool appstream
           desktop-file-utils lintian scrot libqrencode-dev zbar-tools)
 # The TAK tests read and make CoT events with npm's @tak-ps/node-cot, run by node, installed from

@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
       return kBadCommandLine;
     case CommandLine::Action::Run: break;
   }
-  if (!line.statusBoard.empty() && !pinplot::parseBoardAddress(line.statusBoard)) {
+  if (!line.statusBoard.empty() && !pinplot::parseBoardChoice(line.statusBoard)) {
     std::cerr << "pinplot: --status-board needs [ADDRESS:]PORT, not " << line.statusBoard << "\nTry 'pinplot --help'.\n";
     return kBadCommandLine;
   }

@@ -41,7 +41,7 @@ void AppendFile::open() {
   if (fd_ >= 0) throw PinplotError(kFileAlreadyOpen);
   fd_ = dir_.openExisting(name_, O_WRONLY | O_APPEND);
   existed_ = fd_ >= 0 || errno != ENOENT;
-  if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) throwForErrno(errno);
   if (stamped_ == Stamped::Yes) opened_ = stampOfDescriptor(fd_);
 }

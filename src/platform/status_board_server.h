@@ -12,13 +12,15 @@
 
 namespace pinplot {
 
-// A request as received: the method, the path still percent-encoded, the query after the '?'
-// and the Cookie header.
+// A request as received: the method, the path still percent-encoded, the query after the '?',
+// and the Cookie, Host and Origin headers ("" when absent).
 struct BoardRequest {
   std::string_view method;
   std::string_view path;
   std::string_view query;
   std::string_view cookie;
+  std::string_view host;
+  std::string_view origin;
 };
 
 enum class RouteKind { PageFile, BoardJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };

@@ -4,8 +4,11 @@
 //   "8073"                    -> 127.0.0.1:8073 (only this computer)
 //   "0.0.0.0:8073"            -> every network of this computer; a token is then required
 //   "[::1]:8080"              -> host ::1, port 8080
-//   record "192.168.1.20:8073 9f86d081884c7d659a2feaa0c55ad015"
-//           `-- address ----' `-- access token (none on a loopback address)
+//   "0.0.0.0:8073 cp.local,cp-laptop"  -> the names the page may also be opened by (a board on
+//                                         a network only: its Host must name it)
+//   record "192.168.1.20:8073 9f86d081884c7d659a2feaa0c55ad015 cp.local"
+//           `-- address ----' `-- access token (none on a   `-- names, comma-separated
+//                                 loopback address)
 #pragma once
 
 #include <optional>
@@ -40,10 +43,18 @@ std::string boardUrl(const BoardAddress& address, std::string_view token);
 std::vector<std::string> boardUrls(const BoardAddress& address, std::string_view token,
                                    const std::vector<std::string>& own);
 
-// The record's value: the address, a blank and the token when there is one.
+// What the operator types: [ADDRESS:]PORT and, for a board on a network, the names it answers to.
+struct BoardChoice {
+  BoardAddress address;
+  std::vector<std::string> names;
+};
+std::optional<BoardChoice> parseBoardChoice(std::string_view text);
+
+// The record's value: the address, a blank and the token when there is one, then the names.
 struct BoardSetting {
   BoardAddress address;
   std::string token;
+  std::vector<std::string> names;
 };
 std::string boardSettingText(const BoardSetting& setting);
 // Nothing for "" (no board) or a text that is no address.

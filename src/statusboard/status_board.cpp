@@ -58,21 +58,23 @@ void publishNow(Context& ctx) {
   ctx.platform.board().publish(boardSnapshot(ctx));
 }
 
-std::vector<std::string> urlsOf(Context& ctx, const BoardSetting& setting) {
-  return boardUrls(setting.address, setting.token, ctx.platform.board().ownAddresses());
+std::vector<std::string> urlsOf(Context& ctx, const BoardSetting& setting, std::string_view token) {
+  return boardUrls(setting.address, token, ctx.platform.board().ownAddresses());
 }
+std::vector<std::string> urlsOf(Context& ctx, const BoardSetting& setting) { return urlsOf(ctx, setting, setting.token); }
 
-// The URLs in the journal and on the status line, and in the status board's window, whose first
-// one the window shows as a QR code too.
+// The status line and the journal (which a service's log keeps) never carry the token: where to
+// find the whole address is said instead. The status board's window lists the URLs with it and
+// shows the first as a QR code, for a phone at the command post.
 void showUrl(Context& ctx, const BoardSetting& setting) {
-  const std::vector<std::string> urls = urlsOf(ctx, setting);
-  std::string said = "STATUS BOARD @ " + urls.front();
-  std::string listed = urls.front();
-  for (std::size_t i = 1; i < urls.size(); ++i) {
-    said += " or " + urls[i];
-    listed += "\r\n" + urls[i];
-  }
+  const std::vector<std::string> bare = urlsOf(ctx, setting, "");
+  std::string said = "STATUS BOARD @ " + bare.front();
+  for (std::size_t i = 1; i < bare.size(); ++i) said += " or " + bare[i];
+  if (!setting.token.empty()) said += " (with its access token: see Configuration > Status board, or pinplot.cfg)";
   tellBoard(ctx, said);
+  const std::vector<std::string> urls = urlsOf(ctx, setting);
+  std::string listed = urls.front();
+  for (std::size_t i = 1; i < urls.size(); ++i) listed += "\r\n" + urls[i];
   ctx.state.FormStatusBoard_LabelUrls.setCaption(listed);
 }
 
@@ -82,7 +84,9 @@ bool serveSetting(Context& ctx) {
   const std::optional<BoardSetting> setting = parseBoardSetting(s.statusboard);
   if (!setting) return false;
   const std::string problem =
-      ctx.platform.board().start(setting->address.host, setting->address.port, boardRouter(setting->token));
+      ctx.platform.board().start(
+      setting->address.host, setting->address.port,
+      boardRouter(boardAccess(setting->address.host, setting->address.port, setting->token, setting->names)));
   if (!problem.empty()) {
     stopStatusBoard(ctx);
     tellBoard(ctx, "STATUS BOARD FAILED @ " + boardAddressText(setting->address) + ": " + problem);
@@ -97,13 +101,26 @@ bool serveSetting(Context& ctx) {
 
 // The record for a new address: a token is made for an address others reach, and kept while
 // such an address is chosen again, so the URL the tablets know stays good.
-std::string settingFor(Context& ctx, const BoardAddress& address) {
-  BoardSetting setting{address, ""};
+std::string settingFor(Context& ctx, const BoardChoice& choice) {
+  const BoardAddress& address = choice.address;
+  BoardSetting setting{address, "", {}};
   if (!isLoopbackHost(address.host)) {
+    setting.names = choice.names;
     const std::optional<BoardSetting> before = parseBoardSetting(ctx.state.statusboard);
     setting.token = before && !before->token.empty() ? before->token : ctx.platform.board().makeToken();
   }
   return boardSettingText(setting);
+}
+
+// A record for an address others reach that lost its token (or holds a spoilt one, an edit of
+// the file) gets a new token rather than a board open to the network.
+void giveTokenIfMissing(Context& ctx) {
+  const std::string& record = ctx.state.statusboard;
+  if (parseBoardSetting(record)) return;
+  const std::optional<BoardAddress> address = parseBoardAddress(record.substr(0, record.find(' ')));
+  if (!address) return;
+  ctx.state.statusboard = settingFor(ctx, BoardChoice{*address, {}});
+  savesettings(ctx);
 }
 
 void turnOff(Context& ctx) {
@@ -142,16 +159,17 @@ void statusboardmenu_Click(Context& ctx) {
   const std::string answer = trimBlanks(ctx.platform.dialogs().input(
       "Serve the status board (a web page of the units) at [ADDRESS:]PORT\r\n"
       "(127.0.0.1:8073 for this computer only; 0.0.0.0:8073 for the command post's network,\r\n"
-      "with an access token). Type OFF to stop it.",
+      "with an access token, and after it the names the tablets open it by, if any:\r\n"
+      "0.0.0.0:8073 cp.local,cp-laptop). Type OFF to stop it.",
       kStatusBoardTitle, promptDefault(ctx)));
   if (answer.empty()) return;
   if (iequals(answer, kStopWord)) return turnOff(ctx);
-  const std::optional<BoardAddress> address = parseBoardAddress(answer);
-  if (!address) {
-    s.PGMmessage.setText("Status board not changed: \"" + answer + "\" is not [ADDRESS:]PORT");
+  const std::optional<BoardChoice> choice = parseBoardChoice(answer);
+  if (!choice) {
+    s.PGMmessage.setText("Status board not changed: \"" + answer + "\" is not [ADDRESS:]PORT [NAME,...]");
     return;
   }
-  s.statusboard = settingFor(ctx, *address);
+  s.statusboard = settingFor(ctx, *choice);
   savesettings(ctx);
   if (serveSetting(ctx)) tellUrl(ctx);
 }
@@ -167,14 +185,15 @@ void chooseStatusBoardAtStart(Context& ctx, std::string_view address) { session(
 void startStatusBoardAtLaunch(Context& ctx) {
   BoardSession& board = session(ctx);
   if (board.commandLine) {
-    const std::optional<BoardAddress> address = parseBoardAddress(*board.commandLine);
+    const std::optional<BoardChoice> choice = parseBoardChoice(*board.commandLine);
     board.commandLine.reset();
-    if (address) {
-      ctx.state.statusboard = settingFor(ctx, *address);
+    if (choice) {
+      ctx.state.statusboard = settingFor(ctx, *choice);
       savesettings(ctx);
     }
   }
   if (ctx.state.statusboard.empty()) return;
+  giveTokenIfMissing(ctx);
   if (board.served == ctx.state.statusboard && ctx.platform.board().isServing()) return;
   serveSetting(ctx);
 }

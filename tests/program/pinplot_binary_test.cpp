@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using pinplot::testing::Outcome;
 using pinplot::testing::runProgram;
 using pinplot::testing::slurp;
+using pinplot::testing::spit;
 
 // A windowed start must not find a display by accident.
 void withoutDisplay() {
@@ -340,6 +341,37 @@ TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
     });
     EXPECT_EQ(r.status, 0) << "signal " << signal << ": " << r.err;
     fs::remove(dir / "work" / "pinplot.err");
+  }
+}
+
+// No file the program writes in its folder is written through a symbolic link planted under its
+// name: a run's every file, the error and debug records included, and appends above all.
+TEST_F(ProgramRun, LinksPlantedForEveryFileARunWritesAreNeverWrittenThrough) {
+  const std::string lines =
+      "N0CALL-9>S32U6T,WIDE1-1,WIDE2-1:`(_fn\"Oj/]\"4T}=\r\n"
+      "W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n"
+      "KF7XYZ-1>APRS:!45x1.79N/12240.07W>spoilt\r\n";
+  writeImportFile(lines);
+  ASSERT_EQ(run({"--headless", "--workdir", (dir / "work").string(), "import"}).status, 0);
+  std::vector<std::string> names{"pinplot.err", "pinplot.log", "pinplot.cfg"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "work")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "pinplot.imp" && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  ASSERT_GT(names.size(), 6u) << "the run wrote too few files to show anything";
+
+  fs::remove_all(dir / "work");
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "victims");
+  writeImportFile(lines);
+  for (const std::string& name : names) {
+    spit(dir / "victims" / name, "someone else's " + name + "\r\n");
+    fs::create_symlink(dir / "victims" / name, dir / "work" / name);
+  }
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_LT(r.status, 128) << r.err;
+  for (const std::string& name : names) {
+    EXPECT_EQ(slurp(dir / "victims" / name), "someone else's " + name + "\r\n") << name << " was written through its link";
   }
 }
 

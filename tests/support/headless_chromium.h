@@ -13,13 +13,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pinplot::testing {
 
 class HeadlessChromium {
  public:
-  // Starts the browser with a profile of its own under `scratch`.
-  explicit HeadlessChromium(const std::filesystem::path& scratch);
+  // Starts the browser with a profile of its own under `scratch`, and `flags` added to its
+  // command line (--host-resolver-rules=... for a name of the test's own).
+  explicit HeadlessChromium(const std::filesystem::path& scratch, const std::vector<std::string>& flags = {});
   ~HeadlessChromium();
   HeadlessChromium(const HeadlessChromium&) = delete;
   HeadlessChromium& operator=(const HeadlessChromium&) = delete;

@@ -85,6 +85,13 @@ function drawTable(slots) {
   rows.replaceChildren(...sorted.map(slotRow));
 }
 
+// Leaflet takes a tooltip's string as markup: a name from the air goes in as a text node.
+function textLabel(text) {
+  const label = document.createElement('span');
+  label.textContent = text;
+  return label;
+}
+
 function drawMap(slots) {
   layers.clearLayers();
   const bounds = [];
@@ -98,7 +105,7 @@ function drawMap(slots) {
     if (slot.emergency) emergencyMarker(slot, name).addTo(layers);
     L.circleMarker(slot.last, { radius: 8, color: '#000', weight: 1, fillColor: slot.colour, fillOpacity: 1 })
       // The state in words beside the name: the marker's colour is the slot's, not its state's.
-      .bindTooltip(slot.letter + ' ' + name + (slot.state ? ' (' + slot.state + ')' : ''),
+      .bindTooltip(textLabel(slot.letter + ' ' + name + (slot.state ? ' (' + slot.state + ')' : '')),
                    { permanent: true, direction: 'right', className: 'unit-label' })
       .addTo(layers);
   }
