@@ -37,6 +37,7 @@
 #include "platform/silent_sound.h"
 #include "unitplot/base_map.h"
 #include "update/update_check.h"
+#include "messaging/qt/messages_window.h"
 #include "unitplot/qt/unit_plot_window.h"
 #include "window/timer_fields.h"
 #include "window/view/field_style.h"
@@ -171,6 +172,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   view.setWindowIconText(QApplication::applicationName());
   dialogs.setParent(&view, [&view](QSize box) { return pinplot::boxPlace(view.boxRoom(), box); });
   pinplot::installUnitPlotWindow(program.ctx, &view);
+  pinplot::installMessagesWindow(program.ctx, &view);
   // The window opens maximised; the screen's size is given too for a desktop with no window
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
