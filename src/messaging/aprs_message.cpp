@@ -6,9 +6,9 @@
 //   |          `- the colon that ends the addressee: 9 characters, blanks padding the end
 //   `- data type
 //
-//   ::KF7ABC-9 :need water{12        addressee "KF7ABC-9", text "need water", number "12"
-//   ::N0CALL-7 :ack3C}               an ack of "3C" (the part before "}")
-//   ::N0CALL   :on my way{4D}12      number "4D", reply-ack "12"
+//   :KF7ABC-9 :need water{12        addressee "KF7ABC-9", text "need water", number "12"
+//   :N0CALL-7 :ack3C}               an ack of "3C" (the part before "}")
+//   :N0CALL   :on my way{4D}12      number "4D", reply-ack "12"
 #include "messaging/aprs_message.h"
 
 #include "common/text.h"

@@ -8,9 +8,9 @@
 //    |        | `- text, 0 to 67 characters by the protocol; longer ones are seen on the air
 //    `- addressee: a callsign-SSID, a tactical name, ALL/QST/CQ or BLN0-BLNZ
 //
-//   ::KF7ABC-9 :need water{12           message 12 to KF7ABC-9, text "need water"
-//   ::N0CALL-7 :ack12                   acknowledges message 12 ("ack12}3C" also acks 12)
-//   ::BLN1     :Net at 1900 local        bulletin 1, never acknowledged
+//   :KF7ABC-9 :need water{12           message 12 to KF7ABC-9, text "need water"
+//   :N0CALL-7 :ack12                   acknowledges message 12 ("ack12}3C" also acks 12)
+//   :BLN1     :Net at 1900 local        bulletin 1, never acknowledged
 #pragma once
 
 #include <optional>

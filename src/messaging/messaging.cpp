@@ -22,6 +22,8 @@ namespace pinplot {
 
 namespace {
 
+constexpr Colour kUnreadMarkColour = 0xFFFF00;
+
 struct Messaging {
   MessageBook book;
   std::optional<MessageNumbers> numbers;  // loaded from the folder at the first message out
@@ -201,6 +203,16 @@ void noteSkipped(Context& ctx, LineSource source, std::string_view why) {
   noteInDebugLog(ctx, source, std::string("message skipped: ") + std::string(why));
 }
 
+// The slot row's mark of unread messages: its letter label says "A*" on yellow until the
+// operator reads the conversation.
+void showUnreadMark(Context& ctx, int slot, const Unit& unit) {
+  Field& letter = ctx.state.slots[slot].LabelCallidLetter;
+  const std::string caption = std::string(1, slotLetter(slot)) + (unit.unreadMessages > 0 ? "*" : "-");
+  if (letter.caption() == caption) return;
+  letter.setCaption(caption);
+  letter.setBackColor(unit.unreadMessages > 0 ? kUnreadMarkColour : kButtonFaceColour);
+}
+
 }  // namespace
 
 const MessageBook& messageBook(Context& ctx) { return messaging(ctx).book; }
@@ -338,6 +350,9 @@ void installMessaging(Context& ctx) {
   });
   ctx.state.MessageRetryTimer.on(Event::Timer, [&ctx] { MessageRetryTimer_Timer(ctx); });
   onClick(ctx, ctx.state.mystationmenu, mystationmenu_Click);
+  unitsOf(ctx).subscribe([&ctx](const Units& units, const UnitChange& change) {
+    if (change.has(Aspect::Messages)) showUnreadMark(ctx, change.slot, units[change.slot]);
+  });
 }
 
 }  // namespace pinplot
