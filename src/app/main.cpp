@@ -37,6 +37,7 @@
 #include "platform/silent_sound.h"
 #include "unitplot/base_map.h"
 #include "update/update_check.h"
+#include "messaging/messaging.h"
 #include "messaging/qt/messages_window.h"
 #include "unitplot/qt/unit_plot_window.h"
 #include "window/timer_fields.h"
@@ -123,6 +124,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
     log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
+    pinplot::sendMessagesOfCommandLine(program.ctx, line.messages);
     if (line.checkForUpdates) {
       program.state.checkforupdates.userClick();
       QCoreApplication::exit(0);
@@ -182,6 +184,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   QTimer::singleShot(0, &app, [&] {
     program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
+    pinplot::sendMessagesOfCommandLine(program.ctx, line.messages);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
     if (line.checkForUpdates) program.state.checkforupdates.userClick();

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kWorkdirOption = "--workdir";
 constexpr const char* kBaseMapOption = "--base-map";
 constexpr const char* kStatusBoardOption = "--status-board";
+constexpr const char* kMessageOption = "--message";
 
 CommandLine refused(std::string problem) {
   CommandLine line;
@@ -67,6 +68,9 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     } else if (const auto board = optionValue(args, i, kStatusBoardOption)) {
       if (board->empty()) return refused("--status-board needs [ADDRESS:]PORT");
       line.statusBoard = *board;
+    } else if (const auto message = optionValue(args, i, kMessageOption)) {
+      if (message->find(':') == std::string::npos) return refused("--message needs CALL:TEXT");
+      line.messages.push_back(*message);
     } else {
       return refused("unknown option " + arg);
     }
@@ -75,7 +79,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]\n"
+  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [--message CALL:TEXT]... [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -101,6 +105,10 @@ std::string usageText() {
          "                 serve the status board, a web page of the units, at this address\n"
          "                 (default address 127.0.0.1, this computer only; another address\n"
          "                 requires the access token printed in the URL); kept for later starts\n"
+         "  --message CALL:TEXT\n"
+         "                 send TEXT to the station CALL as an APRS message once the start-up is\n"
+         "                 over, as the Messages window sends it (numbered, retried until it is\n"
+         "                 acknowledged); needs My Station's callsign and a source switched on\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

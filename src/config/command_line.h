@@ -1,5 +1,5 @@
 // The program's command line:
-//   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]
+//   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [--message CALL:TEXT]... [t|import]
 //   pinplot --help | --version
 // The options are read off first; what remains is the command-line word the start-up sequence
 // compares with "t" and "import" (letter case ignored there).
@@ -21,6 +21,7 @@ struct CommandLine {
   std::string workdir;  // "" for the current directory
   std::string baseMap;  // the MBTiles file to show under the Unit Plot; "" for the saved choice
   std::string statusBoard;  // [ADDRESS:]PORT as given, "" when not given
+  std::vector<std::string> messages;  // CALL:TEXT, each sent as the Messages window sends it
   std::string word;     // the remaining words, joined by one blank
   std::string problem;  // why the line was refused
 };

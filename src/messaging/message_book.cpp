@@ -30,10 +30,10 @@ const char* outStateName(OutState state) {
 
 bool isFinal(OutState state) { return !(state == OutState::Queued || isInFlight(state)); }
 
-std::int64_t retryPause(int sends) {
-  std::int64_t pause = kFirstRetrySeconds;
-  for (int n = 1; n < sends && pause < kLongestRetrySeconds; ++n) pause *= 2;
-  return std::min(pause, kLongestRetrySeconds);
+std::int64_t retryPause(int sends, const MessageTiming& timing) {
+  std::int64_t pause = timing.firstRetry;
+  for (int n = 1; n < sends && pause < timing.longestRetry; ++n) pause *= 2;
+  return std::min(pause, timing.longestRetry);
 }
 
 int MessageBook::queue(std::string to, std::string text, std::string number, int slot, bool toAllUnits,
@@ -77,7 +77,7 @@ std::vector<int> MessageBook::dueToSend(std::int64_t now) const {
   std::vector<int> due;
   for (const OutMessage& m : outbox_) {
     if (isFinal(m.state) || inFlightTo(m.to) != &m) continue;
-    if (m.state == OutState::Queued || (now >= m.nextTryUtc && now < m.firstSentUtc + kGiveUpSeconds)) {
+    if (m.state == OutState::Queued || (now >= m.nextTryUtc && now < m.firstSentUtc + timing_.giveUp)) {
       due.push_back(m.id);
     }
   }
@@ -87,7 +87,7 @@ std::vector<int> MessageBook::dueToSend(std::int64_t now) const {
 std::vector<int> MessageBook::timeOut(std::int64_t now) {
   std::vector<int> ended;
   for (OutMessage& m : outbox_) {
-    if (isInFlight(m.state) && now >= m.firstSentUtc + kGiveUpSeconds) {
+    if (isInFlight(m.state) && now >= m.firstSentUtc + timing_.giveUp) {
       m.state = OutState::TimedOut;
       ended.push_back(m.id);
     }
@@ -100,7 +100,7 @@ void MessageBook::markSent(int id, std::int64_t now, std::string via, bool onAir
   if (!m) return;
   if (m->sends == 0) m->firstSentUtc = now;
   ++m->sends;
-  m->nextTryUtc = now + retryPause(m->sends);
+  m->nextTryUtc = now + retryPause(m->sends, timing_);
   m->via = std::move(via);
   if (onAir || m->state == OutState::Sent) {
     m->state = OutState::Sent;

@@ -66,11 +66,20 @@ struct InMessage {
   bool bulletin = false;
 };
 
+// The retry schedule: the real values are these; a test shortens them.
+struct MessageTiming {
+  std::int64_t firstRetry = kFirstRetrySeconds;
+  std::int64_t longestRetry = kLongestRetrySeconds;
+  std::int64_t giveUp = kGiveUpSeconds;
+};
+
 // The pause after the `sends`-th sending before the next one.
-std::int64_t retryPause(int sends);
+std::int64_t retryPause(int sends, const MessageTiming& timing = {});
 
 class MessageBook {
  public:
+  void setTiming(const MessageTiming& timing) { timing_ = timing; }
+  const MessageTiming& timing() const { return timing_; }
   // Out.
   int queue(std::string to, std::string text, std::string number, int slot, bool toAllUnits, std::int64_t now);
   const OutMessage* out(int id) const;
@@ -113,6 +122,7 @@ class MessageBook {
   OutMessage* find(int id);
   void forgetOldCopies(std::int64_t now);
 
+  MessageTiming timing_;
   std::vector<OutMessage> outbox_;
   std::vector<InMessage> inbox_;
   int nextId_ = 1;

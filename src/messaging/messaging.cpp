@@ -344,6 +344,19 @@ std::string lastMessageSummary(Context& ctx, int slot) {
 
 void MessageRetryTimer_Timer(Context& ctx) { pumpOutbox(ctx); }
 
+void setMessageTiming(Context& ctx, const MessageTiming& timing) { messaging(ctx).book.setTiming(timing); }
+
+void sendMessagesOfCommandLine(Context& ctx, const std::vector<std::string>& messages) {
+  for (const std::string& message : messages) {
+    const std::size_t colon = message.find(':');
+    if (colon == std::string::npos) continue;
+    ctx.state.asAct([&] {
+      const std::string said = sendMessage(ctx, message.substr(0, colon), message.substr(colon + 1));
+      if (!said.empty()) journalEvent(ctx, "message", said);
+    });
+  }
+}
+
 void installMessaging(Context& ctx) {
   onLineHandled(ctx, [&ctx](const Report& report) {
     ctx.errors.step(" in SUB READMESSAGE ", [&] { readMessageLine(ctx, report); });

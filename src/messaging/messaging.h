@@ -57,6 +57,11 @@ void cancelMessage(Context& ctx, int outId);
 // The operator looked at a conversation: its unit's unread mark goes.
 void markConversationRead(Context& ctx, int slot);
 
+// The retry schedule (tests shorten it).
+void setMessageTiming(Context& ctx, const MessageTiming& timing);
+// The messages of the command line ("CALL:TEXT" each), sent once the start-up is over.
+void sendMessagesOfCommandLine(Context& ctx, const std::vector<std::string>& messages);
+
 // The retry timer's tick: time-outs, then whatever is due.
 void MessageRetryTimer_Timer(Context& ctx);
 
