@@ -56,7 +56,7 @@ MessagesWindow::MessagesWindow(Context& ctx, QWidget* parent)
       lines_(new QListWidget(this)),
       to_(new QLineEdit(this)),
       text_(new QLineEdit(this)),
-      everyUnit_(new QCheckBox(QStringLiteral("To &every tracked unit"), this)),
+      everyUnit_(new QCheckBox(QStringLiteral("To every tracked unit (Alt+E)"), this)),
       counter_(new QLabel(this)),
       status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Pinplot - Messages"));
@@ -65,8 +65,15 @@ MessagesWindow::MessagesWindow(Context& ctx, QWidget* parent)
   to_->setAccessibleName(QStringLiteral("To"));
   text_->setAccessibleName(QStringLiteral("Message text"));
   conversations_->setMaximumWidth(280);
-  auto* again = new QPushButton(QStringLiteral("Send &again now"), this);
-  auto* cancel = new QPushButton(QStringLiteral("&Cancel message"), this);
+  auto* again = new QPushButton(QStringLiteral("Send again now (Alt+A)"), this);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel message (Alt+C)"), this);
+  // Shortcuts of their own rather than mnemonics, which some platforms leave off.
+  const auto shortcut = [this](QKeySequence keys, auto act) {
+    QObject::connect(new QShortcut(keys, this), &QShortcut::activated, this, act);
+  };
+  shortcut(QKeySequence(QStringLiteral("Alt+A")), [this] { actOnChosenLine(false); });
+  shortcut(QKeySequence(QStringLiteral("Alt+C")), [this] { actOnChosenLine(true); });
+  shortcut(QKeySequence(QStringLiteral("Alt+E")), [this] { everyUnit_->toggle(); });
   auto* toLabel = new QLabel(QStringLiteral("&To"), this);
   toLabel->setBuddy(to_);
   auto* textLabel = new QLabel(QStringLiteral("Te&xt"), this);

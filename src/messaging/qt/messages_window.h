@@ -2,7 +2,7 @@
 // everything else, the newest line at the bottom; a line of ours shows its number, state and the
 // sources it went through. Usable from the keyboard alone: the conversation list, the lines, the
 // addressee and the text follow one another with Tab, Enter in the text sends, Alt+A sends the
-// selected line of ours again at once, Alt+C cancels it, Alt+E sends to every tracked unit.
+// selected line of ours again at once, Alt+C cancels it, Alt+E switches "to every tracked unit".
 //
 //   A KF7ABC-9 Engine 3 (1 new)  | 14:30:05 KF7ABC-9: need water {12}
 //   B K7XYZ-9                    | 14:31:10 to KF7ABC-9: on our way {01} - acknowledged (KISS TCP)
