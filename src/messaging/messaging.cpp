@@ -199,6 +199,13 @@ std::string_view innermost(std::string_view line) {
   return line;
 }
 
+// A text TNC back in command mode prints its prompt, and what it hears next lands on the same
+// line: "cmd:KF7ABC-9>APRS::N0CALL-7 :ack01".
+std::string_view withoutPrompts(std::string_view line) {
+  while (istartsWith(line, "cmd:")) line.remove_prefix(4);
+  return line;
+}
+
 void noteSkipped(Context& ctx, LineSource source, std::string_view why) {
   noteInDebugLog(ctx, source, std::string("message skipped: ") + std::string(why));
 }
@@ -219,7 +226,8 @@ const MessageBook& messageBook(Context& ctx) { return messaging(ctx).book; }
 
 void readMessageLine(Context& ctx, const Report& report) {
   if (report.source == LineSource::Shown) return;  // shown again on a double-click: seen already
-  const std::string_view line = withoutLineEnd(innermost(report.outerLine.empty() ? report.line : report.outerLine));
+  const std::string_view line =
+      withoutLineEnd(innermost(withoutPrompts(report.outerLine.empty() ? report.line : report.outerLine)));
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos || colon + 1 >= line.size() || line[colon + 1] != ':') return;
   const std::size_t gt = line.substr(0, colon).find('>');
