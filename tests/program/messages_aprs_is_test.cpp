@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/aprs_is_relay.h"
+#include "support/aprs_is_server.h"
 #include "support/program_run.h"
 #include "support/running_program.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pinplot::testing::AprsIsRelay;
+using pinplot::testing::AprsIsServer;
 using pinplot::testing::aprsIsPasscode;
 using pinplot::testing::RunningProgram;
 using pinplot::testing::spit;
@@ -131,6 +133,59 @@ TEST_F(MessagesOverAprsIs, AReceiveOnlyLoginSendsNothingAndSaysWhy) {
   ASSERT_TRUE(relay.waitFor([&] { return relay.connected("N0CALL-5"); }));
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_TRUE(relay.packetsFrom("N0CALL-5").empty()) << "a pass -1 login transmitted";
+}
+
+// Lines no sender should be able to turn into a crash or a transmission the operator did not ask
+// for, from a server the program is logged in to (verified, so it may send): only the messages
+// to this station that carry a number are acknowledged, each once.
+TEST_F(MessagesOverAprsIs, BadInputThroughTheProgramGivesSkipsOrMessagesAndOnlyTheAcksDue) {
+  AprsIsServer server{{.keepaliveMs = 500, .verifiedPassword = "24680"}};
+  fs::create_directories(dir / "work");
+  spit(dir / "work" / "pinplot.cfg", settingsFile({"\"MYCALL\",\"N0CALL-7\"", "\"TXAPRSIS\",#TRUE#"}));
+  RunningProgram program(dir, true,
+                         {{"PINPLOT_TELNET_SERVER", "127.0.0.1:" + std::to_string(server.port())},
+                          {"PINPLOT_TELNET_LOGIN", "N0CALL-7"},
+                          {"PINPLOT_TELNET_PASSWORD", "24680"},
+                          {"PINPLOT_TELNET_COMMAND", ""}});
+  ASSERT_TRUE(server.waitFor([&] { return server.connected() && !server.logins().empty(); })) << program.log();
+  ASSERT_TRUE(program.logShows("telnet: Telnet ON")) << program.log();
+  const std::string header = ">APRS,TCPIP*,qAC,T2TEST::";
+  std::string burst;
+  for (int n = 0; n <= 20; ++n) burst += "W1AW" + header.substr(0, header.size() - 1) + ":" + std::string(n, 'N') + ":len " + std::to_string(n) + "{" + std::to_string(n) + "\r\n";
+  const std::vector<std::string> lines = {
+      "KF7ABC-1" + header + "N0CALL-7 :no number",
+      "KF7ABC-2" + header + "N0CALL-7 :six{123456",
+      "KF7ABC-3" + header + "N0CALL-7 :ack",
+      "KF7ABC-4" + header + "N0CALL-7 :ack77",
+      "KF7ABC-5" + header + "N0CALL-7 :rej",
+      "KF7ABC-6" + header + "N0CALL-7 :" + std::string(1024, 'x') + "{5",
+      "KF7ABC-7" + header + "N0CALL-7 :nul" + std::string(1, '\0') + "\xE9\xFF{6",
+      "KF7ABC-8" + header + "N0CALL-7:unpadded{7",
+      "K;rm -rf" + header + "N0CALL-7 :odd sender{8",
+      "KF7ABC-9" + header + "N0CALL-7 :{",
+      "KF7ABC-9" + header + "N0CALL-7 :",
+      "KF7ABC-9>APRS,TCPIP*::::::::",
+      "KF7ABC-9>APRS:}}}}}}}::N0CALL-7 :nested{9",
+  };
+  for (const std::string& line : lines) burst += line + "\r\n";
+  ASSERT_TRUE(server.send(burst));
+  ASSERT_TRUE(program.logShows("message: in KF7ABC-8 > N0CALL-7 {7} unpadded")) << program.log();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(program.running()) << program.log();
+  std::vector<std::string> sent;
+  for (const std::string& command : server.commands()) {
+    if (command.find("APZPNP") != std::string::npos) sent.push_back(command);
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"N0CALL-7>APZPNP,TCPIP*::KF7ABC-6 :ack5\r\n",
+                                            "N0CALL-7>APZPNP,TCPIP*::KF7ABC-7 :ack6\r\n",
+                                            "N0CALL-7>APZPNP,TCPIP*::KF7ABC-8 :ack7\r\n"}))
+      << program.log();
+  for (const std::string& command : server.commands()) {
+    EXPECT_TRUE(command.find("APZPNP") != std::string::npos || command.rfind("#filter", 0) == 0) << command;
+  }
+  // Seven messages: an empty text ends its line in a colon, and the line is held as a header
+  // printed on a line of its own (as TNCs print them), to which the colons-only line is joined.
+  EXPECT_EQ(occurrences(program.log(), "message: in "), 7u) << program.log();
 }
 
 }  // namespace
