@@ -13,7 +13,6 @@
 #include "messaging/transmit.h"
 #include "platform/clock.h"
 #include "platform/notifier.h"
-#include "platform/sound.h"
 #include "tracking/units.h"
 #include "window/click_handler.h"
 #include "window/journal.h"
@@ -159,7 +158,7 @@ void announce(Context& ctx, const InMessage& in) {
   s.PGMmessage.setText("Message from " + in.from + " to " + in.to + ": " + text);
   journalEvent(ctx, "message", "in " + in.from + " > " + in.to + (in.number.empty() ? "" : " {" + in.number + "}") +
                                    " " + text);
-  ctx.platform.sound().beep();
+  ctx.beepIfSoundOn();
   ctx.platform.notifier().notify({.summary = "Message from " + in.from, .body = text});
   publishMessage(ctx, MessageEvent{.kind = MessageEventKind::Received, .utc = in.utc, .from = in.from, .to = in.to,
                                    .number = in.number, .text = in.text, .source = in.source, .slot = in.slot});

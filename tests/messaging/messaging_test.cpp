@@ -271,6 +271,19 @@ TEST_F(MessagingTest, TheTextTncGetsTheCommandSequenceAndAprsIsTheServerLine) {
   EXPECT_EQ(world.serial.written, "\x03UNPROTO APZPNP\rK\r:K7XYZ    :direct{02}\r\x03");
 }
 
+TEST_F(MessagingTest, AKissTncOnTheComPortGetsTheSameFrameAsOneOverTcp) {
+  world.kiss.close();
+  state.comportkiss.setChecked(true);
+  world.serial.open(1, "9600,n,8,1");
+  sendMessage(ctx, "KF7ABC-9", "hello");
+  std::string line;
+  ASSERT_GT(world.serial.written.size(), 3u);
+  EXPECT_EQ(world.serial.written.substr(0, 2), std::string("\xC0\x00", 2));
+  ASSERT_EQ(ax25ToMonitorLine(world.serial.written.substr(2, world.serial.written.size() - 3), line), Ax25Skip::None);
+  EXPECT_EQ(line, "N0CALL-7>APZPNP,WIDE1-1,WIDE2-1::KF7ABC-9 :hello{01}");
+  EXPECT_EQ(messageBook(ctx).outbox()[0].via, "KISS serial");
+}
+
 TEST_F(MessagingTest, AprsIsAloneIsShownAsSentToAprsIsUntilOurPacketIsHeardOnTheAir) {
   state.txkiss = false;
   state.txaprsis = true;
