@@ -46,6 +46,7 @@ int MessageBook::queue(std::string to, std::string text, std::string number, int
   m.queuedUtc = now;
   m.slot = slot;
   m.toAllUnits = toAllUnits;
+  m.order = nextOrder_++;
   outbox_.push_back(std::move(m));
   return outbox_.back().id;
 }
@@ -126,6 +127,7 @@ bool MessageBook::sendAgainNow(int id, std::int64_t now) {
   m->sends = 0;
   // Behind whatever else waits for the same addressee.
   OutMessage again = *m;
+  again.order = nextOrder_++;
   outbox_.erase(outbox_.begin() + (m - outbox_.data()));
   outbox_.push_back(std::move(again));
   return true;
@@ -175,6 +177,7 @@ MessageBook::Reception MessageBook::receive(const InMessage& message, bool ackab
   if (r.show) {
     copiesSeen_[key] = now;
     inbox_.push_back(message);
+    inbox_.back().order = nextOrder_++;
   }
   if (!message.number.empty()) {
     lastNumbers_[upper(message.from)] = message.number;

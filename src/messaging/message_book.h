@@ -53,6 +53,7 @@ struct OutMessage {
   int sends = 0;
   int slot = 0;  // the unit it went to, 0 for none
   bool toAllUnits = false;
+  std::uint64_t order = 0;  // when it was queued among everything the book holds
 };
 
 struct InMessage {
@@ -64,6 +65,7 @@ struct InMessage {
   LineSource source = LineSource::Telnet;
   int slot = 0;  // the unit it came from or was addressed to, 0 for none
   bool bulletin = false;
+  std::uint64_t order = 0;  // when it was kept among everything the book holds
 };
 
 // The retry schedule: the real values are these; a test shortens them.
@@ -126,6 +128,7 @@ class MessageBook {
   std::vector<OutMessage> outbox_;
   std::vector<InMessage> inbox_;
   int nextId_ = 1;
+  std::uint64_t nextOrder_ = 1;
   std::map<std::string, std::int64_t> copiesSeen_;  // sender|number|text -> when first shown
   std::map<std::string, std::int64_t> acksSent_;    // sender|number -> when last acknowledged
   std::map<std::string, std::string> lastNumbers_;  // sender -> number

@@ -330,14 +330,14 @@ std::vector<ConversationLine> conversation(Context& ctx, int slot) {
   const MessageBook& book = messaging(ctx).book;
   std::vector<ConversationLine> lines;
   for (const InMessage& in : book.inbox()) {
-    if (in.slot == slot) lines.push_back({false, in.utc, in.from, in.to, in.text, in.number});
+    if (in.slot == slot) lines.push_back({false, in.utc, in.from, in.to, in.text, in.number, 0, OutState::Queued, "", in.order});
   }
   for (const OutMessage& out : book.outbox()) {
     if (out.slot != slot) continue;
     const std::int64_t at = out.firstSentUtc != 0 ? out.firstSentUtc : out.queuedUtc;
-    lines.push_back({true, at, ownCallsign(ctx.state), out.to, out.text, out.number, out.id, out.state, out.via});
+    lines.push_back({true, at, ownCallsign(ctx.state), out.to, out.text, out.number, out.id, out.state, out.via, out.order});
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.utc < b.utc; });
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   return lines;
 }
 

@@ -27,7 +27,7 @@ struct Report;
 // The messages kept, for the Messages window and the board.
 const MessageBook& messageBook(Context& ctx);
 
-// One conversation's lines, oldest first.
+// One conversation's lines in the order they were kept or queued, the newest last.
 struct ConversationLine {
   bool outgoing = false;
   std::int64_t utc = 0;
@@ -38,6 +38,7 @@ struct ConversationLine {
   int outId = 0;      // ours: the book's id
   OutState state = OutState::Queued;  // ours: where it stands
   std::string via;    // ours: the sources of its last sending
+  std::uint64_t order = 0;  // the book's order: lines are shown in it
 };
 std::vector<ConversationLine> conversation(Context& ctx, int slot);
 // The last line of a unit's conversation, with its state ("" when it has none), for the board.

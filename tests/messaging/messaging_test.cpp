@@ -145,6 +145,9 @@ TEST_F(MessagingTest, AReplyAckEndsOursAndOurNextOneCarriesTheirNumber) {
   ASSERT_EQ(sent.size(), 3u);  // status?, the ack of 4D, thanks
   EXPECT_EQ(sent[1], "N0CALL-7>APZPNP,WIDE1-1,WIDE2-1::KF7ABC-9 :ack4D");
   EXPECT_EQ(sent[2], "N0CALL-7>APZPNP,WIDE1-1,WIDE2-1::KF7ABC-9 :thanks{02}4D");
+  std::vector<std::string> texts;
+  for (const ConversationLine& line : conversation(ctx, 0)) texts.push_back(line.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"status?", "all well", "thanks"})) << "in the order they happened";
 }
 
 TEST_F(MessagingTest, TimesOutAfterThirtyMinutesAndTheOperatorMaySendAgainOrCancel) {
