@@ -160,15 +160,17 @@ void MessagesWindow::fillConversations() {
 void MessagesWindow::fillLines() {
   const int slot = chosenSlot();
   const std::vector<ConversationLine> conversation = pinplot::conversation(ctx_, slot);
-  const int chosenId = lines_->currentItem() ? lines_->currentItem()->data(kOutIdRole).toInt() : 0;
   const bool atBottom = lines_->currentRow() < 0 || lines_->currentRow() == lines_->count() - 1;
-  lines_->clear();
-  for (const ConversationLine& line : conversation) {
-    auto* item = new QListWidgetItem(lineText(line), lines_);
-    item->setData(kOutIdRole, line.outId);
-    if (line.outgoing && line.outId == chosenId && !atBottom) lines_->setCurrentItem(item);
+  // Rows are changed in place, so the row the operator moved to stays chosen.
+  const int count = static_cast<int>(conversation.size());
+  while (lines_->count() > count) delete lines_->takeItem(lines_->count() - 1);
+  for (int i = 0; i < count; ++i) {
+    const QString text = lineText(conversation[i]);
+    QListWidgetItem* item = i < lines_->count() ? lines_->item(i) : new QListWidgetItem(lines_);
+    if (item->text() != text) item->setText(text);
+    item->setData(kOutIdRole, conversation[i].outId);
   }
-  if (atBottom && lines_->count() > 0) lines_->setCurrentRow(lines_->count() - 1);
+  if (atBottom && count > 0) lines_->setCurrentRow(count - 1);
   if (slot != 0 && isVisible() && isActiveWindow() && unitsOf(ctx_)[slot].unreadMessages > 0) {
     ctx_.state.asAct([&] { markConversationRead(ctx_, slot); });
   }
