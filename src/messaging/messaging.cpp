@@ -65,9 +65,13 @@ void showMarks(Context& ctx) {
 
 LineSource eventSource(const Transmission& t) {
   if (t.sources.empty()) return LineSource::Telnet;
-  if (t.sources.front() == "text TNC") return LineSource::Serial;
-  if (t.sources.front() == "APRS-IS") return LineSource::Telnet;
-  return LineSource::Kiss;
+  switch (t.sources.front()) {
+    case TxSource::KissTcp:
+    case TxSource::KissSerial: return LineSource::Kiss;
+    case TxSource::TextTnc: return LineSource::Serial;
+    case TxSource::AprsIs: return LineSource::Telnet;
+  }
+  return LineSource::Telnet;
 }
 
 void tell(Context& ctx, MessageEventKind kind, const OutMessage& out, std::string_view who,
@@ -223,36 +227,54 @@ void showUnreadMark(Context& ctx, int slot, const Unit& unit) {
 
 const MessageBook& messageBook(Context& ctx) { return messaging(ctx).book; }
 
-void readMessageLine(Context& ctx, const Report& report) {
-  if (report.source == LineSource::Shown) return;  // shown again on a double-click: seen already
+namespace {
+
+struct HeardMessage {
+  std::string_view from;
+  AprsMessageRead read;
+};
+
+// The sender and the message of a line whose information field is a message ("SRC>DEST::..."),
+// inside a third-party packet or after a TNC's prompt too; none for any other line.
+std::optional<HeardMessage> heardMessage(const Report& report) {
   const std::string_view line =
       withoutLineEnd(innermost(withoutPrompts(report.outerLine.empty() ? report.line : report.outerLine)));
   const std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon + 1 >= line.size() || line[colon + 1] != ':') return;
+  if (colon == std::string_view::npos || colon + 1 >= line.size() || line[colon + 1] != ':') return std::nullopt;
   const std::size_t gt = line.substr(0, colon).find('>');
-  if (gt == std::string_view::npos || gt == 0) return;
-  const std::string_view from = line.substr(0, gt);
-  const AprsMessageRead read = readAprsMessage(line.substr(colon + 1));
-  if (!read.ok()) {
-    noteSkipped(ctx, report.source, read.skip == AprsMessageSkip::AckWithoutNumber ? "ack without a number" : "no addressee");
+  if (gt == std::string_view::npos || gt == 0) return std::nullopt;
+  return HeardMessage{line.substr(0, gt), readAprsMessage(line.substr(colon + 1))};
+}
+
+// Our own packet, heard back: on the air when a radio brought it.
+void ownPacketHeard(Context& ctx, const AprsMessage& message, LineSource source) {
+  MessageBook& book = messaging(ctx).book;
+  const std::optional<int> id = book.findOut(message.addressee, message.number);
+  if (id && !message.number.empty() && (source == LineSource::Kiss || source == LineSource::Serial)) {
+    book.heardOnAir(*id);
+  }
+}
+
+}  // namespace
+
+void readMessageLine(Context& ctx, const Report& report) {
+  if (report.source == LineSource::Shown) return;  // shown again on a double-click: seen already
+  const std::optional<HeardMessage> heard = heardMessage(report);
+  if (!heard) return;
+  if (!heard->read.ok()) {
+    const bool bareAck = heard->read.skip == AprsMessageSkip::AckWithoutNumber;
+    noteSkipped(ctx, report.source, bareAck ? "ack without a number" : "no addressee");
     return;
   }
-  const AprsMessage& message = read.message;
-  if (isOwn(ctx, from)) {
-    // Our own packet, heard back: on the air when a radio brought it.
-    const std::optional<int> id = messaging(ctx).book.findOut(message.addressee, message.number);
-    if (id && !message.number.empty() && (report.source == LineSource::Kiss || report.source == LineSource::Serial)) {
-      messaging(ctx).book.heardOnAir(*id);
-    }
-    return;
-  }
+  const AprsMessage& message = heard->read.message;
+  if (isOwn(ctx, heard->from)) return ownPacketHeard(ctx, message, report.source);
   if (message.kind == AprsMessageKind::Ack || message.kind == AprsMessageKind::Reject) {
     if (isOwn(ctx, message.addressee)) {
-      answerOurs(ctx, upper(from), message.number, message.kind == AprsMessageKind::Reject, report.source);
+      answerOurs(ctx, upper(heard->from), message.number, message.kind == AprsMessageKind::Reject, report.source);
     }
     return;
   }
-  if (concernsThisStation(ctx, message)) receiveMessage(ctx, message, from, report.source);
+  if (concernsThisStation(ctx, message)) receiveMessage(ctx, message, heard->from, report.source);
 }
 
 namespace {

@@ -101,12 +101,12 @@ struct Attempt {
     if (tcp) {
       ctx.platform.kiss().write(frame);
       logTransmission(ctx, LineSource::Kiss, "kiss", line);
-      tookIt("KISS TCP", true);
+      tookIt(TxSource::KissTcp);
     }
     if (serial) {
       ctx.platform.serial().write(frame);
       logTransmission(ctx, LineSource::Kiss, "serial", line);
-      tookIt("KISS serial", true);
+      tookIt(TxSource::KissSerial);
     }
   }
 
@@ -119,7 +119,7 @@ struct Attempt {
     if (holdsLineBytes(information)) return;
     ctx.platform.serial().write(tncCommandSequence(s, information));
     logTransmission(ctx, LineSource::Serial, "serial", monitorLine(ownCallsign(s), pathText(s), information));
-    tookIt("text TNC", true);
+    tookIt(TxSource::TextTnc);
   }
 
   void aprsIs() {
@@ -133,12 +133,12 @@ struct Attempt {
     ctx.platform.telnet().send(line + "\r\n");
     noteInDebugLog(ctx, LineSource::Telnet, "transmitted: " + line);
     noteSent(ctx, "telnet", line + "\r\n");
-    tookIt("APRS-IS", false);
+    tookIt(TxSource::AprsIs);
   }
 
-  void tookIt(const char* source, bool air) {
+  void tookIt(TxSource source) {
     result.sources.push_back(source);
-    result.onAir = result.onAir || air;
+    result.onAir = result.onAir || source != TxSource::AprsIs;
   }
 };
 
@@ -150,9 +150,19 @@ std::string joinedReasons(const std::vector<std::string>& reasons) {
 
 }  // namespace
 
+const char* txSourceName(TxSource source) {
+  switch (source) {
+    case TxSource::KissTcp: return "KISS TCP";
+    case TxSource::KissSerial: return "KISS serial";
+    case TxSource::TextTnc: return "text TNC";
+    case TxSource::AprsIs: return "APRS-IS";
+  }
+  return "?";
+}
+
 std::string Transmission::via() const {
   std::string text;
-  for (const std::string& s : sources) text += (text.empty() ? "" : ", ") + s;
+  for (TxSource source : sources) text += std::string(text.empty() ? "" : ", ") + txSourceName(source);
   return text;
 }
 

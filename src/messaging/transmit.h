@@ -24,9 +24,13 @@ class MainWindowState;
 // The destination of every packet of ours: an experimental "APZ" identifier.
 inline constexpr const char* kOwnDestination = "APZPNP";
 
+enum class TxSource { KissTcp, KissSerial, TextTnc, AprsIs };
+// "KISS TCP", "KISS serial", "text TNC", "APRS-IS".
+const char* txSourceName(TxSource source);
+
 struct Transmission {
-  std::vector<std::string> sources;  // "KISS TCP", "KISS serial", "text TNC", "APRS-IS"
-  bool onAir = false;                // a radio source took it
+  std::vector<TxSource> sources;  // those that took it, in this order
+  bool onAir = false;             // a radio source took it
   std::string why;                   // when no source took it: why, for the status line
   bool sent() const { return !sources.empty(); }
   std::string via() const;           // the sources, comma separated
