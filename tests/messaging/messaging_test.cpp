@@ -150,6 +150,18 @@ TEST_F(MessagingTest, AReplyAckEndsOursAndOurNextOneCarriesTheirNumber) {
   EXPECT_EQ(texts, (std::vector<std::string>{"status?", "all well", "thanks"})) << "in the order they happened";
 }
 
+TEST_F(MessagingTest, ARejectEndsOursAndOnlyTheAddresseesAnswerCounts) {
+  sendMessage(ctx, "KF7ABC-9", "are you there");
+  hear("W1AW>APRS::N0CALL-7 :rej01");
+  EXPECT_EQ(messageBook(ctx).outbox()[0].state, OutState::Sent) << "another station's reject taken";
+  hear("KF7ABC-9>APRS::N0CALL-9 :rej01");
+  EXPECT_EQ(messageBook(ctx).outbox()[0].state, OutState::Sent) << "a reject to another callsign taken";
+  hear("KF7ABC-9>APRS::N0CALL-7 :rej01");
+  EXPECT_EQ(messageBook(ctx).outbox()[0].state, OutState::Rejected);
+  EXPECT_EQ(journal.back(), "rejected KF7ABC-9 {01}");
+  EXPECT_EQ(events.back().kind, MessageEventKind::Rejected);
+}
+
 TEST_F(MessagingTest, TimesOutAfterThirtyMinutesAndTheOperatorMaySendAgainOrCancel) {
   sendMessage(ctx, "KF7ABC-9", "one");
   sendMessage(ctx, "KF7ABC-9", "two");
