@@ -16,6 +16,7 @@
 
 #include "support/aprs_is_relay.h"
 #include "support/aprs_is_server.h"
+#include "support/notification_daemon.h"
 #include "support/program_run.h"
 #include "support/running_program.h"
 
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using pinplot::testing::AprsIsRelay;
 using pinplot::testing::AprsIsServer;
+using pinplot::testing::NotificationSession;
 using pinplot::testing::aprsIsPasscode;
 using pinplot::testing::RunningProgram;
 using pinplot::testing::spit;
@@ -55,7 +57,8 @@ class MessagesOverAprsIs : public ::testing::Test {
 
   // A station logged in as `call` (verified unless `password` says otherwise), sending `messages`.
   std::unique_ptr<RunningProgram> station(const std::string& call, const std::vector<std::string>& messages,
-                                          const std::string& password = "", bool verbose = false) {
+                                          const std::string& password = "", bool verbose = false,
+                                          const std::map<std::string, std::string>& more = {}) {
     const fs::path home = dir / call;
     fs::create_directories(home / "work");
     spit(home / "work" / "pinplot.cfg", settingsFile({"\"MYCALL\",\"" + call + "\"", "\"TXAPRSIS\",#TRUE#"}));
@@ -71,7 +74,9 @@ class MessagesOverAprsIs : public ::testing::Test {
         {"PINPLOT_TELNET_RETRY_LIMIT_MS", "400"},
         {"PINPLOT_MESSAGE_RETRY_S", "2,8,60"},
     };
-    return std::make_unique<RunningProgram>(home, true, env, "t", options);
+    std::map<std::string, std::string> all = env;
+    all.insert(more.begin(), more.end());
+    return std::make_unique<RunningProgram>(home, true, all, "t", options);
   }
 
   // The copies of our message number `number` to `to` that `from` sent to the server.
@@ -106,6 +111,21 @@ TEST_F(MessagesOverAprsIs, OneSendsTheOtherShowsAcksAndRepliesAndTheRetriesStopA
   EXPECT_EQ(copiesSent("KF7ABC-9", "N0CALL-7", "01"), teamCopies) << "a retry after the ack";
   EXPECT_EQ(occurrences(team->log(), "message: in N0CALL-7"), 1u) << "a copy shown twice";
   EXPECT_EQ(occurrences(base->log(), "message: in KF7ABC-9"), 1u) << "a copy shown twice";
+}
+
+// A real notification daemon on the test's own display and session bus shows the message.
+TEST_F(MessagesOverAprsIs, AMessageToTheOperatorReachesTheDesktop) {
+  const fs::path busDir = fs::temp_directory_path() / ("pp-msgnote-" + std::to_string(::getpid()));
+  NotificationSession session(busDir, NotificationSession::Service::Dunst);
+  if (session.noDisplay()) GTEST_SKIP() << session.problem();
+  ASSERT_EQ(session.problem(), "");
+  auto base = station("N0CALL-7", {}, "", false, {{"DBUS_SESSION_BUS_ADDRESS", session.address()}});
+  ASSERT_TRUE(relay.waitFor([&] { return relay.connected("N0CALL-7"); })) << base->log();
+  auto team = station("KF7ABC-9", {"N0CALL-7:need water at sector 4"});
+  ASSERT_TRUE(waitFor([&] { return !session.received().empty(); })) << base->log();
+  EXPECT_EQ(session.received(), std::vector<std::string>{"NORMAL|Message from KF7ABC-9|need water at sector 4"});
+  ASSERT_TRUE(team->logShows("message: acked N0CALL-7 {01}")) << team->log();
+  fs::remove_all(busDir);
 }
 
 TEST_F(MessagesOverAprsIs, ADroppedConnectionLosesNothingAndSendsNothingBeyondTheSchedule) {
