@@ -178,6 +178,7 @@ MessageBook::Reception MessageBook::receive(const InMessage& message, bool ackab
     copiesSeen_[key] = now;
     inbox_.push_back(message);
     inbox_.back().order = nextOrder_++;
+    if (inbox_.size() > kInboxLimit) inbox_.erase(inbox_.begin());
   }
   if (!message.number.empty()) {
     lastNumbers_[upper(message.from)] = message.number;
@@ -187,6 +188,23 @@ MessageBook::Reception MessageBook::receive(const InMessage& message, bool ackab
     }
   }
   return r;
+}
+
+void MessageBook::restore(std::vector<OutMessage> outbox, std::vector<InMessage> inbox) {
+  outbox_ = std::move(outbox);
+  inbox_ = std::move(inbox);
+  if (inbox_.size() > kInboxLimit) inbox_.erase(inbox_.begin(), inbox_.end() - kInboxLimit);
+  const auto byOrder = [](const auto& a, const auto& b) { return a.order < b.order; };
+  std::stable_sort(outbox_.begin(), outbox_.end(), byOrder);
+  std::stable_sort(inbox_.begin(), inbox_.end(), byOrder);
+  for (OutMessage& m : outbox_) {
+    m.id = nextId_++;
+    nextOrder_ = std::max(nextOrder_, m.order + 1);
+  }
+  for (const InMessage& m : inbox_) {
+    nextOrder_ = std::max(nextOrder_, m.order + 1);
+    if (!m.number.empty()) lastNumbers_[upper(m.from)] = m.number;
+  }
 }
 
 std::string MessageBook::lastNumberFrom(std::string_view station) const {

@@ -33,6 +33,9 @@ inline constexpr std::int64_t kGiveUpSeconds = 30 * 60;
 inline constexpr std::int64_t kDuplicateSeconds = 30 * 60;
 inline constexpr std::int64_t kUnnumberedDuplicateSeconds = 30;
 inline constexpr std::int64_t kAckSpacingSeconds = 30;
+// The messages received that are kept (the oldest go first): a day of bulletins and messages to
+// everyone on a busy feed stays well below it.
+inline constexpr std::size_t kInboxLimit = 2000;
 
 enum class OutState { Queued, Sent, SentToAprsIs, Acknowledged, Rejected, TimedOut, Cancelled };
 // "queued", "sent", "sent to APRS-IS", "acknowledged", "rejected", "timed out", "cancelled".
@@ -118,6 +121,9 @@ class MessageBook {
   const std::vector<InMessage>& inbox() const { return inbox_; }
   // The number of the last message heard from `station` (for the reply-ack), "" for none.
   std::string lastNumberFrom(std::string_view station) const;
+
+  // Puts back what was kept before a restart: the messages get new ids, in their order.
+  void restore(std::vector<OutMessage> outbox, std::vector<InMessage> inbox);
 
  private:
   const OutMessage* inFlightTo(std::string_view to) const;

@@ -10,6 +10,7 @@
 #include "messaging/message_events.h"
 #include "messaging/message_numbers.h"
 #include "messaging/message_split.h"
+#include "messaging/message_store.h"
 #include "messaging/transmit.h"
 #include "platform/clock.h"
 #include "platform/notifier.h"
@@ -28,6 +29,7 @@ struct Messaging {
   std::optional<MessageNumbers> numbers;  // loaded from the folder at the first message out
   std::array<int, kSlotCount + 1> unread{};
   std::string lastWhy;  // the reason last shown for a message that could not go
+  std::string saved;    // what the folder holds
 };
 
 Messaging& messaging(Context& ctx) { return ctx.memos.of<Messaging>(); }
@@ -117,6 +119,28 @@ void timeOutMessages(Context& ctx) {
   }
 }
 
+// Writes the messages to the folder when they changed since the last write.
+void saveMessages(Context& ctx) {
+  Messaging& m = messaging(ctx);
+  StoredMessages stored{m.unread, m.book.outbox(), m.book.inbox()};
+  std::string text = writeStoredMessages(stored);
+  if (text == m.saved) return;
+  if (ctx.errors.step(" in SUB SAVEMESSAGES ", [&] { ctx.dir.replaceAtomically(kMessageStoreFileName, text); })) {
+    m.saved = std::move(text);
+  }
+}
+
+void loadMessages(Context& ctx) {
+  Messaging& m = messaging(ctx);
+  std::optional<std::string> text;
+  ctx.errors.step(" in SUB LOADMESSAGES ", [&] { text = ctx.dir.readIfExists(kMessageStoreFileName); });
+  if (!text) return;
+  StoredMessages stored = readStoredMessages(*text);
+  m.unread = stored.unread;
+  m.book.restore(std::move(stored.outbox), std::move(stored.inbox));
+  m.saved = writeStoredMessages({m.unread, m.book.outbox(), m.book.inbox()});
+}
+
 bool anyPending(const MessageBook& book) {
   for (const OutMessage& out : book.outbox()) {
     if (!isFinal(out.state)) return true;
@@ -130,6 +154,7 @@ void pumpOutbox(Context& ctx) {
   for (int id : m.book.dueToSend(nowUtc(ctx))) transmitOut(ctx, id);
   ctx.state.MessageRetryTimer.setEnabled(anyPending(m.book));
   showMarks(ctx);
+  saveMessages(ctx);
 }
 
 void sendAck(Context& ctx, std::string_view to, std::string_view number) {
@@ -190,6 +215,7 @@ void receiveMessage(Context& ctx, const AprsMessage& message, std::string_view f
   ++m.unread[slot];
   announce(ctx, in);
   showMarks(ctx);
+  saveMessages(ctx);
 }
 
 // The innermost packet of a third-party packet, uncut: "}FROM>TO,TCPIP,IGATE*::N0CALL   :hi{1".
@@ -346,6 +372,7 @@ void markConversationRead(Context& ctx, int slot) {
   if (slot < 0 || slot > kSlotCount) return;
   messaging(ctx).unread[slot] = 0;
   showMarks(ctx);
+  saveMessages(ctx);
 }
 
 std::vector<ConversationLine> conversation(Context& ctx, int slot) {
@@ -395,6 +422,11 @@ void installMessaging(Context& ctx) {
   unitsOf(ctx).subscribe([&ctx](const Units& units, const UnitChange& change) {
     if (change.has(Aspect::Messages)) showUnreadMark(ctx, change.slot, units[change.slot]);
   });
+  // What a run before this one kept: its conversations, and its messages still waiting for an
+  // ack, whose retries go on from where they were.
+  loadMessages(ctx);
+  showMarks(ctx);
+  ctx.state.MessageRetryTimer.setEnabled(anyPending(messaging(ctx).book));
 }
 
 }  // namespace pinplot

@@ -11,6 +11,7 @@
 #include "intake/telnet_session.h"
 #include "messaging/message_events.h"
 #include "messaging/message_numbers.h"
+#include "common/memos.h"
 #include "support/test_world.h"
 #include "tracking/units.h"
 #include "window/journal.h"
@@ -189,6 +190,38 @@ TEST_F(MessagingTest, NumbersAreKeptInTheFolderAndALongTextGoesInParts) {
   EXPECT_EQ(messageBook(ctx).outbox()[0].number, "ZZ");
   EXPECT_EQ(messageBook(ctx).outbox()[1].number, "01") << "the wrap";
   EXPECT_EQ(framesSent().size(), 1u) << "the second part waits for the first's ack";
+}
+
+TEST_F(MessagingTest, ARestartKeepsTheConversationsAndGoesOnWithTheRetries) {
+  unitsOf(ctx).setCallsign(2, "KF7ABC-9");
+  hear("KF7ABC-9>APRS::N0CALL-7 :need water{12");
+  sendMessage(ctx, "KF7ABC-9", "on our way");
+  framesSent();
+  tick(10);
+
+  MainWindowState again;
+  Memos memos;
+  Context restarted{again, world.platform, world.dir, world.errors, memos};
+  installMessaging(restarted);
+  again.mycall = "N0CALL-7";
+  again.txkiss = true;
+  unitsOf(restarted).setCallsign(2, "KF7ABC-9");
+  std::vector<std::string> texts;
+  for (const ConversationLine& line : conversation(restarted, 2)) texts.push_back(line.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"need water", "on our way"}));
+  EXPECT_EQ(unitsOf(restarted)[2].unreadMessages, 1);
+  EXPECT_EQ(again.slots[2].LabelCallidLetter.caption(), "B*");
+  EXPECT_TRUE(again.MessageRetryTimer.enabled()) << "the pending message's retries stopped";
+  world.clock.advanceSeconds(19);
+  MessageRetryTimer_Timer(restarted);
+  EXPECT_TRUE(framesSent().empty()) << "retried before its time";
+  world.clock.advanceSeconds(1);
+  MessageRetryTimer_Timer(restarted);
+  EXPECT_EQ(framesSent(), std::vector<std::string>{"N0CALL-7>APZPNP,WIDE1-1,WIDE2-1::KF7ABC-9 :on our way{01}12"});
+  sendMessage(restarted, "K7XYZ", "next");
+  EXPECT_EQ(messageBook(restarted).outbox().back().number, "02") << "a number reused";
+  handOverLine(restarted, "KF7ABC-9>APRS::N0CALL-7 :ack01\r", LineSource::Kiss);
+  EXPECT_EQ(messageBook(restarted).outbox()[0].state, OutState::Acknowledged);
 }
 
 TEST_F(MessagingTest, ToEveryTrackedUnitOneMessageEach) {
