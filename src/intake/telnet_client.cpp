@@ -85,7 +85,9 @@ std::string telnetLoginPassword(const MainWindowState& s) {
 std::string telnetLoginLine(const MainWindowState& s, const Units& units) {
   return "user " + s.telnetlogin + " pass " + telnetLoginPassword(s) + " vers Pinplot " +
          telnetVersionText(PINPLOT_VERSION) + " " +
-         loginServerCommand(units, s.telnetservercommand, s.telnetfollowunits.checked()) + "\n";
+         loginServerCommand(units, s.telnetservercommand, s.telnetfollowunits.checked(),
+                            messageGroupFilter(units, s.mycall, s.telnetlogin)) +
+         "\n";
 }
 
 void endConnection(Context& ctx) {
@@ -156,7 +158,8 @@ void Winsock1_Connect(Context& ctx) {
   const std::string login = telnetLoginLine(s, unitsOf(ctx));
   ctx.platform.telnet().send(login);
   noteSent(ctx, "telnet", login);
-  session.filterSent = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked());
+  session.filterSent = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked(),
+                                   messageGroupFilter(unitsOf(ctx), s.mycall, s.telnetlogin));
   s.TelnetActiveLabel.setCaption("Telnet ON @ " + s.telnetremotehost + " as " + s.telnetlogin +
                                  " <DblClick to stop>");
   s.TelnetSilenceTimer.setEnabled(true);
@@ -194,8 +197,9 @@ void telnetfollowunits_Click(Context& ctx) {
 void sendFilterIfChanged(Context& ctx) {
   TelnetSession& session = telnetSession(ctx);
   if (session.phase != TelnetSession::Phase::Connected) return;
-  const std::string filter =
-      wholeFilter(unitsOf(ctx), ctx.state.telnetservercommand, ctx.state.telnetfollowunits.checked());
+  const MainWindowState& s = ctx.state;
+  const std::string filter = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked(),
+                                         messageGroupFilter(unitsOf(ctx), s.mycall, s.telnetlogin));
   if (filter == session.filterSent) return;
   // "#filter" alone would be no filter command at all; "default" gives back the port's own.
   const std::string line = "#filter " + (filter.empty() ? std::string("default") : filter) + "\r\n";

@@ -10,6 +10,7 @@
 
 #include "common/text.h"
 #include "intake/ax25_frame.h"
+#include "intake/telnet_client.h"
 #include "messaging/messaging.h"
 #include "messaging/transmit.h"
 #include "platform/dialogs.h"
@@ -100,6 +101,7 @@ void mystationmenu_Click(Context& ctx) {
   askCallsigns(ctx);
   askPath(ctx);
   askSwitches(ctx);
+  sendFilterIfChanged(ctx);  // the group filter names the other callsigns
   const std::string call = ownCallsign(s);
   if (call.empty()) {
     s.PGMmessage.setText("My Station: no callsign, so nothing is transmitted");

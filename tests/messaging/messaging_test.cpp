@@ -403,6 +403,7 @@ TEST_F(MessagingTest, MyStationAsksForTheCallsignThePathAndTheSwitches) {
       {{"N0CALL-16", "WIDE1-1,,X", "TNC"}, "N0CALL-7 N0CALL-9", "WIDE2-1", false, true, false, "bad answers taken"},
       {{"NONE", "DIRECT", "NONE"}, "", "", false, false, false, "NONE and DIRECT"},
   };
+  loginVerified("N0CALL-7");
   for (const Answers& a : cases) {
     for (const std::string& t : a.typed) world.dialogs.inputAnswers.push_back(t);
     mystationmenu_Click(ctx);
@@ -413,6 +414,8 @@ TEST_F(MessagingTest, MyStationAsksForTheCallsignThePathAndTheSwitches) {
     EXPECT_EQ(state.txaprsis, a.aprsis) << a.fault;
   }
   EXPECT_EQ(state.PGMmessage.text(), "My Station: no callsign, so nothing is transmitted");
+  EXPECT_EQ(world.telnet.sent, "#filter g/N0CALL-9\r\n#filter default\r\n")
+      << "the server asked for the other callsign's messages, then no longer";
 }
 
 }  // namespace
