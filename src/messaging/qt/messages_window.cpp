@@ -26,8 +26,8 @@ constexpr int kSlotRole = Qt::UserRole + 2;
 QString conversationTitle(const Unit& unit, int slot) {
   if (slot == 0) return QStringLiteral("Everything else");
   QString title = QString(QChar('A' + slot - 1));
-  if (!unit.isFree()) title += QStringLiteral(" ") + toQt(unit.callsign);
-  if (!unit.tactical.empty()) title += QStringLiteral(" ") + toQt(unit.tactical);
+  if (unit.isFree()) title += QStringLiteral(" (no unit)");
+  if (!unit.isFree()) title += QStringLiteral(" ") + toQt(unit.callsign) + QStringLiteral(" ") + toQt(unit.tactical);
   if (unit.unreadMessages > 0) title += QStringLiteral(" (%1 new)").arg(unit.unreadMessages);
   if (unit.pendingMessages > 0) title += QStringLiteral(" [%1 pending]").arg(unit.pendingMessages);
   return title;
