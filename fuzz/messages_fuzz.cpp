@@ -3,15 +3,21 @@
 //   - a message read has an addressee of 1 to 9 characters without a colon or a blank at its end;
 //   - a number or reply-ack read is 1 to 5 letters or digits; an ack or reject always has one and
 //     no text, a bulletin never has a reply-ack of its own making;
-//   - what the writer makes of a message read (text without "{") reads back as the same message.
+//   - what the writer makes of a message read (text without "{") reads back as the same message;
+//   - the same bytes typed by the operator split into parts of at most 67 characters that hold no
+//     character a message text may not carry, and none of them empty;
+//   - the book shows a copy once and acknowledges a numbered one again only 30 s on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "messaging/aprs_message.h"
+#include "messaging/message_book.h"
+#include "messaging/message_split.h"
 
 namespace {
 
@@ -46,14 +52,42 @@ void checkRoundTrip(const AprsMessage& m) {
   check(again.message.replyAck == m.replyAck);
 }
 
+void checkSplit(std::string_view typed) {
+  const std::string text = pinplot::sendableText(typed);
+  const std::vector<std::string> parts = pinplot::splitMessageText(text);
+  check(parts.empty() == text.empty());
+  for (const std::string& part : parts) {
+    check(!part.empty() && part.size() <= pinplot::kMessageTextLimit);
+    for (char c : part) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      check(c != '{' && c != '|' && c != '~' && byte >= 32 && byte != 127);
+    }
+  }
+}
+
+void checkBook(const AprsMessage& m) {
+  pinplot::MessageBook book;
+  const pinplot::InMessage in{.utc = 0, .from = "KF7ABC-9", .to = m.addressee, .text = m.text, .number = m.number};
+  const pinplot::MessageBook::Reception first = book.receive(in, true, 0);
+  const pinplot::MessageBook::Reception copy = book.receive(in, true, 0);
+  const pinplot::MessageBook::Reception later = book.receive(in, true, pinplot::kAckSpacingSeconds);
+  // A numbered copy is hidden for 30 minutes; one without a number for 30 s.
+  const bool numbered = !m.number.empty();
+  check(first.show && !copy.show && !copy.ack && later.show == !numbered);
+  check(first.ack == numbered && later.ack == numbered);
+  check(book.inbox().size() == (numbered ? 1u : 2u));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string field = ":";
   field.append(reinterpret_cast<const char*>(data), size);
+  checkSplit(field.substr(1));
   const pinplot::AprsMessageRead read = pinplot::readAprsMessage(field);
   if (!read.ok()) return 0;
   checkShape(read.message);
   checkRoundTrip(read.message);
+  checkBook(read.message);
   return 0;
 }
