@@ -16,6 +16,8 @@
 #include "messaging/messaging.h"
 #include "mapfiles/archives.h"
 #include "statusboard/status_board.h"
+#include "platform/tak_network.h"
+#include "tak/tak_links.h"
 #include "tracking/tracking.h"
 #include "update/update_check.h"
 #include "unitplot/unit_plot.h"
@@ -32,6 +34,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installKissTcpHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
+  installUnitsKeeper(ctx);
+  onFreshStart(ctx, [this] { forgetUnitsState(ctx); });
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);
@@ -43,6 +47,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
   installStatusBoardHandlers(ctx);
+  installTakHandlers(ctx);
+  platform.tak().setListener(&tak_);
   installMessaging(ctx);
 }
 
@@ -50,6 +56,7 @@ Program::~Program() {
   ctx.platform.serial().setListener(nullptr);
   ctx.platform.telnet().setListener(nullptr);
   ctx.platform.kiss().setListener(nullptr);
+  ctx.platform.tak().setListener(nullptr);
 }
 
 bool Program::start(const std::string& commandLine) { return Form_Load(ctx, commandLine); }
@@ -59,6 +66,7 @@ void Program::stop() {
   ctx.platform.kiss().close();
   ctx.platform.serial().close();
   stopStatusBoard(ctx);
+  stopTak(ctx);
 }
 
 }  // namespace pinplot

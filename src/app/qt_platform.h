@@ -13,6 +13,8 @@
 #include "platform/qt/mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_status_board_server.h"
+#include "platform/qt/qt_tak_network.h"
+#include "platform/qt/qt_xml_reader.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
 #include "platform/sodium/sodium_signature_verifier.h"
@@ -45,6 +47,8 @@ class QtPlatform {
   QtDbusNotifier notifier_;
   QtMbtilesFiles baseMaps_;
   QtStatusBoardServer board_{sodiumToken};
+  QtTakNetwork tak_;
+  QtXmlReader xml_;
 };
 
 }  // namespace pinplot

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "config/settings.h"
 #include "intake/kiss_tcp_client.h"
+#include "tak/tak_links.h"
 #include "intake/line_intake.h"
 #include "intake/serial_port_control.h"
 #include "intake/telnet_client.h"
@@ -20,6 +21,7 @@
 #include "platform/event_pump.h"
 #include "platform/telnet_socket.h"
 #include "posting/posting.h"
+#include "tracking/tracking.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -184,6 +186,8 @@ SettingsOutcome startWithSettings(Context& ctx) {
     settings = getsettings(ctx, settingsLinks());
     journalEvent(ctx, "settings", std::string("read ") + kConfigFileName);
   });
+  // The units as they stood, under the callsigns the settings gave the slots.
+  if (settings == SettingsOutcome::Read) restoreUnits(ctx);
   return settings;
 }
 
@@ -195,6 +199,7 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
   step([&] { openConfiguredPort(ctx); });
   step([&] { startKissTncAtLaunch(ctx); });
   step([&] { startStatusBoardAtLaunch(ctx); });
+  step([&] { startTakAtLaunch(ctx); });
   // The default import files and the port opened are no change of the operator's.
   step([&] { takeSettingsAsSaved(ctx); });
   ctx.platform.pump().yield();

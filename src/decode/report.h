@@ -15,6 +15,7 @@ enum class LineSource {
   Telnet,  // the APRS-IS server
   Import,  // the replay of pinplot.imp
   Shown,   // the shown line, classified again on the operator's double-click
+  Tak,     // a TAK client's position report (CoT), from the mesh or a TAK server
 };
 
 // The message code of a Mic-E report (three bits in its destination, see mic_e.cpp): the
@@ -28,6 +29,12 @@ enum class MicEMessage {
 };
 // "Off Duty", "En Route" ... "Custom-0" ... "Emergency", "Unknown".
 const char* micEMessageName(MicEMessage message);
+
+// The report type of a line, by the dispatch row that decoded it.
+enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item, Tak };
+// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item", "TAK" (a
+// TAK client's position report); "" for none.
+const char* reportKindName(ReportKind kind);
 
 // What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the
 // pipeline shows the result in the window and records a failure under the decoder's marker.
@@ -52,6 +59,12 @@ struct Decoded {
   std::optional<double> longitudeDegrees;
   // Objects and items: the unit's name, which takes the place of the sending station.
   std::optional<std::string> unit;
+  // What follows a plain APRS position: its course (degrees true), speed (knots), altitude
+  // (metres above mean sea level) and the station's comment, when it gives them.
+  std::optional<double> courseDegrees;
+  std::optional<double> speedKnots;
+  std::optional<double> altitudeMetres;
+  std::string comment;
   // Mic-E: the message code the destination carries.
   std::optional<MicEMessage> micEMessage;
   int error = 0;          // the error number of a rejection (13, 5, 62 ...), 0 when none
@@ -74,7 +87,7 @@ struct Report {
   std::string outerLine;  // a third-party packet's line before it was unwrapped, "" for any other
   std::string station;  // the reporting station, or the object or item name, as shown
   std::string track;    // the station as the slots and records name it (see trackName)
-  std::string_view kind;  // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
+  ReportKind kind = ReportKind::None;  // the report type of the dispatch row
   std::string input;    // what the decoder read (payload, sentence or whole line)
 
   // The position as the operator sees it: unsigned texts and hemisphere letters as decoded, then
@@ -83,12 +96,21 @@ struct Report {
   std::string northsouth;
   std::string longitude;
   std::string eastwest;
-  // The position as numbers, set exactly when the texts read as numbers: the decoder's unsigned
-  // values, then signed with the texts (showSignedPosition).
+  // The decoder's values of the unsigned texts, when it formed the texts from numbers.
+  std::optional<double> decodedLatitude;
+  std::optional<double> decodedLongitude;
+  // The signed position, set exactly when the texts read as numbers (showSignedPosition).
   std::optional<double> latitudeDegrees;
   std::optional<double> longitudeDegrees;
 
   std::optional<MicEMessage> micEMessage;  // a Mic-E report's message code
+
+  // What the report says beyond the position, where its source gives it: true course, speed
+  // over ground, altitude above mean sea level, and the station's comment.
+  std::optional<double> courseDegrees;
+  std::optional<double> speedKnots;
+  std::optional<double> altitudeMetres;
+  std::string comment;
 
   int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
   int heldSlot = 0;    // the slot holding the station, tracked or not, 1..8; 0 for none

@@ -22,8 +22,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr Colour kUnreadMarkColour = 0xFFFF00;
-
 struct Messaging {
   MessageBook book;
   std::optional<MessageNumbers> numbers;  // loaded from the folder at the first message out
@@ -239,16 +237,6 @@ void noteSkipped(Context& ctx, LineSource source, std::string_view why) {
   noteInDebugLog(ctx, source, std::string("message skipped: ") + std::string(why));
 }
 
-// The slot row's mark of unread messages: its letter label says "A*" on yellow until the
-// operator reads the conversation.
-void showUnreadMark(Context& ctx, int slot, const Unit& unit) {
-  Field& letter = ctx.state.slots[slot].LabelCallidLetter;
-  const std::string caption = std::string(1, slotLetter(slot)) + (unit.unreadMessages > 0 ? "*" : "-");
-  if (letter.caption() == caption) return;
-  letter.setCaption(caption);
-  letter.setBackColor(unit.unreadMessages > 0 ? kUnreadMarkColour : kButtonFaceColour);
-}
-
 }  // namespace
 
 const MessageBook& messageBook(Context& ctx) { return messaging(ctx).book; }
@@ -419,9 +407,6 @@ void installMessaging(Context& ctx) {
   });
   ctx.state.MessageRetryTimer.on(Event::Timer, [&ctx] { MessageRetryTimer_Timer(ctx); });
   onClick(ctx, ctx.state.mystationmenu, mystationmenu_Click);
-  unitsOf(ctx).subscribe([&ctx](const Units& units, const UnitChange& change) {
-    if (change.has(Aspect::Messages)) showUnreadMark(ctx, change.slot, units[change.slot]);
-  });
   // What a run before this one kept: its conversations, and its messages still waiting for an
   // ack, whose retries go on from where they were.
   loadMessages(ctx);

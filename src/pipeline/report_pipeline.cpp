@@ -22,13 +22,16 @@ namespace {
 
 constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
 
-struct SlotMatchTrace {
-  int slot = 0;
-};
-
 template <class Work>
 void step(Context& ctx, Work&& work) {
   ctx.errors.step(kInspectDataLineMarker, std::forward<Work>(work));
+}
+
+// The data files of a report; then, capturing all stations, the next slot in turn is freed for
+// the next new station.
+void savefilesAndRotate(Context& ctx, const Report& report, const OutputRecords& records) {
+  savefiles(ctx, report, records);
+  if (ctx.state.captureallON.checked()) captureallcallsigns(ctx);
 }
 
 // With "track only moving" on, one "moving" mark lets exactly one report through.
@@ -36,10 +39,10 @@ void writeSlottedReport(Context& ctx, const Report& report, const OutputRecords&
   MainWindowState& state = ctx.state;
   const bool matched = report.slot != 0;
   if (state.movingMarked() && matched) {
-    savefiles(ctx, report, records);
+    savefilesAndRotate(ctx, report, records);
     state.clearMovingMark();
   } else if (state.CheckTrackOnlyMoving.value() == 0 && matched) {
-    savefiles(ctx, report, records);
+    savefilesAndRotate(ctx, report, records);
   }
 }
 
@@ -60,7 +63,6 @@ void runPostDecodePipeline(Context& ctx, Report& report) {
   step(ctx, [&] { autoassign(ctx, report); });
   step(ctx, [&] { report.heldSlot = findHeldSlot(ctx, report); });
   step(ctx, [&] { assigncolor(ctx, report); });
-  ctx.memos.of<SlotMatchTrace>().slot = report.slot;
   step(ctx, [&] { assigntime(ctx, report); });
   step(ctx, [&] { records = makestrings(ctx, report); });
   step(ctx, [&] { assigncoords(ctx, report); });
@@ -81,7 +83,5 @@ void finishUndecodedLine(Context& ctx, Report& report) {
     ctx.platform.sound().beep();
   });
 }
-
-int lastMatchedSlot(Context& ctx) { return ctx.memos.of<SlotMatchTrace>().slot; }
 
 }  // namespace pinplot

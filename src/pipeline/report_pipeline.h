@@ -6,7 +6,8 @@
 //   assigntime           last heard
 //   makestrings          the output record of each map format
 //   assigncoords         the slot's position and movement
-//   savefiles            the data files, for a report of a tracked slot
+//   savefiles            the data files, for a report of a tracked slot; then, capturing all
+//                        stations, captureallcallsigns frees the next slot in turn
 //   noteEmergency        a unit's call for help, told everywhere it must be seen
 //
 // and the short path of a line that was not decoded.
@@ -24,9 +25,5 @@ void runPostDecodePipeline(Context& ctx, Report& report);
 // A line that was not decoded: the report's station is dropped, a time-stamped compressed APRS
 // report is kept in its capture file.
 void finishUndecodedLine(Context& ctx, Report& report);
-
-// The slot matched by the last report that reached the slot match (0 for none), as the tracing
-// of a replay shows it.
-int lastMatchedSlot(Context& ctx);
 
 }  // namespace pinplot

@@ -23,6 +23,8 @@ class SignatureVerifier;
 class Notifier;
 class BaseMapFiles;
 class StatusBoardServer;
+class TakNetwork;
+class XmlReader;
 
 class Platform {
  public:
@@ -41,6 +43,8 @@ class Platform {
   Notifier& notifier() const { return need(notifier_, "notifier"); }
   BaseMapFiles& baseMaps() const { return need(baseMaps_, "base map reader"); }
   StatusBoardServer& board() const { return need(board_, "status board server"); }
+  TakNetwork& tak() const { return need(tak_, "TAK network"); }
+  const XmlReader& xml() const { return need(xml_, "XML reader"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -57,11 +61,13 @@ class Platform {
   Platform& use(Notifier& port) { return set(notifier_, port); }
   Platform& use(BaseMapFiles& port) { return set(baseMaps_, port); }
   Platform& use(StatusBoardServer& port) { return set(board_, port); }
+  Platform& use(TakNetwork& port) { return set(tak_, port); }
+  Platform& use(const XmlReader& port) { return set(xml_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
-           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_;
+           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_ && tak_ && xml_;
   }
 
  private:
@@ -92,6 +98,8 @@ class Platform {
   Notifier* notifier_ = nullptr;
   BaseMapFiles* baseMaps_ = nullptr;
   StatusBoardServer* board_ = nullptr;
+  TakNetwork* tak_ = nullptr;
+  const XmlReader* xml_ = nullptr;
 };
 
 }  // namespace pinplot

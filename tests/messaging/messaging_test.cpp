@@ -13,6 +13,7 @@
 #include "messaging/message_numbers.h"
 #include "common/memos.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
 #include "tracking/units.h"
 #include "window/journal.h"
 
@@ -25,6 +26,7 @@ using testing::WorldTest;
 class MessagingTest : public WorldTest {
  protected:
   MessagingTest() {
+    installUnitFields(ctx);  // the slot row's unread mark is drawn from the units
     installMessaging(ctx);
     subscribeMessages(ctx, [this](const MessageEvent& e) { events.push_back(e); });
     watchJournal(ctx, [this](std::string_view what, std::string_view text) {
@@ -202,6 +204,7 @@ TEST_F(MessagingTest, ARestartKeepsTheConversationsAndGoesOnWithTheRetries) {
   MainWindowState again;
   Memos memos;
   Context restarted{again, world.platform, world.dir, world.errors, memos};
+  installUnitFields(restarted);
   installMessaging(restarted);
   again.mycall = "N0CALL-7";
   again.txkiss = true;

@@ -6,6 +6,7 @@
 #include "common/datetime.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_fixture.h"
+#include "tracking/tracking_internal.h"
 
 namespace pinplot {
 namespace {
@@ -23,26 +24,26 @@ TEST_F(TrackingTest, AssigntimeStampsTheFirstSlotOfTheStation) {
   assigntime(ctx, decoded("KD7ABC", "45.5123", "-122.6765"));
   EXPECT_EQ(slot(2).CallIDLastHeard.caption(), "12/15/2026 2:30:05 PM");
   EXPECT_EQ(lastHeardColour(2), kWhite);
-  EXPECT_EQ(slot(2).lastheard, minutesSinceEpoch(world.clock.now().utcSeconds));
+  EXPECT_EQ(unit(2).heardMinute, minutesSinceEpoch(world.clock.now().utcSeconds));
   EXPECT_EQ(slot(6).CallIDLastHeard.caption(), "0");
-  EXPECT_EQ(slot(6).lastheard, 0);
+  EXPECT_EQ(unit(6).heardMinute, 0);
 }
 
 TEST_F(TrackingTest, AssigntimeForAStationInNoSlotOnlyRunsTheMonitor) {
   state.autoassigncheckbox.setValue(0);
   assigntime(ctx, decoded("STRANGER", "45.5123", "-122.6765"));
   EXPECT_EQ(lastHeardColour(1), kYellow);  // tracked and never heard
-  for (int n = 1; n <= 8; ++n) EXPECT_EQ(slot(n).lastheard, 0) << n;
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(unit(n).heardMinute, 0) << n;
 }
 
 TEST_F(TrackingTest, TwoReportsInOneMinuteGiveTheSameStamp) {
   slot(1).CallsignID.setText("KD7ABC");
   world.clock.set(LocalTime{2026, 12, 15, 14, 30, 0});
   track("KD7ABC", "45.5123", "-122.6765");
-  const auto first = slot(1).lastheard;
+  const auto first = unit(1).heardMinute;
   world.clock.set(LocalTime{2026, 12, 15, 14, 30, 59});
   track("KD7ABC", "45.5123", "-122.6765");
-  EXPECT_EQ(slot(1).lastheard, first);
+  EXPECT_EQ(unit(1).heardMinute, first);
 }
 
 struct SilenceCase {
@@ -65,7 +66,7 @@ TEST_P(OverdueTest, ATrackedUnitTurnsYellowAfterExactlyTheLimit) {
   state.overdue.setText(c.limit);
   world.clock.set(c.heardUtc, c.heardOffset);
   track("KD7ABC", "45.5123", "-122.6765");
-  slot(1).setMovement(Movement::MinorMovement);  // as a report without a position step leaves it
+  setMovement(1, Movement::MinorMovement);  // as a report without a position step leaves it
   world.clock.set(c.checkedUtc, c.checkedOffset);
   state.Timer2.tick();
   EXPECT_EQ(lastHeardColour(1), c.expectOverdue ? kYellow : kButtonFaceColour) << c.fault;
@@ -119,11 +120,11 @@ TEST_F(TrackingTest, TrackedSlotsNeverHeardAreOverdueFromTheFirstTick) {
 
 TEST_F(TrackingTest, TheTickGreysWhiteLabelsAndLeavesGreenAndRed) {
   for (int n : {3, 4}) slot(n).callsigntrack.setValue(1);
-  for (int n = 1; n <= 4; ++n) slot(n).lastheard = minutesSinceEpoch(world.clock.now().utcSeconds);
-  slot(1).setMovement(Movement::MinorMovement);
-  slot(2).setMovement(Movement::Moved);
-  slot(3).setMovement(Movement::NotMoving);
-  slot(4).setMovement(Movement::Overdue);
+  for (int n = 1; n <= 4; ++n) unitsOf(ctx).setHeard(n, minutesSinceEpoch(world.clock.now().utcSeconds), "", 0);
+  setMovement(1, Movement::MinorMovement);
+  setMovement(2, Movement::Moved);
+  setMovement(3, Movement::NotMoving);
+  setMovement(4, Movement::Overdue);
   state.Timer2.tick();
   EXPECT_EQ(lastHeardColour(1), kButtonFaceColour);
   EXPECT_EQ(lastHeardColour(2), kGreen);
@@ -143,6 +144,44 @@ TEST_F(TrackingTest, AnOverdueUnitStaysYellowTickAfterTick) {
   EXPECT_EQ(lastHeardColour(1), kYellow);
   track("KD7ABC", "45.5123", "-122.6765");
   EXPECT_EQ(lastHeardColour(1), kRed);  // heard again at the same place
+}
+
+// The word beside the tactical name follows the unit through reports, ticks, silence and an
+// emergency, with the colour of the last-heard box.
+TEST_F(TrackingTest, TheStateWordFollowsTheUnit) {
+  const Field& word = slot(1).LabelUnitState;
+  const auto expectWord = [&](const char* shown, const char* when) {
+    EXPECT_EQ(word.caption(), shown) << when;
+    // (A slot starts with the box in a colour of no state; an empty word's colour is not seen.)
+    if (*shown) {
+      EXPECT_EQ(word.backColor(), lastHeardColour(1)) << when;
+    }
+  };
+  slot(1).CallsignID.setText("KD7ABC");
+  expectWord("", "never heard");
+  track("KD7ABC", "45.5123", "-122.6765");
+  expectWord("new", "its first position");
+  track("KD7ABC", "45.5123", "-122.6765");
+  expectWord("not moving", "heard where it was");
+  track("KD7ABC", "45.5200", "-122.6765");
+  expectWord("moving", "moved");
+  assigntime(ctx, decoded("KD7ABC", "45.5200", "-122.6765"));
+  expectWord("minor movement", "heard without a position step");
+  state.Timer2.tick();
+  expectWord("quiet", "the next tick");
+  state.overdue.setText("10");
+  world.clock.advanceSeconds(11 * 60);
+  state.Timer2.tick();
+  expectWord("overdue", "silent past the limit");
+  unitsOf(ctx).setEmergency(1, true);
+  showEmergency(ctx, 1, true);
+  expectWord("EMERGENCY", "an emergency");
+  EXPECT_EQ(word.foreColor(), 0xC00000u) << "a red that reads on white";
+  clearEmergency(ctx, 1);
+  expectWord("overdue", "the emergency cleared");
+  EXPECT_EQ(word.foreColor(), kWindowTextColour);
+  slot(1).CallsignID.setText("");
+  EXPECT_EQ(word.caption(), "") << "a free slot";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "unitplot/qt/base_map_layer.h"
@@ -54,6 +55,9 @@ class UnitPlotCanvas : public QWidget {
   void drawBackdrop(QPainter& painter);
   // Drops the base map once the painting is over: a message box may not open inside it.
   void dropBaseMapLater(const std::string& reason);
+  // Keeps one child per unit where its mark is drawn, named for a screen reader ("Unit A,
+  // Engine 3": "KD7ABC at 45.5200, -122.6800, moving") and reached with Tab.
+  void placeMarks();
 
   Context& ctx_;
   PlotProjection projection_;
@@ -64,6 +68,7 @@ class UnitPlotCanvas : public QWidget {
   QTimer timer_;
   BaseMapLayer baseMapLayer_;
   std::uint64_t baseMapRevision_ = 0;
+  std::map<int, QWidget*> marks_;  // by slot
 };
 
 class UnitPlotWindow : public QWidget {
