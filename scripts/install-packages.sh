@@ -15,12 +15,14 @@ set -euo pipefail
 # presses real keys with xdotool; the package's AppStream metainfo and desktop entry are checked
 # with appstreamcli (appstream) and desktop-file-validate (desktop-file-utils), the .deb with
 # lintian; scrot takes the help pages' screenshots.
+# The window shows the board's address as a QR code made with libqrencode; its test reads the code
+# back with zbar-tools' zbarimg, as a phone would.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
           libx11-dev openbox gpsbabel libxml2-utils direwolf dunst dbus dbus-x11 libnotify-bin
           libqt6sql6-sqlite qt6-image-formats-plugins sqlite3 qt6-httpserver-dev qt6-websockets-dev
           libjs-leaflet chromium nodejs openssl at-spi2-core python3-pyatspi xdotool appstream
-          desktop-file-utils lintian scrot)
+          desktop-file-utils lintian scrot libqrencode-dev zbar-tools)
 # The TAK tests read and make CoT events with npm's @tak-ps/node-cot, run by node, installed from
 # the committed package-lock.json into tests/tak/node-cot/node_modules (never committed).
 node_cot=$(cd "$(dirname "$0")/.." && pwd)/tests/tak/node-cot

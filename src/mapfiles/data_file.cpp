@@ -102,7 +102,7 @@ void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view
   run.statementOn(name, [&] {
     if (const std::optional<std::string> earlier = dir.readIfExists(name)) {
       for (std::string& line : splitLines(*earlier)) {
-        if (!iequals(fieldAt(readCommaFields(line), 3), station)) lines.push_back(std::move(line));
+        if (!iequals(fieldAt(readCommaFields(line), 3), commaFieldSafe(station))) lines.push_back(std::move(line));
       }
     }
   });

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/tile_source.h"
@@ -54,6 +55,9 @@ class StatusBoardServer {
   virtual void publish(const std::string& board) = 0;
   // A new random access token, printable and safe in a URL and in the settings file.
   virtual std::string makeToken() = 0;
+  // The addresses other machines reach this one by (not the loopback), IPv4 first: a board on
+  // 0.0.0.0 is opened at one of them.
+  virtual std::vector<std::string> ownAddresses() const = 0;
 };
 
 }  // namespace pinplot

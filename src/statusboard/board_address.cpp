@@ -61,6 +61,21 @@ std::string boardUrl(const BoardAddress& address, std::string_view token) {
   return url;
 }
 
+std::vector<std::string> boardUrls(const BoardAddress& address, std::string_view token,
+                                   const std::vector<std::string>& own) {
+  const bool everyIpv4 = address.host == "0.0.0.0";
+  const bool everyNetwork = everyIpv4 || address.host == "::";
+  std::vector<std::string> urls;
+  if (everyNetwork) {
+    for (const std::string& host : own) {
+      if (everyIpv4 && host.find(':') != std::string::npos) continue;
+      urls.push_back(boardUrl({host, address.port}, token));
+    }
+  }
+  if (urls.empty()) urls.push_back(boardUrl(address, token));
+  return urls;
+}
+
 std::string boardSettingText(const BoardSetting& setting) {
   std::string text = boardAddressText(setting.address);
   if (!setting.token.empty()) text += " " + setting.token;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pinplot {
 
@@ -31,6 +32,13 @@ std::string boardAddressText(const BoardAddress& address);
 bool isLoopbackHost(std::string_view host);
 // The URL an operator opens: "http://host:port/", with "?token=..." when a token is required.
 std::string boardUrl(const BoardAddress& address, std::string_view token);
+
+// The URLs others open: for an address that stands for every network of this machine (0.0.0.0,
+// ::), one for each of its own addresses (`own`, IPv4 first; an IPv6 one only under ::); for any
+// other address its one URL.
+//   0.0.0.0:8073, own 192.168.1.20 10.0.0.5  ->  http://192.168.1.20:8073/?token=..  http://10.0.0.5:8073/?token=..
+std::vector<std::string> boardUrls(const BoardAddress& address, std::string_view token,
+                                   const std::vector<std::string>& own);
 
 // The record's value: the address, a blank and the token when there is one.
 struct BoardSetting {

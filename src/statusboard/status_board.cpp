@@ -13,6 +13,7 @@
 #include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
 #include "tracking/units.h"
+#include "unitplot/base_map.h"
 #include "window/click_handler.h"
 #include "window/context.h"
 #include "window/journal.h"
@@ -30,11 +31,12 @@ void tellBoard(Context& ctx, const std::string& text) {
 
 constexpr const char* kStopWord = "OFF";
 
-// What the board has shown, to know when to push again: the units' revision and the minute (the
-// minutes since each unit was heard).
+// What the board has shown, to know when to push again: the units' revision, the minute (the
+// minutes since each unit was heard) and the base map's (opened or closed, its levels).
 struct ShownKey {
   std::uint64_t unitsRevision = 0;
   std::int64_t minute = 0;
+  std::uint64_t baseMapRevision = 0;
   bool operator==(const ShownKey&) const = default;
 };
 
@@ -47,7 +49,8 @@ struct BoardSession {
 BoardSession& session(Context& ctx) { return ctx.memos.of<BoardSession>(); }
 
 ShownKey currentKey(Context& ctx) {
-  return {unitsOf(ctx).revision(), minutesSinceEpoch(ctx.platform.clock().now().utcSeconds)};
+  return {unitsOf(ctx).revision(), minutesSinceEpoch(ctx.platform.clock().now().utcSeconds),
+          ctx.memos.of<BaseMap>().revision()};
 }
 
 void publishNow(Context& ctx) {
@@ -55,8 +58,22 @@ void publishNow(Context& ctx) {
   ctx.platform.board().publish(boardSnapshot(ctx));
 }
 
+std::vector<std::string> urlsOf(Context& ctx, const BoardSetting& setting) {
+  return boardUrls(setting.address, setting.token, ctx.platform.board().ownAddresses());
+}
+
+// The URLs in the journal and on the status line, and in the status board's window, whose first
+// one the window shows as a QR code too.
 void showUrl(Context& ctx, const BoardSetting& setting) {
-  tellBoard(ctx, "STATUS BOARD @ " + boardUrl(setting.address, setting.token));
+  const std::vector<std::string> urls = urlsOf(ctx, setting);
+  std::string said = "STATUS BOARD @ " + urls.front();
+  std::string listed = urls.front();
+  for (std::size_t i = 1; i < urls.size(); ++i) {
+    said += " or " + urls[i];
+    listed += "\r\n" + urls[i];
+  }
+  tellBoard(ctx, said);
+  ctx.state.FormStatusBoard_LabelUrls.setCaption(listed);
 }
 
 // Serves the board of the record; false when it cannot be.
@@ -91,6 +108,8 @@ std::string settingFor(Context& ctx, const BoardAddress& address) {
 
 void turnOff(Context& ctx) {
   stopStatusBoard(ctx);
+  ctx.state.FormStatusBoard.setVisible(false);
+  ctx.state.FormStatusBoard_LabelUrls.setCaption("");
   ctx.state.statusboard.clear();
   savesettings(ctx);
   tellBoard(ctx, "STATUS BOARD OFF");
@@ -99,12 +118,15 @@ void turnOff(Context& ctx) {
 void tellUrl(Context& ctx) {
   const std::optional<BoardSetting> setting = parseBoardSetting(ctx.state.statusboard);
   if (!setting) return;
+  const std::vector<std::string> urls = urlsOf(ctx, *setting);
   MessageBox box;
-  box.prompt = "The status board is served. Open this address in a browser:\r\n\r\n" +
-               boardUrl(setting->address, setting->token);
+  box.prompt = std::string("The status board is served. Open ") + (urls.size() > 1 ? "one of these addresses" : "this address") +
+               " in a browser, or scan the code in the Status board window with a phone's camera:\r\n";
+  for (const std::string& url : urls) box.prompt += "\r\n" + url;
   if (!setting->token.empty()) box.prompt += "\r\n\r\nAnyone with this address sees the board.";
   box.icon = MessageIcon::Information;
   box.title = kStatusBoardTitle;
+  ctx.state.FormStatusBoard.setVisible(true);
   ctx.platform.dialogs().message(box);
 }
 

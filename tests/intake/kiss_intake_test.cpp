@@ -346,7 +346,9 @@ TEST_F(KissTcpTest, EveryStartConnectsOnceWhileTheAddressIsSet) {
   startKissTncAtLaunch(other.ctx);
   EXPECT_EQ(other.world.kiss.attempts, 0);
   EXPECT_EQ(other.state.KissActiveLabel.caption(), "KISS FAILED @ tnc.local:port");
-  EXPECT_EQ(other.state.PGMmessage.text(), "KISS FAILED: \"tnc.local:port\" is not a host:port address");
+  EXPECT_EQ(other.state.PGMmessage.text(),
+            "KISS FAILED: \"tnc.local:port\" is not a host:port address (a port from 1 to 65535). No attempt is made "
+            "until the address is set again in the Ports menu");
 }
 
 class SerialKissTest : public ::testing::Test, protected KissRig {

@@ -197,6 +197,95 @@ TEST_F(StatusBoard, ChromiumShowsTheUnitsAndFollowsReportsWithoutAReload) {
   (void)callsignOf;
 }
 
+// A base map of the levels 0 and 1 (every tile the same small PNG), made by the sqlite3 program as
+// another tool would make it.
+std::string makeBaseMap(const fs::path& file) {
+  const std::string png = pinplot::testing::slurp(fs::path(PINPLOT_SOURCE_DIR) / "data" / "kml-icons" / "unit-C.png");
+  std::string hex;
+  for (const unsigned char c : png) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  std::string sql = "CREATE TABLE metadata (name TEXT, value TEXT); INSERT INTO metadata VALUES ('format', 'png');"
+                    "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB);"
+                    "INSERT INTO tiles VALUES (0, 0, 0, X'" + hex + "');";
+  for (int x = 0; x < 2; ++x) {
+    for (int y = 0; y < 2; ++y) sql += "INSERT INTO tiles VALUES (1, " + std::to_string(x) + ", " + std::to_string(y) + ", X'" + hex + "');";
+  }
+  EXPECT_EQ(std::system(("sqlite3 '" + file.string() + "' \"" + sql + "\"").c_str()), 0);
+  return file.string();
+}
+
+// On a phone (390 x 844) the table fits the width, its State column shown and no callsign broken
+// at its hyphen; an emergency shows on the map too; the map follows the units until the operator
+// pans it, and "Fit all" brings them back; past the base map's top level its tiles are scaled,
+// never asked for; and after the program starts again the page shows the base map again.
+TEST_F(StatusBoard, OnAPhoneTheBoardFitsFollowsTheUnitsAndMarksAnEmergency) {
+  fs::create_directories(dir);
+  const std::string baseMap = makeBaseMap(dir / "streets.mbtiles");
+  auto program = startProgram({"--status-board", std::to_string(port), "--base-map", baseMap});
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+  ASSERT_TRUE(program->logShows("STATUS BOARD @ " + url)) << program->log();
+  ASSERT_TRUE(sendAndSee(report("KF7ABC-9", 0), "KF7ABC-9")) << program->log();
+  ASSERT_TRUE(sendAndSee(report("W7GPS-12", 5, "base"), "W7GPS-12")) << program->log();
+
+  HeadlessChromium browser(dir);
+  ASSERT_TRUE(browser.open(url));
+  ASSERT_TRUE(browser.emulateScreen(390, 844, true));
+  ASSERT_EQ(browser.waitForValue("document.querySelector('#slot-2 .callsign').textContent", "W7GPS-12"), "W7GPS-12");
+  EXPECT_EQ(browser.evaluate("document.querySelector('#slot-1 .state').getBoundingClientRect().right <= "
+                             "document.documentElement.clientWidth"),
+            "true") << "the State column is cut off";
+  EXPECT_EQ(browser.evaluate("document.documentElement.scrollWidth <= document.documentElement.clientWidth"), "true");
+  EXPECT_EQ(browser.evaluate("(() => { const r = document.createRange(); "
+                             "r.selectNodeContents(document.querySelector('#slot-2 .callsign').firstChild); "
+                             "return new Set([...r.getClientRects()].map((b) => Math.round(b.top))).size; })()"),
+            "1") << "the callsign is broken over two lines";
+
+  // The map follows: a unit far to the north comes into view by itself.
+  server.send(report("KF7ABC-9", 900));
+  const std::string north = "map.getBounds().contains([46.4, -122.6667])";
+  EXPECT_EQ(browser.waitForValue(north, "true"), "true");
+  // The operator pans: the map stays where it was put; Fit all follows the units again.
+  ASSERT_TRUE(browser.evaluate("map.fire('dragstart')"));
+  EXPECT_EQ(browser.evaluate("document.body.dataset.following"), "no");
+  EXPECT_EQ(browser.evaluate("getComputedStyle(document.getElementById('fit-all')).display !== 'none'"), "true");
+  server.send(report("KF7ABC-9", 1900));
+  ASSERT_EQ(browser.waitForValue("document.querySelector('#slot-1 .state').textContent", "moving"), "moving");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(browser.evaluate("map.getBounds().contains([47.4, -122.6667])"), "false") << "the map moved by itself";
+  ASSERT_TRUE(browser.evaluate("document.getElementById('fit-all').click()"));
+  EXPECT_EQ(browser.waitForValue("map.getBounds().contains([47.4, -122.6667])", "true"), "true");
+
+  // An emergency: a marker on the map that cannot be missed, beside the table's mark.
+  server.send("KF7ABC-9>322U6T,TCPIP*,qAC,T2TEST:`(_fn}Oj/\r\n");
+  EXPECT_EQ(browser.waitForValue("document.querySelectorAll('#map .emergency-marker').length", "1"), "1");
+  EXPECT_EQ(browser.evaluate("document.querySelector('#map .emergency-word').textContent"), "EMERGENCY A");
+
+  // Past level 1 the tiles of level 1 are scaled up; no finer one is asked for.
+  EXPECT_EQ(browser.waitForValue("tileLayer ? String(tileLayer.options.maxNativeZoom) : 'none'", "1"), "1");
+  ASSERT_TRUE(browser.evaluate("map.setView([45.5, -122.67], 5, { animate: false })"));
+  EXPECT_EQ(browser.waitForValue("[...document.querySelectorAll('img.leaflet-tile')].every((t) => "
+                                 "/\\/tiles\\/1\\//.test(t.src)) && document.querySelectorAll('img.leaflet-tile-loaded').length > 0",
+                                 "true"),
+            "true");
+
+  // The program ends; the operator looks at the whole world meanwhile, whose tiles fail; once it
+  // runs again the page asks for them anew.
+  EXPECT_EQ(program->end(SIGTERM), 0);
+  EXPECT_EQ(browser.waitForValue("document.getElementById('connection').textContent", "reconnecting"), "reconnecting");
+  ASSERT_TRUE(browser.evaluate("map.setView([0, 0], 0, { animate: false })"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  program.reset();
+  program = startProgram({});
+  EXPECT_EQ(browser.waitForValue("document.getElementById('connection').textContent", "live"), "live") << program->log();
+  EXPECT_EQ(browser.waitForValue("document.querySelectorAll('img.leaflet-tile-loaded').length > 0 && "
+                                 "[...document.querySelectorAll('img.leaflet-tile')].every((t) => t.classList.contains('leaflet-tile-loaded'))",
+                                 "true"),
+            "true") << "the base map is not shown again";
+}
+
 // What the board answers a request; "dropped" when it closed the connection without a word.
 std::string statusOf(const std::string& answer) {
   if (answer.empty()) return "dropped";

@@ -201,6 +201,23 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
   }
 }
 
+// The board's state colours are the window's legend: minor movement gray as the legend says (the
+// slot table's box is white), not moving red, moving green.
+TEST_F(BoardSnapshotTest, StateColoursAreTheWindowsLegend) {
+  state.slots[1].CallsignID.setText("KD7ABC-9");
+  const struct {
+    Movement movement;
+    const char* colour;
+  } rows[] = {{Movement::MinorMovement, "#c0c0c0"}, {Movement::NotMoving, "#ff0000"}, {Movement::Moved, "#80ff80"},
+              {Movement::New, "#80ff80"}, {Movement::Overdue, "#ffff00"}};
+  for (const auto& row : rows) {
+    unitsOf(ctx).setMovement(1, row.movement);
+    EXPECT_NE(boardSnapshot(ctx).find(std::string("\"stateColour\":\"") + row.colour + "\""), std::string::npos)
+        << movementWord(row.movement);
+  }
+  EXPECT_NE(boardSnapshot(ctx).find("\"baseMapMaxZoom\":null}"), std::string::npos) << "no base map open";
+}
+
 TEST_F(BoardSnapshotTest, ALongTrackIsSentByItsNewestPoints) {
   state.slots[1].CallsignID.setText("KD7ABC-9");
   const int points = static_cast<int>(kBoardTrackPoints) + 100;
@@ -246,11 +263,18 @@ TEST_F(StatusBoardTest, TheMenuServesThisComputerByDefaultWithoutAToken) {
 }
 
 TEST_F(StatusBoardTest, AnotherAddressGetsATokenKeptWhileItIsChosenAgain) {
+  world.board.addresses = {"192.168.1.20", "10.0.0.5", "fd00::5"};
   choose("0.0.0.0:8080");
   EXPECT_EQ(world.board.pageWith(""), RouteKind::Forbidden);
   EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
   EXPECT_EQ(state.statusboard, "0.0.0.0:8080 token1");
-  EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD @ http://0.0.0.0:8080/?token=token1");
+  // 0.0.0.0 is no address a tablet opens: the machine's own IPv4 addresses are named instead, in
+  // the status line and in the window that shows the first as a QR code.
+  EXPECT_EQ(state.PGMmessage.text(),
+            "STATUS BOARD @ http://192.168.1.20:8080/?token=token1 or http://10.0.0.5:8080/?token=token1");
+  EXPECT_EQ(state.FormStatusBoard_LabelUrls.caption(),
+            "http://192.168.1.20:8080/?token=token1\r\nhttp://10.0.0.5:8080/?token=token1");
+  EXPECT_TRUE(state.FormStatusBoard.visible());
   EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"0.0.0.0:8080 token1\"\r\n"), std::string::npos);
   EXPECT_EQ(world.dialogs.inputDefaults.back(), "127.0.0.1:8073");
   choose("192.168.1.20:8080");

@@ -176,6 +176,13 @@ std::optional<std::string> HeadlessChromium::evaluate(const std::string& express
   return jsonStringField(*answer, "value");
 }
 
+bool HeadlessChromium::emulateScreen(int width, int height, bool mobile) {
+  return command("Emulation.setDeviceMetricsOverride",
+                 "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+                     ",\"deviceScaleFactor\":1,\"mobile\":" + (mobile ? "true" : "false") + "}")
+      .has_value();
+}
+
 std::string HeadlessChromium::waitForValue(const std::string& expression, const std::string& expected) {
   std::string last;
   waitFor([&] {

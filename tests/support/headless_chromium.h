@@ -30,6 +30,8 @@ class HeadlessChromium {
   // The value of a JavaScript expression that gives a string (or a number, as text); nothing
   // when the evaluation fails or the browser does not answer.
   std::optional<std::string> evaluate(const std::string& expression);
+  // The open page as a screen of width x height CSS pixels shows it (a phone: 390 x 844).
+  bool emulateScreen(int width, int height, bool mobile);
   // Evaluates `expression` until it gives `expected` (or the wait runs out); the last value.
   std::string waitForValue(const std::string& expression, const std::string& expected);
 

@@ -139,7 +139,7 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   EXPECT_EQ(units[2].callsign, "LEADER") << "a slot the settings left free takes its unit back";
   EXPECT_TRUE(units[2].object) << "an object stays an object";
   EXPECT_EQ(again.slots[1].callsignlocation.text(), location);
-  EXPECT_EQ(again.slots[1].CallIDLastHeard.caption(), kEmergencyCaption);
+  EXPECT_EQ(again.slots[1].CallIDLastHeard.caption(), std::string(kEmergencyCaption) + " 2:31 PM");
   EXPECT_TRUE(again.EmergencyBlinkTimer.enabled());
   EXPECT_EQ(again.slots[1].LabelCallidLetter.toolTip(), heard);
   EXPECT_EQ(again.slots[2].CallsignID.text(), "LEADER");

@@ -43,9 +43,12 @@ void QtEventPump::post(std::function<void()> work) {
   QMetaObject::invokeMethod(&postedTo_, std::move(work), Qt::QueuedConnection);
 }
 
+// Every event loop is left at once. QCoreApplication::quit() would first ask each window to close,
+// and a window that only hides on close (the reply window, the help pages) would keep the
+// program running.
 void QtEventPump::quit() {
   quitRequested_ = true;
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 }  // namespace pinplot

@@ -66,6 +66,7 @@ class QtStatusBoardServer : public StatusBoardServer {
   bool isServing() const override { return http_ != nullptr; }
   void publish(const std::string& board) override;
   std::string makeToken() override;
+  std::vector<std::string> ownAddresses() const override;  // qt_own_addresses.cpp
 
   // The base map's tiles, or none (then /tiles/... answers 404 and the page shows no base map).
   void setTileSource(TileSource* tiles) { tiles_ = tiles; }

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "unitplot/qt/base_map_layer.h"
 #include "unitplot/unit_plot.h"
@@ -37,6 +40,9 @@ class UnitPlotCanvas : public QWidget {
   void followBaseMap();
   // Forgets the decoded tiles of the base map, as if it had just been opened.
   void forgetTiles() { baseMapLayer_.forget(); }
+  // Where the last picture put the units' labels (in the order of plottedUnits) and the scale bars.
+  const std::vector<PlacedLabel>& labels() const { return labels_; }
+  const PlotBox& scaleBarCorner() const { return scaleCorner_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,6 +59,7 @@ class UnitPlotCanvas : public QWidget {
   // Web Mercator while a base map is open, equirectangular without one.
   PlotKind wantedKind() const;
   void drawBackdrop(QPainter& painter);
+  std::vector<PlotBox> labelSizes(QPainter& painter, const std::vector<PlottedUnit>& units) const;
   // Drops the base map once the painting is over: a message box may not open inside it.
   void dropBaseMapLater(const std::string& reason);
   // Keeps one child per unit where its mark is drawn, named for a screen reader ("Unit A,
@@ -69,6 +76,8 @@ class UnitPlotCanvas : public QWidget {
   BaseMapLayer baseMapLayer_;
   std::uint64_t baseMapRevision_ = 0;
   std::map<int, QWidget*> marks_;  // by slot
+  std::vector<PlacedLabel> labels_;
+  PlotBox scaleCorner_;
 };
 
 class UnitPlotWindow : public QWidget {
@@ -79,12 +88,23 @@ class UnitPlotWindow : public QWidget {
   void present();
   // The base map as the operator chooses it: a file, or none ("" from "No base map").
   void chooseBaseMapFile(const std::string& path);
+  // Where the window first opens when it has never been put anywhere (beside the slot table).
+  void setOpeningPlace(std::function<QRect(QSize)> place) { openingPlace_ = std::move(place); }
+
+ protected:
+  // The place the operator puts the window is kept for the next time it opens, in this run and
+  // the next.
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void keepPlace();
   void exportView();
   void askForBaseMap();
   Context& ctx_;
   UnitPlotCanvas* canvas_;
+  std::function<QRect(QSize)> openingPlace_;
+  bool placed_ = false;
 };
 
 // Makes the window (hidden) and opens it from the Window menu entry "Unit Plot" and from a click
