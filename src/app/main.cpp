@@ -42,6 +42,8 @@
 #include "platform/silent_sound.h"
 #include "unitplot/base_map.h"
 #include "update/update_check.h"
+#include "messaging/messaging.h"
+#include "messaging/qt/messages_window.h"
 #include "unitplot/qt/unit_plot_window.h"
 #include "window/timer_fields.h"
 #include "window/view/field_style.h"
@@ -162,6 +164,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
     log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
+    pinplot::sendMessagesOfCommandLine(program.ctx, line.messages);
     if (line.checkForUpdates) {
       program.state.checkforupdates.userClick();
       QCoreApplication::exit(0);
@@ -214,6 +217,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   dialogs.setParent(&view, [&view](QSize box) { return pinplot::boxPlace(view.boxRoom(), box); });
   pinplot::installUnitPlotWindow(program.ctx, &view)->setOpeningPlace(
       [&view](QSize wanted) { return view.besideSlotTable(wanted); });
+  pinplot::installMessagesWindow(program.ctx, &view);
   // The window opens maximised; the screen's size is given too for a desktop with no window
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
@@ -225,6 +229,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
     dialogs.holdNotices();
     program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
+    pinplot::sendMessagesOfCommandLine(program.ctx, line.messages);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
     dialogs.showHeldNotices();

@@ -13,6 +13,7 @@
 #include "posting/posting.h"
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
+#include "messaging/messaging.h"
 #include "mapfiles/archives.h"
 #include "statusboard/status_board.h"
 #include "platform/tak_network.h"
@@ -48,6 +49,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installStatusBoardHandlers(ctx);
   installTakHandlers(ctx);
   platform.tak().setListener(&tak_);
+  installMessaging(ctx);
 }
 
 Program::~Program() {

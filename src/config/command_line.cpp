@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kWorkdirOption = "--workdir";
 constexpr const char* kBaseMapOption = "--base-map";
 constexpr const char* kStatusBoardOption = "--status-board";
+constexpr const char* kMessageOption = "--message";
 
 CommandLine refused(std::string problem) {
   CommandLine line;
@@ -119,6 +120,9 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     } else if (const auto board = optionValue(args, i, kStatusBoardOption)) {
       if (board->empty()) return refused("--status-board needs [ADDRESS:]PORT");
       line.statusBoard = *board;
+    } else if (const auto message = optionValue(args, i, kMessageOption)) {
+      if (message->find(':') == std::string::npos) return refused("--message needs CALL:TEXT");
+      line.messages.push_back(*message);
     } else if (std::string problem; readSourceOption(args, i, line, problem)) {
       if (!problem.empty()) return refused(problem);
     } else {
@@ -132,7 +136,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 std::string usageText() {
   return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]\n"
          "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
-         "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin] [t|import]\n"
+         "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin]\n"
+         "               [--message CALL:TEXT]... [t|import]\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -175,6 +180,10 @@ std::string usageText() {
          "                 read the APRS-IS password from the first line of standard input\n"
          "                 (never from the command line, where every user of the machine sees it)\n"
          "                 The source options are saved in pinplot.cfg, for later starts.\n"
+         "  --message CALL:TEXT\n"
+         "                 send TEXT to the station CALL as an APRS message once the start-up is\n"
+         "                 over, as the Messages window sends it (numbered, retried until it is\n"
+         "                 acknowledged); needs My Station's callsign and a source switched on\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

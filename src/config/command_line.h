@@ -1,7 +1,7 @@
 // The program's command line:
 //   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]
 //           [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]
-//           [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin] [t|import]
+//           [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin] [--message CALL:TEXT]... [t|import]
 //   pinplot --help | --version
 // The source options are saved in pinplot.cfg as the menus save them; the APRS-IS password is
 // read from standard input (one line), never from the command line, which any user can list.
@@ -33,6 +33,7 @@ struct CommandLine {
   int aprsIsPort = 0;
   std::string aprsIsUser;
   bool aprsIsPasswordStdin = false;
+  std::vector<std::string> messages;  // CALL:TEXT, each sent as the Messages window sends it
   std::string word;     // the remaining words, joined by one blank
   std::string problem;  // why the line was refused
 };

@@ -259,6 +259,20 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"TEXTSIZE", F::Number, [](Context& c, int) { return number(textSizePercent(c.state)); },
                      [](R& r, const I& v, int) { chooseTextSize(r.ctx.state, static_cast<int>(itemInteger(v))); },
                      textSizeFields});
+  // Messages: this station's callsigns, the path, the text TNC's commands, and the switch of each
+  // source that may transmit; a file without them transmits nothing.
+  records.push_back({"MYCALL", F::Text, [](Context& c, int) { return text(c.state.mycall); },
+                     [](R& r, const I& v, int) { r.ctx.state.mycall = itemText(v); }});
+  records.push_back({"TXPATH", F::Text, [](Context& c, int) { return text(c.state.txpath); },
+                     [](R& r, const I& v, int) { r.ctx.state.txpath = itemText(v); }});
+  records.push_back({"TXTNCCOMMANDS", F::Text, [](Context& c, int) { return text(c.state.txtnccommands); },
+                     [](R& r, const I& v, int) { r.ctx.state.txtnccommands = itemText(v); }});
+  records.push_back({"TXKISS", F::Flag, [](Context& c, int) { return flag(c.state.txkiss); },
+                     [](R& r, const I& v, int) { r.ctx.state.txkiss = itemFlag(v); }});
+  records.push_back({"TXTNC", F::Flag, [](Context& c, int) { return flag(c.state.txtnc); },
+                     [](R& r, const I& v, int) { r.ctx.state.txtnc = itemFlag(v); }});
+  records.push_back({"TXAPRSIS", F::Flag, [](Context& c, int) { return flag(c.state.txaprsis); },
+                     [](R& r, const I& v, int) { r.ctx.state.txaprsis = itemFlag(v); }});
   return records;
 }
 

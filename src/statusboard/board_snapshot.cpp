@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/text.h"
+#include "messaging/messaging.h"
 #include "tracking/tracking.h"
 #include "tracking/units.h"
 #include "unitplot/base_map.h"
@@ -77,6 +78,7 @@ std::string slotJson(Context& ctx, int n, const Unit& held, const PlottedUnit* u
   addField(json, "tracked", held.tracked ? "true" : "false");
   addField(json, "track", unit ? trackJson(unit->track) : "[]");
   addField(json, "last", unit && unit->last ? pointJson(*unit->last) : "null");
+  addField(json, "message", jsonText(free ? "" : lastMessageSummary(ctx, n)));
   return json + "}";
 }
 

@@ -6,6 +6,7 @@
 //   last-heard box   caption: the time last heard       back colour: the movement's
 //   in an emergency  caption: "EMERGENCY 2:30 PM"       red on white and white on red by turns
 //   state word       caption: "moving", "EMERGENCY" ... back colour: the last-heard box's
+//   letter           caption: "A*" with unread messages, "A-" without; back colour: yellow, face
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
 #include "tracking/units.h"
@@ -38,6 +39,19 @@ constexpr Colour kEmergencyWord = 0xC00000;
 
 constexpr unsigned kStateAspects = Aspect::Callsign | Aspect::Heard | Aspect::Movement | Aspect::Emergency |
                                    Aspect::Overdue;
+
+constexpr Colour kUnreadMarkColour = 0xFFFF00;
+
+// The slot row's mark of unread messages: the letter says "A*" on yellow until the operator reads
+// the unit's conversation.
+void showMessageMark(Context& ctx, int n) {
+  const bool unread = unitsOf(ctx)[n].unreadMessages > 0;
+  Field& letter = ctx.state.slots[n].LabelCallidLetter;
+  const std::string caption = std::string(1, slotLetter(n)) + (unread ? "*" : "-");
+  if (letter.caption() == caption) return;
+  letter.setCaption(caption);
+  letter.setBackColor(unread ? kUnreadMarkColour : kButtonFaceColour);
+}
 
 void showStateWord(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
@@ -118,6 +132,7 @@ void showUnitInSlot(Context& ctx, int n) {
 void installUnitFields(Context& ctx) {
   unitsOf(ctx).subscribe([&ctx](const Units&, const UnitChange& change) {
     if ((change.aspects & kStateAspects) != 0) showStateWord(ctx, change.slot);
+    if (change.has(Aspect::Messages)) showMessageMark(ctx, change.slot);
   });
   takeSlotTable(ctx);
   for (int n = 1; n <= kSlotCount; ++n) {

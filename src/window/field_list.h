@@ -53,6 +53,8 @@
   X(EmergencyBlinkTimer, PP_TM, .enabled = false, .interval = 500)                                           \
   /* the status board looks this often whether the page's picture of the slots changed */                \
   X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
+  /* messages: retries and time-outs are looked at this often while one of ours is pending */               \
+  X(MessageRetryTimer, PP_TM, .enabled = false, .interval = 1000)                                            \
   /* TAK: the heartbeat that sends every unit again, and the links' attempts */                               \
   X(TakHeartbeatTimer, PP_TM, .enabled = false, .interval = 60000)                                           \
   X(TakMeshRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                            \
@@ -392,6 +394,8 @@
   X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files", .parent = &configurationmenu) \
   X(statusboardmenu, PP_MN, .text = "Status board for the command post (&web page)...",                  \
     .parent = &configurationmenu)                                                                            \
+  X(mystationmenu, PP_MN, .text = "&My Station: callsign, path and transmitting...",                      \
+    .parent = &configurationmenu)                                                                            \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)",              \
     .parent = &configurationmenu, .separatorBefore = true)                                                   \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                             \
@@ -400,6 +404,7 @@
   X(normalviewmenu, PP_MN, .text = "&Normal View", .parent = &pinplotwindowview)                             \
   X(unitplotmenu, PP_MN, .text = "&Unit Plot", .parent = &pinplotwindowview, .shortcut = "Ctrl+U",             \
     .separatorBefore = true)                                                                                   \
+  X(messagesmenu, PP_MN, .text = "M&essages", .parent = &pinplotwindowview, .shortcut = "Ctrl+M")            \
   X(highcontrastmenu, PP_MN, .text = "&High contrast", .parent = &pinplotwindowview, .separatorBefore = true) \
   X(textsizemenu, PP_MN, .text = "&Text size", .parent = &pinplotwindowview)                                 \
   X(textsize100, PP_MN, .text = "&100 %", .value = 1, .parent = &textsizemenu)                               \

@@ -85,6 +85,9 @@ TEST(CommandLineOptions, TheStatusBoardTakesItsAddressEitherWay) {
   EXPECT_EQ(readCommandLine({"--status-board=8074", "t"}).word, "t");
   EXPECT_EQ(readCommandLine({"--status-board"}).action, CommandLine::Action::Refuse);
   EXPECT_EQ(readCommandLine({"--status-board="}).action, CommandLine::Action::Refuse);
+  EXPECT_EQ(readCommandLine({"--message", "KF7ABC-9:return to base", "--message=W1AW:hi", "t"}).messages,
+            (std::vector<std::string>{"KF7ABC-9:return to base", "W1AW:hi"}));
+  EXPECT_EQ(readCommandLine({"--message", "no colon"}).action, CommandLine::Action::Refuse);
 }
 
 TEST(CommandLineOptions, TheSourcesAreNamedByTheirOptions) {
@@ -122,7 +125,8 @@ TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
   EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]\n"
                  "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
-                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin] [t|import]"),
+                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin]\n"
+                 "               [--message CALL:TEXT]... [t|import]"),
             std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);

@@ -94,6 +94,10 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.taktype[3] = "a-f-G-U-i-s";
   state.highcontrastmenu.setChecked(true);
   chooseTextSize(state, 150);
+  state.mycall = "N0CALL-7 N0CALL-9";
+  state.txpath = "WIDE2-1";
+  state.txkiss = true;
+  state.txaprsis = true;
 
   savesettings(ctx);
 
@@ -150,7 +154,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 84u);
+  ASSERT_EQ(lines.size(), 90u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -159,7 +163,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 84u);
+  ASSERT_EQ(lines.size(), 90u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -278,7 +282,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 69u);
+  EXPECT_EQ(configRecords().size(), 75u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

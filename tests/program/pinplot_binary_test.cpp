@@ -158,7 +158,8 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]\n"
                  "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
-                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin] [t|import]"),
+                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin]\n"
+                 "               [--message CALL:TEXT]... [t|import]"),
             std::string::npos);
   // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
   EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),

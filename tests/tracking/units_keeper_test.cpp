@@ -128,8 +128,11 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   installTrackingHandlers(next);
   installUnitsKeeper(next);
   again.slots[1].CallsignID.setText("KF7ABC-9");  // as pinplot.cfg gives it back
+  unitsOf(next).setMessageMarks(1, 2, 1);          // as the messages file, read before, gives them
   restoreUnits(next);
   const Units& units = unitsOf(next);
+  EXPECT_EQ(units[1].unreadMessages, 2) << "the messages are not the units file's";
+  EXPECT_EQ(units[1].pendingMessages, 1);
   EXPECT_EQ(units[1].track.size(), before.track.size());
   EXPECT_EQ(units[1].heardShown, before.heardShown);
   EXPECT_EQ(units[1].movement, before.movement);
@@ -214,10 +217,12 @@ TEST_F(UnitsKeeperTest, AFreshStartForgetsWhereTheUnitsWereButNotWhoTheyAre) {
   onFreshStart(ctx, [this] { forgetUnitsState(ctx); });
   report("KF7ABC-9>322U6T,WIDE2-1:`(_fn}Oj/\r");
   ASSERT_TRUE(unitsOf(ctx)[1].emergency);
+  unitsOf(ctx).setMessageMarks(1, 1, 0);
   world.dialogs.answers = {MessageAnswer::Yes, MessageAnswer::Ok};
   state.killeverything.userClick();
   const Unit& unit = unitsOf(ctx)[1];
   EXPECT_EQ(unit.callsign, "KF7ABC-9");
+  EXPECT_EQ(unit.unreadMessages, 1) << "the messages outlive a fresh start";
   EXPECT_TRUE(unit.track.empty());
   EXPECT_FALSE(unit.emergency);
   EXPECT_EQ(slot(1).callsignlocation.text(), "(latitude/longitude)");
