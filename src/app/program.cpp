@@ -14,6 +14,7 @@
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
 #include "mapfiles/archives.h"
+#include "operation/operation.h"
 #include "statusboard/status_board.h"
 #include "tracking/tracking.h"
 #include "update/update_check.h"
@@ -43,6 +44,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
   installStatusBoardHandlers(ctx);
+  installOperationHandlers(ctx);
 }
 
 Program::~Program() {

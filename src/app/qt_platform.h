@@ -8,6 +8,7 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dbus_notifier.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_form_printer.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/mbtiles_file.h"
@@ -45,6 +46,7 @@ class QtPlatform {
   QtDbusNotifier notifier_;
   QtMbtilesFiles baseMaps_;
   QtStatusBoardServer board_{sodiumToken};
+  QtFormPrinter forms_;
 };
 
 }  // namespace pinplot

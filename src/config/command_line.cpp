@@ -35,6 +35,36 @@ void addWord(CommandLine& line, const std::string& word) {
   line.word += word;
 }
 
+bool isExportWord(const std::string& word) {
+  for (const char* known : {"ics309", "ics214", "tracks"}) {
+    if (word == known) return true;
+  }
+  return false;
+}
+
+// "export WHAT PATH" as the words: the path kept as given, blanks and all.
+CommandLine exportAsked(CommandLine line, const std::vector<std::string>& args) {
+  if (line.word != "export" && !line.word.starts_with("export ")) return line;
+  std::vector<std::string> words;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && isOption(arg)) {
+      if (arg == kWorkdirOption || arg == kBaseMapOption || arg == kStatusBoardOption) ++i;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.size() != 3 || !isExportWord(words[1]) || words[2].empty()) {
+    return refused("export needs ics309 FILE, ics214 FILE or tracks FOLDER");
+  }
+  line.exportWhat = words[1];
+  line.exportPath = words[2];
+  return line;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& args) {
@@ -71,11 +101,12 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
       return refused("unknown option " + arg);
     }
   }
-  return line;
+  return exportAsked(line, args);
 }
 
 std::string usageText() {
   return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]\n"
+         "       pinplot [--headless] [--workdir DIR] export ics309|ics214 FILE | export tracks FOLDER\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -101,6 +132,14 @@ std::string usageText() {
          "                 serve the status board, a web page of the units, at this address\n"
          "                 (default address 127.0.0.1, this computer only; another address\n"
          "                 requires the access token printed in the URL); kept for later starts\n"
+         "  export ics309 FILE\n"
+         "                 write the operation's communications log (ICS 309) of the current\n"
+         "                 operational period as PDF, or as CSV when FILE ends in .csv, and end\n"
+         "  export ics214 FILE\n"
+         "                 the same for the activity log (ICS 214)\n"
+         "  export tracks FOLDER\n"
+         "                 write each unit's track of the whole operation with its times, GPX 1.1\n"
+         "                 and KML (gx:Track), one file per unit and one of all units, and end\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

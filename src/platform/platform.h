@@ -23,6 +23,7 @@ class SignatureVerifier;
 class Notifier;
 class BaseMapFiles;
 class StatusBoardServer;
+class FormPrinter;
 
 class Platform {
  public:
@@ -41,6 +42,7 @@ class Platform {
   Notifier& notifier() const { return need(notifier_, "notifier"); }
   BaseMapFiles& baseMaps() const { return need(baseMaps_, "base map reader"); }
   StatusBoardServer& board() const { return need(board_, "status board server"); }
+  FormPrinter& forms() const { return need(forms_, "form printer"); }
 
   Platform& use(Clock& port) { return set(clock_, port); }
   Platform& use(Dialogs& port) { return set(dialogs_, port); }
@@ -57,11 +59,12 @@ class Platform {
   Platform& use(Notifier& port) { return set(notifier_, port); }
   Platform& use(BaseMapFiles& port) { return set(baseMaps_, port); }
   Platform& use(StatusBoardServer& port) { return set(board_, port); }
+  Platform& use(FormPrinter& port) { return set(forms_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
-           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_;
+           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_ && forms_;
   }
 
  private:
@@ -92,6 +95,7 @@ class Platform {
   Notifier* notifier_ = nullptr;
   BaseMapFiles* baseMaps_ = nullptr;
   StatusBoardServer* board_ = nullptr;
+  FormPrinter* forms_ = nullptr;
 };
 
 }  // namespace pinplot

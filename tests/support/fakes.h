@@ -28,6 +28,7 @@
 #include "platform/signature_verifier.h"
 #include "platform/sound.h"
 #include "platform/status_board_server.h"
+#include "platform/form_printer.h"
 #include "platform/telnet_socket.h"
 #include "platform/window_automation.h"
 #include "unitplot/web_mercator.h"
@@ -363,6 +364,20 @@ class FakeStatusBoardServer : public StatusBoardServer {
   std::vector<std::string> published;
 };
 
+// Prints nothing: keeps the forms it was given, with their paper and path.
+class FakeFormPrinter : public FormPrinter {
+ public:
+  void printPdf(const PrintedForm& form, Paper paper, const std::string& path) override {
+    printed.push_back({form, paper, path});
+  }
+  struct Printed {
+    PrintedForm form;
+    Paper paper;
+    std::string path;
+  };
+  std::vector<Printed> printed;
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -385,6 +400,7 @@ struct FakePorts {
   FakeNotifier notifier;
   FakeBaseMapFiles baseMaps;
   FakeStatusBoardServer board;
+  FakeFormPrinter forms;
   Platform platform;
 };
 

@@ -1,0 +1,181 @@
+// What goes into the operation's record, and when:
+// - a unit's track points, each once, with the time it was heard there (a Position change adds
+//   the points newer than the last one recorded for the slot; a restart's restore adds none);
+// - a station put into a slot, its first report there, overdue and back, an emergency raised and
+//   cleared: once per change of the unit, compared with what the record last said of the slot;
+// - every message event; a message sent to every tracked unit once more as an activity;
+// - a source's failure in the journal, and its first line after one.
+#include <array>
+#include <string>
+
+#include "common/procedure_markers.h"
+#include "intake/line_intake.h"
+#include "messaging/message_events.h"
+#include "operation/operation_log.h"
+#include "platform/clock.h"
+#include "tracking/units.h"
+#include "window/context.h"
+#include "window/journal.h"
+
+namespace pinplot {
+
+namespace {
+
+// What the record last said of a slot.
+struct SlotSeen {
+  std::string callsign;
+  bool heard = false;
+  bool overdue = false;
+  bool emergency = false;
+  std::int64_t lastPointUtc = 0;
+};
+
+// The sources whose failure the record holds and whose next line it waits for.
+struct SourceSeen {
+  bool lost = false;
+  std::string name;
+};
+
+struct RecorderState {
+  bool known = false;
+  std::array<SlotSeen, 9> slots{};
+  std::array<SourceSeen, 5> sources{};
+  std::string lastAllUnitsText;
+  std::int64_t lastAllUnitsUtc = -1;
+};
+
+void takeUp(SlotSeen& seen, const RecordedActivity& a) {
+  switch (a.what) {
+    case Activity::Assigned:
+      seen = SlotSeen{a.callsign, false, false, false, seen.lastPointUtc};
+      break;
+    case Activity::FirstHeard: seen.heard = true; break;
+    case Activity::Overdue: seen.overdue = true; break;
+    case Activity::Back: seen.overdue = false; break;
+    case Activity::EmergencyRaised: seen.emergency = true; break;
+    case Activity::EmergencyCleared: seen.emergency = false; break;
+    default: break;
+  }
+}
+
+RecorderState& stateOf(Context& ctx) {
+  RecorderState& state = ctx.memos.of<RecorderState>();
+  if (state.known) return state;
+  state.known = true;
+  const OperationRecord& record = operationLogOf(ctx).record(ctx);
+  for (const RecordedActivity& a : record.activities) {
+    if (a.slot >= 1 && a.slot <= 8) takeUp(state.slots[static_cast<std::size_t>(a.slot)], a);
+  }
+  for (const RecordedPoint& p : record.points) state.slots[static_cast<std::size_t>(p.slot)].lastPointUtc = p.utc;
+  return state;
+}
+
+std::int64_t nowUtc(Context& ctx) { return ctx.platform.clock().now().utcSeconds; }
+
+void addActivity(Context& ctx, int slot, Activity what, const Unit& unit, std::string text = {}) {
+  RecordedActivity activity{nowUtc(ctx), slot, what, unit.callsign, unit.tactical, std::move(text)};
+  SlotSeen& seen = stateOf(ctx).slots[static_cast<std::size_t>(slot)];
+  takeUp(seen, activity);
+  operationLogOf(ctx).add(ctx, activity);
+}
+
+void recordTrack(Context& ctx, int slot, const Unit& unit) {
+  SlotSeen& seen = stateOf(ctx).slots[static_cast<std::size_t>(slot)];
+  auto from = unit.track.end();
+  while (from != unit.track.begin() && std::prev(from)->heardUtc > seen.lastPointUtc) --from;
+  for (auto at = from; at != unit.track.end(); ++at) {
+    operationLogOf(ctx).add(ctx, RecordedPoint{at->heardUtc, slot, at->at});
+    seen.lastPointUtc = at->heardUtc;
+  }
+}
+
+void unitChanged(Context& ctx, const Units& units, const UnitChange& change) {
+  const int n = change.slot;
+  const Unit& unit = units[n];
+  SlotSeen& seen = stateOf(ctx).slots[static_cast<std::size_t>(n)];
+  if (change.has(Aspect::Callsign) && !unit.callsign.empty() && unit.callsign != seen.callsign) {
+    addActivity(ctx, n, Activity::Assigned, unit);
+  }
+  if (unit.isFree()) return;
+  if (change.has(Aspect::Heard) && unit.heardUtc != 0 && !seen.heard) addActivity(ctx, n, Activity::FirstHeard, unit);
+  if (change.has(Aspect::Position)) recordTrack(ctx, n, unit);
+  if (change.has(Aspect::Overdue) && unit.overdue != seen.overdue) {
+    addActivity(ctx, n, unit.overdue ? Activity::Overdue : Activity::Back, unit);
+  }
+  if (change.has(Aspect::Emergency) && unit.emergency != seen.emergency) {
+    addActivity(ctx, n, unit.emergency ? Activity::EmergencyRaised : Activity::EmergencyCleared, unit);
+  }
+}
+
+void messageHappened(Context& ctx, const MessageEvent& event) {
+  RecordedMessage message{event.utc, event.slot, event.kind, event.toAllUnits, event.from,
+                          event.to,  event.number, event.text, 0};
+  operationLogOf(ctx).add(ctx, message);
+  if (event.kind != MessageEventKind::Sent || !event.toAllUnits) return;
+  // A message to all units is sent once to each: the activity log tells it once.
+  RecorderState& state = stateOf(ctx);
+  if (state.lastAllUnitsText == event.text && event.utc - state.lastAllUnitsUtc < 60) return;
+  state.lastAllUnitsText = event.text;
+  state.lastAllUnitsUtc = event.utc;
+  operationLogOf(ctx).add(ctx, RecordedActivity{event.utc, 0, Activity::MessageToAllUnits, event.from, "", event.text});
+}
+
+// The journal's words for the sources, and the source of their lines.
+struct SourceName {
+  const char* journalWord;
+  LineSource source;
+  const char* shown;
+};
+constexpr SourceName kSources[] = {
+    {"telnet", LineSource::Telnet, "APRS-IS"},
+    {"kiss", LineSource::Kiss, "KISS TNC"},
+    {"port", LineSource::Serial, "TNC on the serial port"},
+};
+
+bool tellsFailure(std::string_view text) {
+  for (const char* word : {"FAILED", "failed", "went away", "lost", "closed by"}) {
+    if (text.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+void journalHeard(Context& ctx, std::string_view what, std::string_view text) {
+  for (const SourceName& s : kSources) {
+    if (what != s.journalWord || !tellsFailure(text)) continue;
+    SourceSeen& seen = stateOf(ctx).sources[static_cast<std::size_t>(s.source)];
+    if (seen.lost) return;
+    seen.lost = true;
+    operationLogOf(ctx).add(ctx, RecordedActivity{nowUtc(ctx), 0, Activity::SourceLost, "", "",
+                                                  std::string(s.shown) + ": " + std::string(text)});
+  }
+}
+
+void lineHandled(Context& ctx, const Report& report) {
+  for (const SourceName& s : kSources) {
+    if (report.source != s.source) continue;
+    SourceSeen& seen = stateOf(ctx).sources[static_cast<std::size_t>(s.source)];
+    if (!seen.lost) return;
+    seen.lost = false;
+    operationLogOf(ctx).add(ctx, RecordedActivity{nowUtc(ctx), 0, Activity::SourceBack, "", "",
+                                                  std::string(s.shown) + ": lines arrive again"});
+  }
+}
+
+}  // namespace
+
+void installOperationRecorder(Context& ctx) {
+  unitsOf(ctx).subscribe([&ctx](const Units& units, const UnitChange& change) {
+    ctx.errors.step(kOperationRecordMarker, [&] { unitChanged(ctx, units, change); });
+  });
+  subscribeMessages(ctx, [&ctx](const MessageEvent& event) {
+    ctx.errors.step(kOperationRecordMarker, [&] { messageHappened(ctx, event); });
+  });
+  followJournal(ctx, [&ctx](std::string_view what, std::string_view text) {
+    ctx.errors.step(kOperationRecordMarker, [&] { journalHeard(ctx, what, text); });
+  });
+  onLineHandled(ctx, [&ctx](const Report& report) {
+    ctx.errors.step(kOperationRecordMarker, [&] { lineHandled(ctx, report); });
+  });
+}
+
+}  // namespace pinplot
