@@ -2,7 +2,7 @@
 // operation's record, which stays as it was heard. Appended one line at a time; tab-separated,
 // CR LF; a line that does not read is passed over.
 //
-//   R  1765809300  NCS  4  TEAM 3    Voice: team 3 at the trailhead     a row added by hand
+//   R  1797343500  NCS  4  TEAM 3    Voice: team 3 at the trailhead     a row added by hand
 //   |  |           |    |  |      |  `- text
 //   |  |           |    |  |      `- to message number
 //   |  |           |    |  `- to call or ID

@@ -6,14 +6,14 @@
 // Layout: tab-separated fields, every line ended by CR LF; the first field says what the line is,
 // the second is the UTC time in seconds since 1970, the third the slot (1..8, 0 for none).
 //
-//   T  1765809005  3  45.512345  -122.654321                    a track point, as heard
+//   T  1797343205  3  45.512345  -122.654321                    a track point, as heard
 //   |  |           |  |          `- longitude, signed degrees (east positive)
 //   |  |           |  `- latitude, signed degrees (north positive)
 //   |  |           `- slot
 //   |  `- time heard
 //   `- kind: T track point, A activity, M message event
-//   A  1765809005  3  firstheard  KF7ABC-9  Team 3  <text>          an activity of the unit
-//   M  1765809120  3  received  0  KF7ABC-9  NCS  12  Need water    a message event
+//   A  1797343205  3  firstheard  KF7ABC-9  Team 3  <text>          an activity of the unit
+//   M  1797343320  3  received  0  KF7ABC-9  NCS  12  Need water    a message event
 //                     |         |  |         |    |   `- text
 //                     |         |  |         |    `- message number ("" for none)
 //                     |         |  `- from   `- to

@@ -24,6 +24,9 @@ class QtDialogs : public Dialogs {
   }
   MessageAnswer message(const MessageBox& box) override;
   std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
+  std::optional<std::vector<std::string>> form(const std::string& title, const std::string& note,
+                                               const std::vector<FormEntry>& entries) override;
+  std::string choosePath(const std::string& title, const std::string& suggested, bool folder) override;
 
  private:
   QPointer<QWidget> parent_;
