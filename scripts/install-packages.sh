@@ -10,12 +10,13 @@ set -euo pipefail
 # The Unit Plot's base map is read through Qt SQL's SQLite driver (libqt6sql6-sqlite); its WebP
 # tiles are decoded by qt6-image-formats-plugins; a program test makes an MBTiles file with sqlite3.
 # The status board is served with Qt's HTTP server and WebSockets and carries Debian's Leaflet;
-# its tests load the page in chromium, headless.
+# its tests load the page in chromium, headless. The operation's PDF logs are read back with
+# poppler-utils (pdftotext, pdftoppm); they are laid out in DejaVu Sans (fonts-dejavu-core).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6serialport6-dev libsodium-dev libxdo-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
           libx11-dev openbox gpsbabel libxml2-utils direwolf dunst dbus dbus-x11 libnotify-bin
           libqt6sql6-sqlite qt6-image-formats-plugins sqlite3 qt6-httpserver-dev qt6-websockets-dev
-          libjs-leaflet chromium)
+          libjs-leaflet chromium poppler-utils fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr double kMarginMm = 12;
+// Room left blank between the body of a page and its footer.
+constexpr double kFooterGapMm = 4;
 const QColor kRule(60, 60, 60);
 const QColor kShade(225, 225, 225);
 
@@ -30,13 +32,22 @@ struct Measures {
   double lineHeight = 0, labelHeight = 0, pad = 0, titleHeight = 0;
 };
 
+// A ligature ("fi" as one glyph) would make the PDF's text unsearchable for the words the
+// agency looks for ("first heard"): Latin text is set without shaping.
+QFont formFont(double points) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(points);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
 Measures measuresFor(QPaintDevice* device) {
   Measures m;
-  m.text = QFont(QStringLiteral("DejaVu Sans"), 8);
-  m.label = QFont(QStringLiteral("DejaVu Sans"), 6);
+  m.text = formFont(8);
+  m.label = formFont(6);
   m.bold = m.text;
   m.bold.setBold(true);
-  m.title = QFont(QStringLiteral("DejaVu Sans"), 12);
+  m.title = formFont(12);
   m.title.setBold(true);
   m.lineHeight = QFontMetricsF(m.text, device).lineSpacing();
   m.labelHeight = QFontMetricsF(m.label, device).lineSpacing();
@@ -137,6 +148,12 @@ class Layout {
     for (const FormColumn& c : table.columns) shares.push_back(c.share);
     columnWidths_.push_back(widthsOf(shares, width_));
     const std::vector<double>& widths = columnWidths_.back();
+    CellLines titles;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      titles.cells.push_back(wrapped(toQt(table.columns[c].title), m_.bold, widths[c] - 2 * m_.pad, device_));
+      titles.lines = std::max(titles.lines, static_cast<int>(titles.cells.back().size()));
+    }
+    columnTitles_.push_back(std::move(titles));
     std::vector<CellLines> rows;
     for (const auto& row : table.rows) {
       CellLines lines;
@@ -155,10 +172,11 @@ class Layout {
     for (const BoxRow& row : rows) total += row.height;
     return total;
   }
-  double tableHead() const { return 2 * (m_.lineHeight + 2 * m_.pad); }
+  double titleBar() const { return m_.lineHeight + 2 * m_.pad; }
+  double tableHead(std::size_t table) const { return titleBar() + rowHeight(columnTitles_[table].lines); }
   double rowHeight(int lines) const { return lines * m_.lineHeight + 2 * m_.pad; }
   double bodyTop() const { return m_.titleHeight + sum(header_) + m_.pad * 4; }
-  double bodyBottom() const { return height_ - sum(footer_) - m_.pad * 4; }
+  double bodyBottom() const { return height_ - sum(footer_) - kFooterGapMm / 25.4 * kDpi; }
 
   // Fills pages in order: a table's title and column titles, then as many rows as fit; a row
   // that does not fit goes to the next page, split there only when it is taller than a page.
@@ -169,9 +187,9 @@ class Layout {
     for (std::size_t t = 0; t < tables_.size(); ++t) {
       const auto startPart = [&](bool continued) {
         pages_.back().push_back({t, continued, {}});
-        y += tableHead();
+        y += tableHead(t);
       };
-      if (y > 0 && y + tableHead() + rowHeight(1) > room) {
+      if (y > 0 && y + tableHead(t) + rowHeight(1) > room) {
         pages_.push_back({});
         y = 0;
       }
@@ -182,7 +200,7 @@ class Layout {
         while (line < lines) {
           const int fit = static_cast<int>((room - y - 2 * m_.pad) / m_.lineHeight);
           const bool fitsWhole = fit >= lines - line;
-          const bool pageTooSmall = rowHeight(lines - line) > room - tableHead();
+          const bool pageTooSmall = rowHeight(lines - line) > room - tableHead(t);
           if (fit >= 1 && (fitsWhole || pageTooSmall)) {
             const int count = std::min(fit, lines - line);
             pages_.back().back().parts.push_back({r, line, count});
@@ -252,7 +270,7 @@ class Layout {
   double drawTablePart(QPainter& painter, const TablePart& part, double top) {
     const FormTable& table = form_.tables[part.table];
     const std::vector<double>& widths = columnWidths_[part.table];
-    const double bar = m_.lineHeight + 2 * m_.pad;
+    const double bar = titleBar();
     painter.setPen(QPen(kRule, kDpi * 0.004));
     painter.setBrush(kShade);
     painter.drawRect(QRectF(0, top, width_, bar));
@@ -260,10 +278,9 @@ class Layout {
     painter.drawText(QPointF(m_.pad, top + m_.pad + 0.8 * m_.lineHeight),
                      toQt(table.title) + (part.continued ? QStringLiteral(" (continued)") : QString()));
     top += bar;
-    std::vector<QStringList> titles;
-    for (const FormColumn& c : table.columns) titles.push_back({toQt(c.title)});
-    drawCells(painter, widths, top, bar, titles, 0, 1);
-    top += bar;
+    const CellLines& titles = columnTitles_[part.table];
+    drawCells(painter, widths, top, rowHeight(titles.lines), titles.cells, 0, titles.lines);
+    top += rowHeight(titles.lines);
     painter.setFont(m_.text);
     for (const RowPart& row : part.parts) {
       const double height = rowHeight(row.lineCount);
@@ -291,6 +308,7 @@ class Layout {
   double width_, height_;
   std::vector<BoxRow> header_, footer_;
   std::vector<std::vector<double>> columnWidths_;
+  std::vector<CellLines> columnTitles_;
   std::vector<std::vector<CellLines>> tables_;
   std::vector<Page> pages_;
 };
