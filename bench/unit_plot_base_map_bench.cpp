@@ -21,6 +21,7 @@
 #include "platform/qt/mbtiles_maker.h"
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
+#include "tracking/units.h"
 #include "unitplot/base_map.h"
 #include "unitplot/qt/unit_plot_window.h"
 
@@ -50,13 +51,14 @@ std::string makeBaseMap() {
 
 // Eight units wandering around the centre.
 void addUnits(Context& ctx) {
-  UnitPlotTracks& tracks = ctx.memos.of<UnitPlotTracks>();
+  Units& units = unitsOf(ctx);
   for (int n = 1; n <= kSlotCount; ++n) {
-    ctx.state.slots[n].CallsignID.setText("UNIT" + std::to_string(n));
+    units.setCallsign(n, "UNIT" + std::to_string(n));
     for (int i = 0; i < kTrackPoints; ++i) {
       const double angle = i * 0.01 + n;
-      tracks.add(n, {kPortland.latitude + 0.02 * std::sin(angle * 1.3) + 0.002 * n,
-                     kPortland.longitude + 0.03 * std::cos(angle) - 0.002 * n});
+      units.addTrackPoint(n, {{kPortland.latitude + 0.02 * std::sin(angle * 1.3) + 0.002 * n,
+                               kPortland.longitude + 0.03 * std::cos(angle) - 0.002 * n},
+                              i});
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/event_pump.h"
 #include "platform/headless_dialogs.h"
 #include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -55,19 +56,7 @@ void appendOnOneLine(std::string& line, std::string_view text) {
   line += lineBreaksToBars(std::string(shown));
 }
 
-const char* movementWord(Movement movement) {
-  switch (movement) {
-    case Movement::Quiet: return "quiet";
-    case Movement::MinorMovement: return "minor movement";
-    case Movement::New: return "new";
-    case Movement::Moved: return "moving";
-    case Movement::NotMoving: return "not moving";
-    case Movement::Overdue: return "overdue";
-  }
-  return "";
-}
-
-std::string slotShown(const StationSlot& slot) { return std::string(1, slot.letter) + " " + slot.CallsignID.text(); }
+std::string unitShown(const Units& units, int n) { return std::string(1, slotLetter(n)) + " " + units[n].callsign; }
 
 }  // namespace
 
@@ -83,6 +72,9 @@ HeadlessLog::HeadlessLog(Context& ctx, std::ostream& out, bool verbose) : ctx_(c
   ctx.errors.watchRecords([this](const PinplotError& error, std::string_view marker) { errorRecorded(error, marker); });
   onLineHandled(ctx, [self = std::weak_ptr<HeadlessLog*>(self_)](const Report& report) {
     if (const std::shared_ptr<HeadlessLog*> log = self.lock(); log && *log) (*log)->lineHandled(report);
+  });
+  unitsOf(ctx).subscribe([self = std::weak_ptr<HeadlessLog*>(self_)](const Units& units, const UnitChange& change) {
+    if (const std::shared_ptr<HeadlessLog*> log = self.lock(); log && *log) (*log)->unitChanged(units, change);
   });
 }
 
@@ -108,38 +100,33 @@ void HeadlessLog::ended(int status) {
 }
 
 // The labels of the telnet and KISS connections say each attempt, connection, failure and end;
-// the last-heard colours, a slot turning overdue and back; the status line, verbose only.
+// the status line, verbose only.
 void HeadlessLog::watchSources() {
   MainWindowState& s = ctx_.state;
   std::vector<const Field*> fields = {&s.TelnetActiveLabel, &s.KissActiveLabel};
   if (verbose_) fields.push_back(&s.PGMmessage);
-  for (int n = 1; n <= kSlotCount; ++n) fields.push_back(&s.slots[n].CallIDLastHeard);
   observer_ = s.observe(
-      [this, &s](const Field& field, Attr attr) {
-        if (attr == Attr::BackColor) {
-          for (int n = 1; n <= kSlotCount; ++n) {
-            if (&field == &s.slots[n].CallIDLastHeard) slotColourChanged(s.slots[n]);
-          }
-          return;
-        }
+      [this, &s](const Field& field, Attr) {
         if (&field == &s.PGMmessage) write("status", field.text());
         if (&field == &s.TelnetActiveLabel) write("telnet", field.caption());
         if (&field == &s.KissActiveLabel) write("kiss", field.caption());
       },
-      {.attrs = {Attr::Text, Attr::BackColor}, .fields = std::move(fields)});
+      {.attrs = {Attr::Text}, .fields = std::move(fields)});
 }
 
-// A slot of a station that has been heard turning overdue, and heard again after it was told
-// so. A slot never heard counts as overdue from the first tick on: that is no news.
-void HeadlessLog::slotColourChanged(const StationSlot& slot) {
-  bool& told = overdueTold_[static_cast<std::size_t>(slot.number)];
-  const bool overdue = slot.movement() == Movement::Overdue;
-  if (overdue && !told && slot.lastheard != 0 && !slot.isFree()) {
+// A unit that has been heard turning overdue, and heard again after it was told so; each once. A
+// unit never heard counts as overdue from the first tick on: that is no news.
+void HeadlessLog::unitChanged(const Units& units, const UnitChange& change) {
+  if (!change.has(Aspect::Overdue) && !change.has(Aspect::Callsign)) return;
+  const Unit& unit = units[change.slot];
+  bool& told = overdueTold_[static_cast<std::size_t>(change.slot)];
+  if (unit.overdue && !told && unit.heardMinute != 0 && !unit.isFree()) {
     told = true;
-    write("overdue", slotShown(slot) + " not heard for " + trimBlanks(ctx_.state.overdue.text()) + " minutes");
-  } else if (!overdue && told) {
+    write("overdue", unitShown(units, change.slot) + " not heard for " + trimBlanks(ctx_.state.overdue.text()) +
+                         " minutes");
+  } else if (!unit.overdue && told) {
     told = false;
-    write("back", slotShown(slot));
+    write("back", unitShown(units, change.slot));
   }
 }
 
@@ -158,8 +145,8 @@ void HeadlessLog::lineHandled(const Report& report) {
 void HeadlessLog::tellReport(const Report& report) {
   if (report.slot < 1 || report.slot > kSlotCount) return;
   ++slotReports_;
-  const StationSlot& slot = ctx_.state.slots[report.slot];
-  std::string text = slotShown(slot);
+  const Units& units = unitsOf(ctx_);
+  std::string text = unitShown(units, report.slot);
   if (report.latitudeDegrees && report.longitudeDegrees) {
     text += ' ';
     text += fourDecimal(*report.latitudeDegrees);
@@ -167,7 +154,7 @@ void HeadlessLog::tellReport(const Report& report) {
     text += fourDecimal(*report.longitudeDegrees);
   }
   text += ' ';
-  text += movementWord(slot.movement());
+  text += movementWord(units[report.slot].movement);
   write("report", text);
 }
 

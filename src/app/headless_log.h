@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+#include "tracking/units.h"
 #include "window/station_slot.h"
 
 namespace pinplot {
@@ -61,7 +62,7 @@ class HeadlessLog {
   void watchSources();
   void lineHandled(const Report& report);
   void tellReport(const Report& report);
-  void slotColourChanged(const StationSlot& slot);
+  void unitChanged(const Units& units, const UnitChange& change);
   void errorRecorded(const PinplotError& error, std::string_view marker);
   void tellUndecodableOncePerMinute();
   void write(std::string_view what, std::string_view text);

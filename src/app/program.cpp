@@ -32,7 +32,6 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installKissTcpHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
-  installUnitPlotRecorder(ctx);
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);

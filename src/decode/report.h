@@ -90,6 +90,7 @@ struct Report {
   std::optional<MicEMessage> micEMessage;  // a Mic-E report's message code
 
   int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
+  int heldSlot = 0;    // the slot holding the station, tracked or not, 1..8; 0 for none
   bool failed = false;
   int error = 0;       // the error number of a failure, 0 when none
 };

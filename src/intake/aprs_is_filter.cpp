@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "window/main_window_state.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 
@@ -52,8 +52,6 @@ std::string joined(std::string_view first, std::string_view second) {
   return std::string(first) + " " + std::string(second);
 }
 
-bool followsUnits(const MainWindowState& s) { return s.telnetfollowunits.checked(); }
-
 }  // namespace
 
 std::string filterObjectName(std::string_view name) {
@@ -63,30 +61,30 @@ std::string filterObjectName(std::string_view name) {
   return written;
 }
 
-std::string followedUnitsFilter(const MainWindowState& s) {
+std::string followedUnitsFilter(const Units& units) {
   std::vector<std::string> stations, objects;
   for (int n = 1; n <= kSlotCount; ++n) {
-    const StationSlot& slot = s.slots[n];
-    const std::string name = trimBlanks(slot.CallsignID.text());
-    if (slot.isFree() || !writableInFilter(name)) continue;
-    if (slot.heldObject) addOnce(objects, filterObjectName(name));
+    const Unit& unit = units[n];
+    const std::string name = trimBlanks(unit.callsign);
+    if (unit.isFree() || !writableInFilter(name)) continue;
+    if (unit.object) addOnce(objects, filterObjectName(name));
     // A station's call holds no "/"; a text that does is no station the server could name.
     else if (name.find('/') == std::string::npos) addOnce(stations, upper(name));
   }
   return joined(filterWord("b", stations), filterWord("o", objects));
 }
 
-std::string loginServerCommand(const MainWindowState& s) {
-  const std::string built = followsUnits(s) ? followedUnitsFilter(s) : "";
-  if (built.empty()) return s.telnetservercommand;
-  const std::string own = trimRightBlanks(s.telnetservercommand);
+std::string loginServerCommand(const Units& units, const std::string& command, bool follow) {
+  const std::string built = follow ? followedUnitsFilter(units) : "";
+  if (built.empty()) return command;
+  const std::string own = trimRightBlanks(command);
   if (operatorFilter(own).found) return joined(own, built);
   return joined(own, "filter " + built);
 }
 
-std::string wholeFilter(const MainWindowState& s) {
-  const std::string built = followsUnits(s) ? followedUnitsFilter(s) : "";
-  return joined(operatorFilter(s.telnetservercommand).afterWord, built);
+std::string wholeFilter(const Units& units, const std::string& command, bool follow) {
+  const std::string built = follow ? followedUnitsFilter(units) : "";
+  return joined(operatorFilter(command).afterWord, built);
 }
 
 }  // namespace pinplot

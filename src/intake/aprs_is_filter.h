@@ -19,15 +19,16 @@
 namespace pinplot {
 
 class MainWindowState;
+class Units;
 
-// "b/KF7ABC-9/KF7XYZ-7 o/TEAM1" for the slots as they stand, in slot order; "" when no slot
+// "b/KF7ABC-9/KF7XYZ-7 o/TEAM1" for the units as they stand, in slot order; "" when no slot
 // holds a station.
-std::string followedUnitsFilter(const MainWindowState& s);
-// The server command of the login line: the operator's own, then the built part when the Ports
-// menu asks for it.
-std::string loginServerCommand(const MainWindowState& s);
+std::string followedUnitsFilter(const Units& units);
+// The server command of the login line: the operator's own `command`, then the built part when
+// `follow` (the Ports menu asks for it).
+std::string loginServerCommand(const Units& units, const std::string& command, bool follow);
 // The filter the server holds after that login, as a "#filter" line gives it anew.
-std::string wholeFilter(const MainWindowState& s);
+std::string wholeFilter(const Units& units, const std::string& command, bool follow);
 // An object or item name as a filter word writes it.
 std::string filterObjectName(std::string_view name);
 

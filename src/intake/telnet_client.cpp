@@ -1,5 +1,7 @@
 #include "intake/telnet_client.h"
 
+#include "tracking/units.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "platform/event_pump.h"
 #include "platform/sound.h"
 #include "platform/telnet_socket.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -79,9 +82,10 @@ std::string telnetLoginPassword(const MainWindowState& s) {
   return s.telnetpassword.empty() ? "-1" : s.telnetpassword;
 }
 
-std::string telnetLoginLine(const MainWindowState& s) {
+std::string telnetLoginLine(const MainWindowState& s, const Units& units) {
   return "user " + s.telnetlogin + " pass " + telnetLoginPassword(s) + " vers Pinplot " +
-         telnetVersionText(PINPLOT_VERSION) + " " + loginServerCommand(s) + "\n";
+         telnetVersionText(PINPLOT_VERSION) + " " +
+         loginServerCommand(units, s.telnetservercommand, s.telnetfollowunits.checked()) + "\n";
 }
 
 void endConnection(Context& ctx) {
@@ -147,10 +151,10 @@ void Winsock1_Connect(Context& ctx) {
   if (session.phase != TelnetSession::Phase::Connecting) return;
   session.phase = TelnetSession::Phase::Connected;
   session.connectedAt = session.lastHeard = ctx.platform.clock().steadySeconds();
-  const std::string login = telnetLoginLine(s);
+  const std::string login = telnetLoginLine(s, unitsOf(ctx));
   ctx.platform.telnet().send(login);
   noteSent(ctx, "telnet", login);
-  session.filterSent = wholeFilter(s);
+  session.filterSent = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked());
   s.TelnetActiveLabel.setCaption("Telnet ON @ " + s.telnetremotehost + " as " + s.telnetlogin +
                                  " <DblClick to stop>");
   s.TelnetSilenceTimer.setEnabled(true);
@@ -188,7 +192,8 @@ void telnetfollowunits_Click(Context& ctx) {
 void sendFilterIfChanged(Context& ctx) {
   TelnetSession& session = telnetSession(ctx);
   if (session.phase != TelnetSession::Phase::Connected) return;
-  const std::string filter = wholeFilter(ctx.state);
+  const std::string filter =
+      wholeFilter(unitsOf(ctx), ctx.state.telnetservercommand, ctx.state.telnetfollowunits.checked());
   if (filter == session.filterSent) return;
   // "#filter" alone would be no filter command at all; "default" gives back the port's own.
   const std::string line = "#filter " + (filter.empty() ? std::string("default") : filter) + "\r\n";
@@ -201,23 +206,19 @@ void sendFilterIfChanged(Context& ctx) {
 
 namespace {
 
-// A slot's station changes in the middle of a report (automatic assignment, then the report's
-// kind): the filter is looked at once the report is done, once for all the changes it made.
+// A unit's station or its kind (station or object) changes: the filter is looked at once the
+// events of the moment have run, once for all the changes they made.
 void followSlotStations(Context& ctx) {
-  MainWindowState& s = ctx.state;
-  std::vector<const Field*> callsigns;
-  for (int n = 1; n <= kSlotCount; ++n) callsigns.push_back(&s.slots[n].CallsignID);
-  s.observe(
-      [&ctx](const Field&, Attr) {
-        TelnetSession& session = telnetSession(ctx);
-        if (session.phase != TelnetSession::Phase::Connected || session.filterCheckPosted) return;
-        session.filterCheckPosted = true;
-        ctx.platform.pump().post([&ctx] {
-          telnetSession(ctx).filterCheckPosted = false;
-          sendFilterIfChanged(ctx);
-        });
-      },
-      {.attrs = {Attr::Text}, .fields = callsigns});
+  unitsOf(ctx).subscribe([&ctx](const Units&, const UnitChange& change) {
+    if (!change.has(Aspect::Callsign)) return;
+    TelnetSession& session = telnetSession(ctx);
+    if (session.phase != TelnetSession::Phase::Connected || session.filterCheckPosted) return;
+    session.filterCheckPosted = true;
+    ctx.platform.pump().post([&ctx] {
+      telnetSession(ctx).filterCheckPosted = false;
+      sendFilterIfChanged(ctx);
+    });
+  });
 }
 
 }  // namespace

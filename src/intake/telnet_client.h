@@ -25,6 +25,7 @@ namespace pinplot {
 struct Context;
 struct DeviceFailure;
 class MainWindowState;
+class Units;
 
 // How long the connection waits. The real values are these; tests shorten them.
 struct TelnetTiming {
@@ -38,7 +39,7 @@ const TelnetTiming& currentTelnetTiming(Context& ctx);
 
 // "V2.21.0" for version "2.21.0".
 std::string telnetVersionText(std::string_view version);
-std::string telnetLoginLine(const MainWindowState& s);
+std::string telnetLoginLine(const MainWindowState& s, const Units& units);
 // The one place that decides the password the login sends.
 std::string telnetLoginPassword(const MainWindowState& s);
 

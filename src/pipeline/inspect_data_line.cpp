@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/sound.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -98,6 +99,8 @@ void tidyStation(Context& ctx, Report& report) {
 Report inspectdataline(Context& ctx, std::string line, LineSource source) {
   MainWindowState& s = ctx.state;
   Report report{.source = source};
+  // Whatever the report changes in the units is told once, when it is done.
+  const Units::Batch batch(unitsOf(ctx));
   step(ctx, [&] { s.PGMmessage.setText("InspectingDataLine"); });
   step(ctx, [&] { repairUiHeader(line); });
   step(ctx, [&] { removeTimeStamp(line); });

@@ -58,13 +58,14 @@ void runPostDecodePipeline(Context& ctx, Report& report) {
   showSignedPosition(ctx, report);
   OutputRecords records;
   step(ctx, [&] { autoassign(ctx, report); });
+  step(ctx, [&] { report.heldSlot = findHeldSlot(ctx, report); });
   step(ctx, [&] { assigncolor(ctx, report); });
   ctx.memos.of<SlotMatchTrace>().slot = report.slot;
   step(ctx, [&] { assigntime(ctx, report); });
   step(ctx, [&] { records = makestrings(ctx, report); });
   step(ctx, [&] { assigncoords(ctx, report); });
   step(ctx, [&] {
-    if (ctx.state.slots.find(report.station) != 0) writeSlottedReport(ctx, report, records);
+    if (report.heldSlot != 0) writeSlottedReport(ctx, report, records);
     else ctx.beepIfSoundOn();
   });
   // Last, so the status line still names the emergency once the report is done.

@@ -5,14 +5,13 @@
 
 #include "common/text.h"
 #include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "unitplot/unit_plot.h"
 #include "window/context.h"
 
 namespace pinplot {
 
 namespace {
-
-constexpr const char* kEmergencyMark = "EMERGENCY";
 
 std::string hexColour(Colour colour) {
   char text[8];
@@ -45,21 +44,20 @@ void addField(std::string& json, std::string_view name, const std::string& value
   json += value;
 }
 
-std::string slotJson(Context& ctx, int n, const PlottedUnit* unit) {
-  const StationSlot& slot = ctx.state.slots[n];
-  const bool free = slot.isFree();
-  const std::optional<std::int64_t> minutes = free ? std::nullopt : minutesSilent(ctx, slot);
+std::string slotJson(Context& ctx, int n, const Unit& held, const PlottedUnit* unit) {
+  const bool free = held.isFree();
+  const std::optional<std::int64_t> minutes = free ? std::nullopt : minutesSilent(ctx, held);
   std::string json = "{\"slot\":" + std::to_string(n);
-  addField(json, "letter", jsonText(std::string(1, slot.letter)));
+  addField(json, "letter", jsonText(std::string(1, slotLetter(n))));
   addField(json, "colour", jsonText(hexColour(slotColour(n))));
-  addField(json, "callsign", jsonText(free ? "" : slot.CallsignID.text()));
-  addField(json, "tactical", jsonText(slot.Teamname.text()));
-  addField(json, "lastHeard", jsonText(free ? "" : slot.CallIDLastHeard.caption()));
+  addField(json, "callsign", jsonText(held.callsign));
+  addField(json, "tactical", jsonText(held.tactical));
+  addField(json, "lastHeard", jsonText(free ? "" : held.heardShown));
   addField(json, "minutesSince", minutes ? std::to_string(*minutes) : "null");
-  addField(json, "state", jsonText(free ? "" : movementWord(slot.movement())));
-  addField(json, "stateColour", jsonText(hexColour(movementColour(free ? Movement::Quiet : slot.movement()))));
-  addField(json, "emergency", !free && showsEmergency(slot) ? "true" : "false");
-  addField(json, "tracked", slot.callsigntrack.value() == 1 ? "true" : "false");
+  addField(json, "state", jsonText(free ? "" : movementWord(held.movement)));
+  addField(json, "stateColour", jsonText(hexColour(movementColour(free ? Movement::Quiet : held.movement))));
+  addField(json, "emergency", !free && held.emergency ? "true" : "false");
+  addField(json, "tracked", held.tracked ? "true" : "false");
   addField(json, "track", unit ? trackJson(unit->track) : "[]");
   addField(json, "last", unit && unit->last ? pointJson(*unit->last) : "null");
   return json + "}";
@@ -85,20 +83,6 @@ void appendJsonChar(std::string& json, unsigned char c) {
 
 }  // namespace
 
-const char* movementWord(Movement movement) {
-  switch (movement) {
-    case Movement::Quiet: return "";
-    case Movement::MinorMovement: return "minor movement";
-    case Movement::New: return "new";
-    case Movement::Moved: return "moving";
-    case Movement::NotMoving: return "still";
-    case Movement::Overdue: return "overdue";
-  }
-  return "";
-}
-
-bool showsEmergency(const StationSlot& slot) { return icontains(slot.CallIDLastHeard.caption(), kEmergencyMark); }
-
 std::string jsonText(std::string_view text) {
   std::string json = "\"";
   for (const char c : text) appendJsonChar(json, static_cast<unsigned char>(c));
@@ -113,7 +97,7 @@ std::string boardSnapshot(Context& ctx) {
   for (int n = 1; n <= kSlotCount; ++n) {
     if (n > 1) json += ',';
     const auto found = bySlot.find(n);
-    json += slotJson(ctx, n, found == bySlot.end() ? nullptr : found->second);
+    json += slotJson(ctx, n, unitsOf(ctx)[n], found == bySlot.end() ? nullptr : found->second);
   }
   return json + "]}";
 }

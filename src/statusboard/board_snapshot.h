@@ -1,13 +1,14 @@
-// The status board's picture of the eight slots, as JSON for the page: each slot as the window
-// shows it, in slot order, and the track and last position of each unit that has one. Texts
+// The status board's picture of the eight units, as JSON for the page: each slot's unit in slot
+// order, and the track and last position of each unit that has one. Texts
 // are the window's single bytes, sent as the characters they stand for (Latin-1).
 //
 //   {"slots":[{"slot":1,"letter":"A","colour":"#0000ff","callsign":"KD7ABC-9","tactical":"Engine 4",
 //     "lastHeard":"12/15/2026 2:30:05 PM","minutesSince":3,"state":"moving","stateColour":"#80ff80",
 //     "emergency":false,"tracked":true,"track":[[45.512300,-122.676500],...],
 //     "last":[45.512300,-122.676500]}, ...]}
-//   state: "moving", "new", "still" (heard at the position it had), "minor movement",
-//          "overdue", "" (not heard since the last minute's tick)
+//   state: "moving", "new", "not moving" (heard at the position it had), "minor movement",
+//          "overdue", "quiet" (not heard since the last minute's tick), "" for a free slot
+//   lastHeard: the time last heard, also while the unit's emergency shows ("emergency":true)
 #pragma once
 
 #include <cstddef>
@@ -22,10 +23,6 @@ struct Context;
 // The most points of a unit's track the page is sent: the newest.
 inline constexpr std::size_t kBoardTrackPoints = 500;
 
-// The word the page shows for a unit's movement.
-const char* movementWord(Movement movement);
-// Whether the last-heard box carries the emergency mark.
-bool showsEmergency(const StationSlot& slot);
 std::string boardSnapshot(Context& ctx);
 // A text as a JSON string, quotes included; bytes above 127 as the Latin-1 characters.
 std::string jsonText(std::string_view text);

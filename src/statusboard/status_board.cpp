@@ -12,7 +12,7 @@
 #include "statusboard/board_address.h"
 #include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
-#include "unitplot/unit_plot.h"
+#include "tracking/units.h"
 #include "window/click_handler.h"
 #include "window/context.h"
 #include "window/journal.h"
@@ -30,10 +30,10 @@ void tellBoard(Context& ctx, const std::string& text) {
 
 constexpr const char* kStopWord = "OFF";
 
-// What the board has shown, to know when to push again.
+// What the board has shown, to know when to push again: the units' revision and the minute (the
+// minutes since each unit was heard).
 struct ShownKey {
-  std::uint64_t fieldChanges = 0;
-  std::uint64_t trackRevision = 0;
+  std::uint64_t unitsRevision = 0;
   std::int64_t minute = 0;
   bool operator==(const ShownKey&) const = default;
 };
@@ -41,36 +41,18 @@ struct ShownKey {
 struct BoardSession {
   std::optional<std::string> commandLine;  // [ADDRESS:]PORT from the command line, not yet taken
   std::string served;                      // the setting being served, "" when none
-  std::uint64_t fieldChanges = 0;
   std::optional<ShownKey> shown;
-  int observer = 0;
 };
 
 BoardSession& session(Context& ctx) { return ctx.memos.of<BoardSession>(); }
 
 ShownKey currentKey(Context& ctx) {
-  return {session(ctx).fieldChanges, ctx.memos.of<UnitPlotTracks>().revision(),
-          minutesSinceEpoch(ctx.platform.clock().now().utcSeconds)};
+  return {unitsOf(ctx).revision(), minutesSinceEpoch(ctx.platform.clock().now().utcSeconds)};
 }
 
 void publishNow(Context& ctx) {
   session(ctx).shown = currentKey(ctx);
   ctx.platform.board().publish(boardSnapshot(ctx));
-}
-
-// Counts the changes of every slot field the page shows.
-void followSlotFields(Context& ctx) {
-  BoardSession& board = session(ctx);
-  if (board.observer != 0) return;
-  Interest interest{{Attr::Text, Attr::BackColor, Attr::Value}, {}};
-  for (int n = 1; n <= kSlotCount; ++n) {
-    StationSlot& slot = ctx.state.slots[n];
-    for (const Field* field : {&slot.CallsignID, &slot.Teamname, &slot.CallIDLastHeard, &slot.callsigntrack,
-                               &slot.callsignlocation}) {
-      interest.fields.push_back(field);
-    }
-  }
-  board.observer = ctx.state.observe([&board](const Field&, Attr) { ++board.fieldChanges; }, interest);
 }
 
 void showUrl(Context& ctx, const BoardSetting& setting) {
@@ -90,7 +72,6 @@ bool serveSetting(Context& ctx) {
     return false;
   }
   session(ctx).served = s.statusboard;
-  followSlotFields(ctx);
   s.StatusBoardTimer.setEnabled(true);
   publishNow(ctx);
   showUrl(ctx, *setting);

@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -65,6 +66,7 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
 
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
   slot.raiseEmergency();
+  unitsOf(ctx).setEmergency(slot.number, true);
   ctx.memos.of<BlinkPhase>().lit = true;
   ctx.state.EmergencyBlinkTimer.setEnabled(true);
   ctx.platform.sound().beep();
@@ -104,6 +106,7 @@ void noteEmergency(Context& ctx, const Report& report) {
 
 void clearEmergency(Context& ctx, int n) {
   ctx.state.slots[n].clearEmergency();
+  unitsOf(ctx).setEmergency(n, false);
   if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -30,10 +31,9 @@ bool keepsMovementAtTick(Movement movement) {
   return movement == Movement::New || movement == Movement::Moved || movement == Movement::NotMoving;
 }
 
-void ageLastHeardColours(MainWindowState& state) {
+void ageLastHeardColours(Context& ctx) {
   for (int n = 1; n <= kSlotCount; ++n) {
-    StationSlot& slot = state.slots[n];
-    if (!keepsMovementAtTick(slot.movement())) slot.setMovement(Movement::Quiet);
+    if (!keepsMovementAtTick(ctx.state.slots[n].movement())) setSlotMovement(ctx, n, Movement::Quiet);
   }
 }
 
@@ -53,7 +53,7 @@ void markOverdueSlots(Context& ctx, std::int64_t now, const SlotMarks& wasOverdu
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = state.slots[n];
     if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
-      slot.setMovement(Movement::Overdue);
+      setSlotMovement(ctx, n, Movement::Overdue);
       if (!wasOverdue[n] && slot.lastheard != 0 && !slot.isFree()) notifyOverdue(ctx, slot, now - slot.lastheard);
     }
   }
@@ -63,34 +63,45 @@ void markOverdueSlots(Context& ctx, std::int64_t now, const SlotMarks& wasOverdu
 
 std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock().now().utcSeconds); }
 
+void setSlotMovement(Context& ctx, int n, Movement movement) {
+  ctx.state.slots[n].setMovement(movement);
+  Units& units = unitsOf(ctx);
+  units.setMovement(n, movement);
+  units.setOverdue(n, movement == Movement::Overdue);
+}
+
 void Timer2_Timer(Context& ctx) {
+  const Units::Batch batch(unitsOf(ctx));
   const SlotMarks wasOverdue = overdueNow(ctx.state);
-  ageLastHeardColours(ctx.state);
+  ageLastHeardColours(ctx);
   markOverdueSlots(ctx, minuteStamp(ctx), wasOverdue);
 }
 
 void assigntime(Context& ctx, const Report& report) {
   MainWindowState& state = ctx.state;
   ctx.errors.step(kAssigntimeMarker, [&] { Timer2_Timer(ctx); });
-  int n = 0;
-  ctx.errors.step(kAssigntimeMarker, [&] { n = state.slots.find(report.station); });
+  const int n = report.heldSlot;
   if (n == 0) return;
   StationSlot& slot = state.slots[n];
+  std::string shown;
   ctx.errors.step(kAssigntimeMarker, [&] {
-    slot.showLastHeard(generalDateTime(ctx.platform.clock().now().local));
+    shown = generalDateTime(ctx.platform.clock().now().local);
+    slot.showLastHeard(shown);
   });
-  ctx.errors.step(kAssigntimeMarker, [&] { slot.setMovement(Movement::MinorMovement); });
-  ctx.errors.step(kAssigntimeMarker, [&] { slot.lastheard = minuteStamp(ctx); });
+  ctx.errors.step(kAssigntimeMarker, [&] { setSlotMovement(ctx, n, Movement::MinorMovement); });
+  ctx.errors.step(kAssigntimeMarker, [&] {
+    slot.lastheard = minuteStamp(ctx);
+    unitsOf(ctx).setHeard(n, slot.lastheard, std::move(shown), ctx.platform.clock().now().utcSeconds);
+  });
   noteKindOfUnit(ctx, slot, report);
 }
 
 // A name the operator typed is known as an object's once its reports come; whoever names the
-// slot's unit outside (the APRS-IS filter) hears of it as of a change of the slot's callsign.
+// unit outside (the APRS-IS filter) hears of it as of a change of its callsign.
 void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report) {
   const bool object = namesObjectOrItem(report);
-  if (slot.heldObject == object) return;
   slot.heldObject = object;
-  ctx.state.notify(slot.CallsignID, Attr::Text);
+  unitsOf(ctx).setObject(slot.number, object);
 }
 
 bool namesObjectOrItem(const Report& report) { return report.kind == "object" || report.kind == "item"; }
@@ -99,13 +110,25 @@ void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
 }
 
+const char* movementWord(Movement movement) {
+  switch (movement) {
+    case Movement::Quiet: return "quiet";
+    case Movement::MinorMovement: return "minor movement";
+    case Movement::New: return "new";
+    case Movement::Moved: return "moving";
+    case Movement::NotMoving: return "not moving";
+    case Movement::Overdue: return "overdue";
+  }
+  return "";
+}
+
 bool shownOverdue(const StationSlot& slot) { return slot.movement() == Movement::Overdue; }
 
 bool shownNotMoving(const StationSlot& slot) { return slot.movement() == Movement::NotMoving; }
 
-std::optional<std::int64_t> minutesSilent(Context& ctx, const StationSlot& slot) {
-  if (slot.lastheard == 0) return std::nullopt;
-  return minuteStamp(ctx) - slot.lastheard;
+std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit) {
+  if (unit.heardMinute == 0) return std::nullopt;
+  return minuteStamp(ctx) - unit.heardMinute;
 }
 
 }  // namespace pinplot

@@ -10,15 +10,16 @@
 // "(latitude/longitude)" means no position since the callsign was set; "0" is the reset marker
 // written in its place just before comparing, so a unit's first position always counts as new.
 #include <cmath>
-#include <vector>
 
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
 #include "decode/report.h"
+#include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -55,10 +56,6 @@ void markUnplaced(MainWindowState& state, int n) {
   }
 }
 
-struct UnitPlacedListeners {
-  std::vector<UnitPlacedListener> listeners;
-};
-
 void storeLocation(MainWindowState& state, int n, const std::string& location) {
   state.slots[n].callsignlocation.setText(location);
   if (n == 1) state.form2slots[1].callsignlocation.setText(location);
@@ -69,11 +66,18 @@ bool onEarth(const Report& report) {
          std::fabs(*report.longitudeDegrees) <= 180;
 }
 
-void tellUnitPlaced(Context& ctx, const Report& report, int n) {
-  if (!onEarth(report)) return;
-  for (const UnitPlacedListener& listener : ctx.memos.of<UnitPlacedListeners>().listeners) {
-    listener(n, *report.latitudeDegrees, *report.longitudeDegrees);
-  }
+std::optional<GeoPoint> placeOf(const Report& report) {
+  if (!onEarth(report)) return std::nullopt;
+  return GeoPoint{*report.latitudeDegrees, *report.longitudeDegrees};
+}
+
+// The unit's stored position and, when it changed to a place on the earth, a point of its track
+// at the report's time.
+void placeUnit(Context& ctx, const Report& report, int n, const std::string& location, bool changed) {
+  Units& units = unitsOf(ctx);
+  const std::optional<GeoPoint> place = placeOf(report);
+  units.setPosition(n, place, location);
+  if (changed && place) units.addTrackPoint(n, TrackPoint{*place, ctx.platform.clock().now().utcSeconds});
 }
 
 // Compares the new position with the slot's stored one and colours the slot's label.
@@ -85,26 +89,25 @@ void updateSlotPosition(Context& ctx, const Report& report, int n, const std::st
   step([&] { markUnplaced(state, n); });
   step([&] { old = slot.callsignlocation.text(); });
   step([&] {
-    if (iequals(location, old)) slot.setMovement(Movement::NotMoving);
+    if (iequals(location, old)) setSlotMovement(ctx, n, Movement::NotMoving);
   });
   step([&] { checkmovement(old, report.latitudeDegrees, report.longitudeDegrees, moving); });
   step([&] {
-    if (moving == "YES") slot.setMovement(iequals(old, "0") ? Movement::New : Movement::Moved);
+    if (moving == "YES") setSlotMovement(ctx, n, iequals(old, "0") ? Movement::New : Movement::Moved);
   });
   step([&] {
     const bool changed = slot.callsignlocation.text() != location;
     storeLocation(state, n, location);
-    if (changed) tellUnitPlaced(ctx, report, n);
+    placeUnit(ctx, report, n, location, changed);
   });
   // Pointing at the slot's letter shows the raw line of the unit's last report.
-  step([&] { slot.LabelCallidLetter.setToolTip(state.incomingdata.text()); });
+  step([&] {
+    slot.LabelCallidLetter.setToolTip(state.incomingdata.text());
+    unitsOf(ctx).setLastLine(n, state.incomingdata.text());
+  });
 }
 
 }  // namespace
-
-void onUnitPlaced(Context& ctx, UnitPlacedListener listener) {
-  ctx.memos.of<UnitPlacedListeners>().listeners.push_back(std::move(listener));
-}
 
 std::string locationText(std::string_view latitude, std::string_view longitude) {
   std::string text;
@@ -131,8 +134,7 @@ void assigncoords(Context& ctx, const Report& report) {
     state.PGMmessage.setText("AssigningCoordinates");
     ctx.platform.pump().yield();
   });
-  int n = 0;
-  step([&] { n = state.slots.find(report.station); });
+  const int n = report.heldSlot;
   // The location text is the slot's alone: formed for a station that holds one.
   if (n != 0) updateSlotPosition(ctx, report, n, locationText(report.latitude, report.longitude), old, moving);
   step([&] {

@@ -7,6 +7,7 @@
 #include "platform/sound.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -50,10 +51,13 @@ void autoassign(Context& ctx, const Report& report) {
       // written to pinplot.cfg unless the capture of all stations runs.
       state.slots[n].CallsignID.setText(state.trackname.text());
       state.slots[n].heldObject = namesObjectOrItem(report);
+      unitsOf(ctx).setObject(n, state.slots[n].heldObject);
       return;
     }
   });
 }
+
+int findHeldSlot(Context& ctx, const Report& report) { return ctx.state.slots.find(report.station); }
 
 void assigncolor(Context& ctx, Report& report) {
   MainWindowState& state = ctx.state;

@@ -3,6 +3,7 @@
 // change made by the logic (automatic assignment, capture-all rotation, settings loading).
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -13,12 +14,21 @@ namespace {
 // stay until the next report or tick.
 void CallsignID_Change(Context& ctx, int n) {
   MainWindowState& state = ctx.state;
-  state.slots[n].heldObject = false;
+  StationSlot& slot = state.slots[n];
+  Units& units = unitsOf(ctx);
+  const Units::Batch batch(units);
+  units.setCallsign(n, slot.isFree() ? std::string() : slot.CallsignID.text());
+  slot.heldObject = false;
+  units.setObject(n, false);
   // Another unit in the slot: the emergency was the one before's.
-  state.slots[n].clearEmergency();
-  state.slots[n].CallIDLastHeard.setCaption("0");
-  state.slots[n].callsignlocation.setText(kNoLocation);
+  slot.clearEmergency();
+  units.setEmergency(n, false);
+  slot.CallIDLastHeard.setCaption("0");
+  units.setHeard(n, units[n].heardMinute, "0", units[n].heardUtc);
+  slot.callsignlocation.setText(kNoLocation);
   if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
+  units.setPosition(n, std::nullopt, "");
+  units.clearTrack(n);
 }
 
 void clearTacticalName(Context& ctx, int n) { ctx.state.slots[n].Teamname.setText(""); }
@@ -62,6 +72,7 @@ void installTrackingHandlers(Context& ctx) {
   installCaptureAllHandlers(ctx);
   installOverdueMonitor(ctx);
   installEmergencyHandlers(ctx);
+  installUnitFields(ctx);
 }
 
 }  // namespace pinplot

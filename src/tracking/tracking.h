@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,19 +11,18 @@ namespace pinplot {
 struct Context;
 struct Report;
 struct StationSlot;
+struct Unit;
+enum class Movement;
 
 // The tracking steps of one report, in the order the pipeline runs them.
 void autoassign(Context& ctx, const Report& report);
+// The slot holding the report's station once autoassign ran (the report's heldSlot), 0 for none.
+int findHeldSlot(Context& ctx, const Report& report);
 // Sets the report's slot: the first tracked slot holding the track name, 0 for none.
 void assigncolor(Context& ctx, Report& report);
 void assigntime(Context& ctx, const Report& report);
 void assigncoords(Context& ctx, const Report& report);
 void captureallcallsigns(Context& ctx);
-
-// Told of each new position a report stores in a slot (the slot's location text changed): the
-// slot and the report's signed position, when it is a number on the earth.
-using UnitPlacedListener = std::function<void(int slot, double latitude, double longitude)>;
-void onUnitPlaced(Context& ctx, UnitPlacedListener listener);
 
 // A Mic-E report's Emergency (emergency.cpp): the status line and the journal's listeners hear
 // of it; a unit held in a slot is marked there until the operator clicks its last-heard box, and
@@ -35,11 +33,16 @@ void clearEmergency(Context& ctx, int n);
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
 // Timer2's overdue check ...). Called once at start-up.
 void installTrackingHandlers(Context& ctx);
+// The units start as the slot table shows them; the operator's edits of a callsign, a tactical
+// name or a tracking box change the unit.
+void installUnitFields(Context& ctx);
 
 // How the slot table shows a unit: overdue (yellow), last heard at its previous position (red).
 bool shownOverdue(const StationSlot& slot);
 bool shownNotMoving(const StationSlot& slot);
-// Whole minutes since the slot's unit was last heard; none when it was never heard.
-std::optional<std::int64_t> minutesSilent(Context& ctx, const StationSlot& slot);
+// Whole minutes since the unit was last heard; none when it was never heard.
+std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit);
+// The word the journal and the status board give a unit's movement ("moving", "not moving" ...).
+const char* movementWord(Movement movement);
 
 }  // namespace pinplot

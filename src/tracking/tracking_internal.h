@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "window/field.h"
+#include "window/station_slot.h"
 
 namespace pinplot {
 
@@ -29,6 +30,9 @@ std::string locationText(std::string_view latitude, std::string_view longitude);
 // Never fails: a position that cannot be compared counts as not moving.
 void checkmovement(const std::string& locationVAR, std::optional<double> latitude, std::optional<double> longitude,
                    std::string& moving);
+
+// The unit's movement, in its unit and in its slot's last-heard colour; overdue follows from it.
+void setSlotMovement(Context& ctx, int n, Movement movement);
 
 // Real elapsed minutes since a fixed epoch in UTC; slots never heard keep the stamp 0.
 std::int64_t minuteStamp(Context& ctx);

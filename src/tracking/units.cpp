@@ -149,6 +149,13 @@ void Units::addTrackPoint(int slot, TrackPoint point) {
   mark(slot, Aspect::Position);
 }
 
+void Units::clearTrack(int slot) {
+  std::deque<TrackPoint>& track = at(slot).track;
+  if (track.empty()) return;
+  track.clear();
+  mark(slot, Aspect::Position);
+}
+
 void Units::restore(int slot, Unit unit) {
   if (unit.track.size() > kTrackLimit) {
     unit.track.erase(unit.track.begin(),

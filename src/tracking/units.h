@@ -126,6 +126,8 @@ class Units {
   void setMessageMarks(int slot, int unread, int pending);
   // Adds a point to the track (published as a Position change), dropping the oldest past the limit.
   void addTrackPoint(int slot, TrackPoint point);
+  // Forgets the track (another unit took the slot); published as a Position change.
+  void clearTrack(int slot);
   // Puts back a whole unit as it was saved (restore at start); published with every aspect.
   void restore(int slot, Unit unit);
   // Forgets a unit's state but its callsign, tactical name and tracking (Fresh Start).

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "unitplot/web_mercator.h"
 #include "window/context.h"
 
@@ -108,18 +109,6 @@ std::string degreesLabel(double value, double step, char positive, char negative
   const bool zero = magnitude < step / 2;
   if (!zero) text += value > 0 ? positive : negative;
   return text;
-}
-
-// The slot's stored location text ("45.5123, -122.6765"), when it holds one.
-std::optional<GeoPoint> storedLocation(const StationSlot& slot) {
-  const std::string& text = slot.callsignlocation.text();
-  const std::size_t comma = text.find(',');
-  if (comma == std::string::npos) return std::nullopt;
-  try {
-    return GeoPoint{readStrict(text.substr(0, comma)), readStrict(text.substr(comma + 1))};
-  } catch (const PinplotError&) {
-    return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -252,43 +241,26 @@ Grid gridFor(const PlotProjection& projection, double spacingPixels) {
 std::string latitudeLabel(double latitude, double step) { return degreesLabel(latitude, step, 'N', 'S'); }
 std::string longitudeLabel(double longitude, double step) { return degreesLabel(longitude, step, 'E', 'W'); }
 
-void UnitPlotTracks::add(int slot, GeoPoint point) {
-  std::deque<GeoPoint>& track = tracks_.at(static_cast<std::size_t>(slot));
-  track.push_back(point);
-  if (track.size() > kMostPoints) {
-    std::deque<GeoPoint> thinned;
-    // Every other point from the newest backwards, so the newest stays.
-    for (std::size_t i = track.size(); i > 0; i -= std::min<std::size_t>(i, 2)) thinned.push_front(track[i - 1]);
-    track.swap(thinned);
-  }
-  ++revision_;
-}
-
-void UnitPlotTracks::clear(int slot) {
-  tracks_.at(static_cast<std::size_t>(slot)).clear();
-  ++revision_;
-}
-
 std::vector<PlottedUnit> plottedUnits(Context& ctx) {
-  const MainWindowState& s = ctx.state;
-  const UnitPlotTracks& tracks = ctx.memos.of<UnitPlotTracks>();
+  const Units& all = unitsOf(ctx);
   std::vector<PlottedUnit> units;
   for (int n = 1; n <= kSlotCount; ++n) {
-    const StationSlot& slot = s.slots[n];
-    if (slot.isFree()) continue;
+    const Unit& held = all[n];
+    if (held.isFree()) continue;
     PlottedUnit unit;
     unit.slot = n;
-    unit.letter = slot.letter;
-    unit.callsign = slot.CallsignID.text();
-    unit.tactical = slot.Teamname.text();
+    unit.letter = slotLetter(n);
+    unit.callsign = held.callsign;
+    unit.tactical = held.tactical;
     unit.colour = slotColour(n);
-    unit.track.assign(tracks.track(n).begin(), tracks.track(n).end());
-    unit.last = unit.track.empty() ? storedLocation(slot) : std::optional<GeoPoint>(unit.track.back());
+    unit.track.reserve(held.track.size());
+    for (const TrackPoint& point : held.track) unit.track.push_back(point.at);
+    unit.last = unit.track.empty() ? held.position : std::optional<GeoPoint>(unit.track.back());
     if (!unit.last) continue;
-    unit.overdue = shownOverdue(slot);
-    unit.notMoving = shownNotMoving(slot);
-    unit.emergency = slot.emergency();
-    unit.minutesSilent = minutesSilent(ctx, slot);
+    unit.overdue = held.movement == Movement::Overdue;
+    unit.notMoving = held.movement == Movement::NotMoving;
+    unit.emergency = held.emergency;
+    unit.minutesSilent = minutesSilent(ctx, held);
     units.push_back(std::move(unit));
   }
   return units;
@@ -301,16 +273,6 @@ std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units) {
     if (unit.last) points.push_back(*unit.last);
   }
   return points;
-}
-
-void installUnitPlotRecorder(Context& ctx) {
-  MainWindowState& s = ctx.state;
-  onUnitPlaced(ctx, [&ctx](int n, double latitude, double longitude) {
-    ctx.memos.of<UnitPlotTracks>().add(n, {latitude, longitude});
-  });
-  for (int n = 1; n <= kSlotCount; ++n) {
-    s.slots[n].CallsignID.alsoOn(Event::Change, [&ctx, n] { ctx.memos.of<UnitPlotTracks>().clear(n); });
-  }
 }
 
 }  // namespace pinplot

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,29 +123,9 @@ struct PlottedUnit {
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
 };
 
-// The units with a position, from the state and the tracks kept in memory.
+// The units with a position, with their tracks.
 std::vector<PlottedUnit> plottedUnits(Context& ctx);
 std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units);
 
-// The positions each slot reported, kept in memory for the plot. A track longer than the limit
-// is thinned (every other point dropped, the newest kept), so memory stays bounded in a long
-// operation while the track keeps its shape.
-class UnitPlotTracks {
- public:
-  static constexpr std::size_t kMostPoints = 4096;
-  void add(int slot, GeoPoint point);
-  void clear(int slot);
-  const std::deque<GeoPoint>& track(int slot) const { return tracks_.at(static_cast<std::size_t>(slot)); }
-  // Counts every change, so a window knows when to draw again.
-  std::uint64_t revision() const { return revision_; }
-
- private:
-  std::vector<std::deque<GeoPoint>> tracks_ = std::vector<std::deque<GeoPoint>>(9);
-  std::uint64_t revision_ = 0;
-};
-
-// Keeps the tracks: each position stored in a slot adds a point, a slot given another station
-// starts anew. Installed once at start-up.
-void installUnitPlotRecorder(Context& ctx);
 
 }  // namespace pinplot

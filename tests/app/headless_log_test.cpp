@@ -14,6 +14,8 @@
 #include "intake/sent_text.h"
 #include "intake/telnet_client.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "window/journal.h"
 
 namespace pinplot {
@@ -71,6 +73,7 @@ constexpr const char* kUndecodable = "KF7ABC-9>APRS:!45x1.79N/12240.07W>spoilt\r
 // slot's station and none for others, undecodable lines as a count once a minute, an error of a
 // file at once, the slot turning overdue and back, and the totals at the end.
 TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
+  installTrackingHandlers(ctx);
   world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5});
   state.autoassigncheckbox.setValue(0);
   state.slots[1].CallsignID.setText("KF7ABC-9");
@@ -87,7 +90,7 @@ TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
   world.clock.advanceSeconds(61);
   handOverLine(ctx, kUndecodable, LineSource::Import);  // a minute on: the count so far
   handOverLine(ctx, kUndecodable, LineSource::Import);  // within the next minute: held
-  state.slots[1].setMovement(Movement::Overdue);
+  unitsOf(ctx).setOverdue(1, true);
   handOverLine(ctx, kUnitAt1, LineSource::Import);
   log.ended(0);
   const std::string root = world.root.string();

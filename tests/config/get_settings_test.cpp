@@ -7,6 +7,7 @@
 #include "config/settings_fixture.h"
 #include "intake/telnet_client.h"
 #include "platform/secret_protector.h"
+#include "tracking/units.h"
 #include "support/fakes.h"
 
 namespace pinplot {
@@ -391,8 +392,8 @@ TEST_F(SettingsTest, AnUnreadablePasswordIsNeverSentAndTheOperatorIsToldOnce) {
   load(file);
   load(file);  // read again in the same run (the start-up after the connect command)
   EXPECT_EQ(telnetLoginPassword(state), "-1");
-  EXPECT_NE(telnetLoginLine(state).find(" pass -1 vers "), std::string::npos) << telnetLoginLine(state);
-  EXPECT_EQ(telnetLoginLine(state).find("sealed"), std::string::npos);
+  EXPECT_NE(telnetLoginLine(state, unitsOf(ctx)).find(" pass -1 vers "), std::string::npos) << telnetLoginLine(state, unitsOf(ctx));
+  EXPECT_EQ(telnetLoginLine(state, unitsOf(ctx)).find("sealed"), std::string::npos);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].prompt, "the saved password cannot be read on this account: enter it again");
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "window/main_window_state.h"
+#include "common/text.h"
+
+#include "tracking/units.h"
 
 namespace pinplot {
 namespace {
@@ -16,11 +18,16 @@ struct Held {
   bool object = false;
 };
 
-void hold(MainWindowState& s, const std::vector<Held>& units) {
-  for (const Held& unit : units) {
-    s.slots[unit.slot].CallsignID.setText(unit.name);
-    s.slots[unit.slot].heldObject = unit.object;
+// Units as the slot table names them: a placeholder ("CALL ID-1", typed in any case) or "" is a
+// free slot.
+Units held(const std::vector<Held>& held) {
+  Units units;
+  for (const Held& unit : held) {
+    const bool placeholder = iequals(unit.name, "CALL ID-" + std::to_string(unit.slot));
+    units.setCallsign(unit.slot, placeholder ? "" : unit.name);
+    units.setObject(unit.slot, unit.object);
   }
+  return units;
 }
 
 TEST(FollowedUnitsFilter, NamesTheSlotsStationsThenTheirObjectsInSlotOrder) {
@@ -41,9 +48,7 @@ TEST(FollowedUnitsFilter, NamesTheSlotsStationsThenTheirObjectsInSlotOrder) {
       {"a / in a station would read as two", {{1, "A/B"}, {2, "N0CALL"}}, "b/N0CALL"},
   };
   for (const auto& c : cases) {
-    MainWindowState s;
-    hold(s, c.held);
-    EXPECT_EQ(followedUnitsFilter(s), c.filter) << c.fault;
+    EXPECT_EQ(followedUnitsFilter(held(c.held)), c.filter) << c.fault;
   }
 }
 
@@ -72,12 +77,9 @@ TEST(FollowedUnitsFilter, LoginCommandAndWholeFilterKeepTheOperatorsFilterInFron
       {"empty command, nothing held", "", true, {}, "", ""},
   };
   for (const auto& c : cases) {
-    MainWindowState s;
-    s.telnetservercommand = c.command;
-    s.telnetfollowunits.setChecked(c.follow);
-    hold(s, c.held);
-    EXPECT_EQ(loginServerCommand(s), c.login) << c.fault;
-    EXPECT_EQ(wholeFilter(s), c.whole) << c.fault;
+    const Units units = held(c.held);
+    EXPECT_EQ(loginServerCommand(units, c.command, c.follow), c.login) << c.fault;
+    EXPECT_EQ(wholeFilter(units, c.command, c.follow), c.whole) << c.fault;
   }
 }
 

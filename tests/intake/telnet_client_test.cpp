@@ -10,6 +10,8 @@
 #include "intake/line_intake.h"
 #include "intake/sent_text.h"
 #include "platform/telnet_socket.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 #include "support/test_world.h"
 
 namespace pinplot {
@@ -25,6 +27,7 @@ struct TelnetRig {
   TelnetRig() {
     installIntakeHandlers(ctx);
     installTelnetHandlers(ctx);
+    installTrackingHandlers(ctx);
     installSettingsSaver(ctx);
     // As the program's start-up does, counting the runs the connect command asks for.
     state.TelnetActivate.on(Event::Click, [this] {
@@ -89,7 +92,7 @@ TEST(TelnetLogin, LoginLineIsOnePieceEndedByLf) {
     s.telnetlogin = c.name;
     s.telnetpassword = c.password;
     s.telnetservercommand = c.command;
-    EXPECT_EQ(telnetLoginLine(s), c.line) << c.name << "/" << c.password;
+    EXPECT_EQ(telnetLoginLine(s, Units{}), c.line) << c.name << "/" << c.password;
   }
 }
 
@@ -405,7 +408,7 @@ TEST_F(TelnetTest, ASlotsNewStationIsSentAsTheWholeFilterOnTheOpenConnection) {
 
   state.slots[1].CallsignID.setText("KF7XYZ-7");
   state.slots[3].CallsignID.setText("TEAM/1");
-  state.slots[3].heldObject = true;
+  unitsOf(ctx).setObject(3, true);
   EXPECT_EQ(afterLogin(), "") << "nothing before the report is done";
   world.pump.runPending();
   EXPECT_EQ(afterLogin(), "#filter r/45/-122/50 b/KF7XYZ-7/KF7ABC-9 o/TEAM|1\r\n");

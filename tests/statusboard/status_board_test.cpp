@@ -14,7 +14,8 @@
 #include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
 #include "support/test_world.h"
-#include "unitplot/unit_plot.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 namespace {
@@ -135,26 +136,26 @@ TEST(BoardRoutes, TokensCompareWhole) {
 
 class BoardSnapshotTest : public WorldTest {
  protected:
-  // Slot 1 heard three minutes ago, moving, with a track; slot 3 with the emergency mark and a
-  // tactical name that needs escaping; the others free.
+  BoardSnapshotTest() { installTrackingHandlers(ctx); }
+  // Slot 1 heard three minutes ago, moving, with a track; slot 3 in an emergency, with a tactical
+  // name that needs escaping and a position but no track yet; the others free.
   void fillSlots() {
-    StationSlot& one = state.slots[1];
-    one.CallsignID.setText("KD7ABC-9");
-    one.Teamname.setText("Engine 4");
-    one.CallIDLastHeard.setCaption("12/15/2026 2:27:05 PM");
-    one.lastheard = minutesSinceEpoch(world.clock.now().utcSeconds) - 3;
-    one.setMovement(Movement::Moved);
-    one.callsigntrack.setValue(1);
-    auto& tracks = ctx.memos.of<UnitPlotTracks>();
-    tracks.add(1, {45.5, -122.6});
-    tracks.add(1, {45.5123, -122.6765});
-    StationSlot& three = state.slots[3];
-    three.CallsignID.setText("W7GPS");
-    three.Teamname.setText("Say \"hi\" \\ caf\xE9");
-    three.CallIDLastHeard.setCaption("EMERGENCY");
-    three.lastheard = minutesSinceEpoch(world.clock.now().utcSeconds);
-    three.setMovement(Movement::NotMoving);
-    three.callsignlocation.setText("45.6, -122.7");
+    Units& units = unitsOf(ctx);
+    const std::int64_t minute = minutesSinceEpoch(world.clock.now().utcSeconds);
+    state.slots[1].CallsignID.setText("KD7ABC-9");
+    state.slots[1].Teamname.setText("Engine 4");
+    state.slots[1].callsigntrack.setValue(1);
+    units.setHeard(1, minute - 3, "12/15/2026 2:27:05 PM", 0);
+    units.setMovement(1, Movement::Moved);
+    units.addTrackPoint(1, {{45.5, -122.6}, 0});
+    units.addTrackPoint(1, {{45.5123, -122.6765}, 0});
+    state.slots[3].CallsignID.setText("W7GPS");
+    state.slots[3].Teamname.setText("Say \"hi\" \\ caf\xE9");
+    state.slots[3].callsigntrack.setValue(0);
+    units.setHeard(3, minute, "12/15/2026 2:30:05 PM", 0);
+    units.setMovement(3, Movement::NotMoving);
+    units.setEmergency(3, true);
+    units.setPosition(3, GeoPoint{45.6, -122.7}, "45.6, -122.7");
   }
 };
 
@@ -170,7 +171,7 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
       << json;
   // The unit with no track yet is placed at its stored location.
   EXPECT_NE(json.find("\"callsign\":\"W7GPS\",\"tactical\":\"Say \\\"hi\\\" \\\\ caf\\u00e9\",\"lastHeard\":"
-                      "\"EMERGENCY\",\"minutesSince\":0,\"state\":\"still\",\"stateColour\":\"#ff0000\","
+                      "\"12/15/2026 2:30:05 PM\",\"minutesSince\":0,\"state\":\"not moving\",\"stateColour\":\"#ff0000\","
                       "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000]}"),
             std::string::npos)
       << json;
@@ -187,9 +188,8 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
 
 TEST_F(BoardSnapshotTest, ALongTrackIsSentByItsNewestPoints) {
   state.slots[1].CallsignID.setText("KD7ABC-9");
-  auto& tracks = ctx.memos.of<UnitPlotTracks>();
   const int points = static_cast<int>(kBoardTrackPoints) + 100;
-  for (int i = 0; i < points; ++i) tracks.add(1, {45.0 + i / 1000.0, -122.0});
+  for (int i = 0; i < points; ++i) unitsOf(ctx).addTrackPoint(1, {{45.0 + i / 1000.0, -122.0}, i});
   const std::string json = boardSnapshot(ctx);
   EXPECT_EQ(json.find("[45.099000,"), std::string::npos) << "an old point was sent";
   EXPECT_NE(json.find("\"track\":[[45.100000,-122.000000],"), std::string::npos);
@@ -200,7 +200,7 @@ TEST(BoardSnapshot, MovementWordsAndControlBytes) {
   EXPECT_STREQ(movementWord(Movement::Overdue), "overdue");
   EXPECT_STREQ(movementWord(Movement::New), "new");
   EXPECT_STREQ(movementWord(Movement::MinorMovement), "minor movement");
-  EXPECT_STREQ(movementWord(Movement::Quiet), "");
+  EXPECT_STREQ(movementWord(Movement::Quiet), "quiet");
   EXPECT_EQ(jsonText(std::string("a\0b\r\n\x7f", 6)), "\"a\\u0000b\\r\\n\\u007f\"");
 }
 
@@ -279,7 +279,7 @@ TEST_F(StatusBoardTest, TheTimerPushesOnlyWhatChanged) {
   state.StatusBoardTimer.tick();
   ASSERT_EQ(world.board.published.size(), first + 1);
   EXPECT_NE(world.board.published.back().find("KD7ABC-9"), std::string::npos);
-  ctx.memos.of<UnitPlotTracks>().add(1, {45.52, -122.68});
+  unitsOf(ctx).addTrackPoint(1, {{45.52, -122.68}, 0});
   state.StatusBoardTimer.tick();
   EXPECT_EQ(world.board.published.size(), first + 2) << "a track grew";
   world.clock.advanceSeconds(60);

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_fixture.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 namespace {
@@ -274,24 +275,24 @@ TEST_F(CaptureAllTest, WhileOnCallsignChangesAreNotSavedAndTurningOffKeepsTheCou
 // put it there, or later for a name typed in, and those who name units outside hear of it.
 TEST_F(TrackingTest, ASlotLearnsFromItsReportsWhetherItHoldsAnObject) {
   autoassign(ctx, Report{.track = "TEAM1", .kind = "object"});
-  EXPECT_TRUE(slot(1).heldObject);
+  EXPECT_TRUE(unitsOf(ctx)[1].object);
   autoassign(ctx, Report{.track = "KF7ABC-9", .kind = "Mic-E"});
-  EXPECT_FALSE(slot(2).heldObject);
+  EXPECT_FALSE(unitsOf(ctx)[2].object);
   slot(1).CallsignID.setText("KF7XYZ-7");
-  EXPECT_FALSE(slot(1).heldObject) << "another station in the slot";
+  EXPECT_FALSE(unitsOf(ctx)[1].object) << "another station in the slot";
 
   slot(3).CallsignID.setText("SHELTER");
   int told = 0;
-  const int observer = state.observe([&](const Field&, Attr) { ++told; },
-                                     {.attrs = {Attr::Text}, .fields = {&slot(3).CallsignID}});
+  unitsOf(ctx).subscribe([&](const Units&, const UnitChange& change) {
+    if (change.slot == 3 && change.has(Aspect::Callsign)) ++told;
+  });
   Report item = decoded("SHELTER", "45.5123", "-122.6765");
   item.kind = "item";
   assigntime(ctx, item);
-  EXPECT_TRUE(slot(3).heldObject);
+  EXPECT_TRUE(unitsOf(ctx)[3].object);
   EXPECT_EQ(told, 1);
   assigntime(ctx, item);
   EXPECT_EQ(told, 1) << "told of a change only";
-  state.unobserve(observer);
 }
 
 }  // namespace

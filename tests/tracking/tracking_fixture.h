@@ -21,7 +21,7 @@ class TrackingTest : public WorldTest {
   }
 
   // A decoded report of `station` at a signed position (hemisphere letters N and E), shown as the
-  // classifier and a decoder leave it.
+  // classifier and a decoder leave it, with the slot that holds its station now.
   Report decoded(const std::string& station, const std::string& latitude, const std::string& longitude) {
     const std::string line = station + ">APRS,WIDE2-1:!" + latitude + "/" + longitude + ">";
     state.callsign.setText(station);
@@ -38,6 +38,7 @@ class TrackingTest : public WorldTest {
     report.eastwest = "E";
     report.latitudeDegrees = strictNumber(latitude);
     report.longitudeDegrees = strictNumber(longitude);
+    report.heldSlot = findHeldSlot(ctx, report);
     return report;
   }
 
@@ -45,6 +46,7 @@ class TrackingTest : public WorldTest {
   Report track(const std::string& station, const std::string& latitude, const std::string& longitude) {
     Report report = decoded(station, latitude, longitude);
     autoassign(ctx, report);
+    report.heldSlot = findHeldSlot(ctx, report);
     assigncolor(ctx, report);
     assigntime(ctx, report);
     assigncoords(ctx, report);

@@ -166,30 +166,20 @@ TEST(Grid, CrossesTheDateLineWithNamedLongitudes) {
   EXPECT_EQ(grid.latitudes, (std::vector<double>{-3, -2, -1, 0, 1, 2, 3}));
 }
 
-class UnitPlotTracksTest : public TrackingTest {
- protected:
-  UnitPlotTracksTest() { installUnitPlotRecorder(ctx); }
-  const UnitPlotTracks& tracks() { return ctx.memos.of<UnitPlotTracks>(); }
-};
+using UnitPlotTracksTest = TrackingTest;
 
 TEST_F(UnitPlotTracksTest, EachPositionOfASlotAddsAPointAndAnotherStationStartsAnew) {
   slot(2).CallsignID.setText("VK2ABC");
   track("VK2ABC", "-33.8688", "151.2093");
   track("VK2ABC", "-33.8750", "151.2150");
   track("VK2ABC", "-33.8750", "151.2150");  // same position: the stored text does not change
-  ASSERT_EQ(tracks().track(2).size(), 2u);
-  EXPECT_DOUBLE_EQ(tracks().track(2).back().latitude, -33.875);
-  EXPECT_DOUBLE_EQ(tracks().track(2).back().longitude, 151.215) << "full precision, not the cut stored text";
+  const std::vector<PlottedUnit> units = plottedUnits(ctx);
+  ASSERT_EQ(units.size(), 1u);
+  ASSERT_EQ(units[0].track.size(), 2u);
+  EXPECT_DOUBLE_EQ(units[0].track.back().latitude, -33.875);
+  EXPECT_DOUBLE_EQ(units[0].track.back().longitude, 151.215) << "full precision, not the cut stored text";
   slot(2).CallsignID.setText("ZL1XYZ");
-  EXPECT_TRUE(tracks().track(2).empty());
-}
-
-TEST_F(UnitPlotTracksTest, ALongTrackIsThinnedKeepingTheNewestPoint) {
-  UnitPlotTracks& kept = ctx.memos.of<UnitPlotTracks>();
-  for (int i = 0; i <= static_cast<int>(UnitPlotTracks::kMostPoints); ++i) kept.add(1, {45.0 + i * 1e-4, -122.0});
-  EXPECT_LE(kept.track(1).size(), UnitPlotTracks::kMostPoints / 2 + 1);
-  EXPECT_DOUBLE_EQ(kept.track(1).back().latitude, 45.0 + UnitPlotTracks::kMostPoints * 1e-4);
-  EXPECT_DOUBLE_EQ(kept.track(1).front().latitude, 45.0) << "the first point of an odd-length run survives";
+  EXPECT_TRUE(plottedUnits(ctx).empty()) << "another station, no position yet";
 }
 
 TEST_F(UnitPlotTracksTest, UnitsCarryTheSlotTablesOverdueAndStillMarks) {

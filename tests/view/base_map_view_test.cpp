@@ -66,7 +66,6 @@ class BaseMapView : public testing::TrackingTest {
  protected:
   BaseMapView() {
     world.platform.use(reader);
-    installUnitPlotRecorder(ctx);
     window.resize(800, 600);
     window.show();
     QCoreApplication::processEvents();

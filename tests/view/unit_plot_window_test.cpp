@@ -41,7 +41,6 @@ bool colourAround(const QImage& image, QPointF at, QColor colour, int radius) {
 class UnitPlotWindowTest : public testing::TrackingTest {
  protected:
   UnitPlotWindowTest() {
-    installUnitPlotRecorder(ctx);
     slot(1).CallsignID.setText("KD7ABC");
     slot(1).callsigntrack.setValue(1);
     slot(2).CallsignID.setText("W7XYZ");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/qt/qt_text.h"
+#include "tracking/units.h"
 #include "unitplot/base_map.h"
 #include "window/context.h"
 
@@ -171,7 +172,7 @@ void UnitPlotCanvas::refresh() {
     dropBaseMap(ctx_, *change);
     update();
   }
-  const std::uint64_t revision = ctx_.memos.of<UnitPlotTracks>().revision();
+  const std::uint64_t revision = unitsOf(ctx_).revision();
   if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
   if (following_ && revision != drawnRevision_) {
     projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
