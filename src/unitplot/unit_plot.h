@@ -121,6 +121,8 @@ struct PlottedUnit {
   bool notMoving = false;  // last heard at the same position (red in the slot table)
   bool emergency = false;  // asked for help, until the operator clicks the slot's last-heard box
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
+  // Where the unit was when it raised an emergency (a replay marks each place).
+  std::vector<GeoPoint> emergencyRaisedAt;
 };
 
 // The units with a position, with their tracks.

@@ -16,6 +16,7 @@
 #include "platform/qt/qt_text.h"
 #include "tracking/units.h"
 #include "unitplot/base_map.h"
+#include "unitplot/qt/replay_bar.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -111,6 +112,16 @@ void drawEmergency(QPainter& painter, QPointF where) {
   painter.setFont(bold);
 }
 
+// A red cross where a unit raised an emergency, so a replay shows where each call for help came from.
+void drawEmergencyPlaces(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
+  painter.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
+  for (const GeoPoint& place : unit.emergencyRaisedAt) {
+    const QPointF p = at(projection.toScreen(place));
+    painter.drawLine(p + QPointF(-8, -8), p + QPointF(8, 8));
+    painter.drawLine(p + QPointF(-8, 8), p + QPointF(8, -8));
+  }
+}
+
 void drawUnit(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
   const QPointF p = at(projection.toScreen(*unit.last));
   if (unit.emergency) drawEmergency(painter, p);
@@ -174,17 +185,32 @@ void UnitPlotCanvas::refresh() {
   }
   const std::uint64_t revision = unitsOf(ctx_).revision();
   if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
+  if (replaying()) return;
   if (following_ && revision != drawnRevision_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   drawnRevision_ = revision;
   ticksSinceDrawn_ = 0;
   update();
 }
 
+std::vector<PlottedUnit> UnitPlotCanvas::shownUnits() const { return source_ ? source_() : plottedUnits(ctx_); }
+
+void UnitPlotCanvas::showUnitsFrom(UnitsSource source) {
+  const bool was = replaying();
+  source_ = std::move(source);
+  // Entering or leaving the replay fits the picture to what it now shows; moments of one replay
+  // keep the view, so the units move across it.
+  if (was != replaying()) {
+    following_ = true;
+    projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
+  }
+  update();
+}
+
 void UnitPlotCanvas::fitAll() {
   following_ = true;
-  projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+  projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
   update();
 }
 
@@ -214,7 +240,7 @@ void UnitPlotCanvas::followBaseMap() {
   if (revision == baseMapRevision_) return;
   baseMapRevision_ = revision;
   if (following_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
   } else {
     projection_.setKind(wantedKind());
   }
@@ -246,9 +272,10 @@ void UnitPlotCanvas::drawPlot(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   projection_.resize(width(), height());
   followBaseMap();
-  const std::vector<PlottedUnit> units = plottedUnits(ctx_);
+  const std::vector<PlottedUnit> units = shownUnits();
   drawBackdrop(painter);
   for (const PlottedUnit& unit : units) drawTrack(painter, projection_, unit);
+  for (const PlottedUnit& unit : units) drawEmergencyPlaces(painter, projection_, unit);
   for (const PlottedUnit& unit : units) drawUnit(painter, projection_, unit);
   drawScaleBars(painter, projection_);
   drawNorthArrow(painter, width());
@@ -263,7 +290,7 @@ void UnitPlotCanvas::drawPlot(QPainter& painter) {
 
 void UnitPlotCanvas::resizeEvent(QResizeEvent*) {
   if (following_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   projection_.resize(width(), height());
 }
@@ -325,10 +352,12 @@ UnitPlotWindow::UnitPlotWindow(Context& ctx, QWidget* parent) : QWidget(parent, 
   buttons->addWidget(baseMap);
   buttons->addWidget(noBaseMap);
   buttons->addStretch();
+  replayBar_ = makeReplayBar(ctx, *canvas_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(buttons);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(replayBar_);
 }
 
 void UnitPlotWindow::present() {

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "unitplot/qt/base_map_layer.h"
 #include "unitplot/unit_plot.h"
@@ -17,6 +19,7 @@
 namespace pinplot {
 
 struct Context;
+class ReplayBar;
 
 class UnitPlotCanvas : public QWidget {
  public:
@@ -36,6 +39,11 @@ class UnitPlotCanvas : public QWidget {
   void followBaseMap();
   // Forgets the decoded tiles of the base map, as if it had just been opened.
   void forgetTiles() { baseMapLayer_.forget(); }
+  // Draws the units `source` gives (a replay of a moment of the operation) instead of the units
+  // as they are; an empty source goes back to them. Drawn again at once.
+  using UnitsSource = std::function<std::vector<PlottedUnit>()>;
+  void showUnitsFrom(UnitsSource source);
+  bool replaying() const { return static_cast<bool>(source_); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -54,6 +62,8 @@ class UnitPlotCanvas : public QWidget {
   void drawBackdrop(QPainter& painter);
   // Drops the base map once the painting is over: a message box may not open inside it.
   void dropBaseMapLater(const std::string& reason);
+  std::vector<PlottedUnit> shownUnits() const;
+  UnitsSource source_;
 
   Context& ctx_;
   PlotProjection projection_;
@@ -70,6 +80,7 @@ class UnitPlotWindow : public QWidget {
  public:
   explicit UnitPlotWindow(Context& ctx, QWidget* parent = nullptr);
   UnitPlotCanvas& canvas() { return *canvas_; }
+  ReplayBar& replayBar() { return *replayBar_; }
   // Shows the window in front.
   void present();
   // The base map as the operator chooses it: a file, or none ("" from "No base map").
@@ -80,6 +91,7 @@ class UnitPlotWindow : public QWidget {
   void askForBaseMap();
   Context& ctx_;
   UnitPlotCanvas* canvas_;
+  ReplayBar* replayBar_;
 };
 
 // Makes the window (hidden) and opens it from the Window menu entry "Unit Plot" and from a click
