@@ -56,6 +56,7 @@ Route pathRoute(std::string_view path) {
     if (path == file.path) return {RouteKind::PageFile, 200, &file};
   }
   if (path == "/board.json") return {RouteKind::BoardJson, 200};
+  if (path == "/replay.json") return {RouteKind::ReplayJson, 200};
   if (path == kBoardLivePath) return {RouteKind::LiveUpdates, 200};
   if (const std::optional<TileKey> tile = tileKey(path)) return {RouteKind::Tile, 200, nullptr, *tile};
   return {RouteKind::NotFound, 404};
@@ -107,8 +108,14 @@ Route routeRequest(const BoardRequest& request, std::string_view token) {
   return route;
 }
 
-BoardRouter boardRouter(std::string token) {
-  return [token = std::move(token)](const BoardRequest& request) { return routeRequest(request, token); };
+BoardRouter boardRouter(std::string token, ReplayAnswer replay) {
+  return [token = std::move(token), replay = std::move(replay)](const BoardRequest& request) {
+    Route route = routeRequest(request, token);
+    if (route.kind != RouteKind::ReplayJson) return route;
+    if (!replay) return Route{RouteKind::NotFound, httpStatus(RouteKind::NotFound)};
+    route.body = replay(request.query);
+    return route;
+  };
 }
 
 int httpStatus(RouteKind kind) {

@@ -2,6 +2,7 @@
 // The answers are a fixed table; no part of a request's path ever names a file:
 //
 //   GET /                     the page                  GET /board.json       the slots now
+//   GET /replay.json?at=UTC   the operation replayed at a moment (seconds since 1970), read-only
 //   GET /board.js, /board.css the page's script, style  GET /live             WebSocket of updates
 //   GET /leaflet/leaflet.js   the map library           GET /tiles/12/654/1430 a base map tile
 //   GET /leaflet/leaflet.css                                 `z' `x-' `-y-' (y counted from the north)
@@ -11,6 +12,7 @@
 // map tiles and its WebSocket carry it without adding it to every URL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +28,10 @@ const std::vector<PageFile>& pageFiles();
 
 // `token` "" when none is required.
 Route routeRequest(const BoardRequest& request, std::string_view token);
-// The router the server is given.
-BoardRouter boardRouter(std::string token);
+// What /replay.json answers for a request's query.
+using ReplayAnswer = std::function<std::string(std::string_view query)>;
+// The router the server is given; without `replay`, /replay.json is not found.
+BoardRouter boardRouter(std::string token, ReplayAnswer replay = {});
 int httpStatus(RouteKind kind);
 // The Set-Cookie value that carries the token for the page's later requests.
 std::string tokenCookie(std::string_view token);

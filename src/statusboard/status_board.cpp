@@ -65,7 +65,7 @@ bool serveSetting(Context& ctx) {
   const std::optional<BoardSetting> setting = parseBoardSetting(s.statusboard);
   if (!setting) return false;
   const std::string problem =
-      ctx.platform.board().start(setting->address.host, setting->address.port, boardRouter(setting->token));
+      ctx.platform.board().start(setting->address.host, setting->address.port, boardRouter(setting->token, [&ctx](std::string_view query) { return replayAnswer(ctx, query); }));
   if (!problem.empty()) {
     stopStatusBoard(ctx);
     tellBoard(ctx, "STATUS BOARD FAILED @ " + boardAddressText(setting->address) + ": " + problem);

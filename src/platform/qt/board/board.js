@@ -11,6 +11,11 @@ const layers = L.layerGroup().addTo(map);
 let tileLayer = null;
 let fitted = false;
 let retryMs = 500;
+// While the operation is replayed the page shows the moment chosen, not the pushes.
+let replaying = false;
+const replayOn = document.getElementById('replay-on');
+const replayTime = document.getElementById('replay-time');
+const replayShown = document.getElementById('replay-shown');
 
 function cell(text, className) {
   const td = document.createElement('td');
@@ -93,7 +98,7 @@ function connect() {
   socket.onmessage = (event) => {
     const message = JSON.parse(event.data);
     if (message.hello) useTiles(message.tiles);
-    if (message.slots) showBoard(message);
+    if (message.slots && !replaying) showBoard(message);
   };
   socket.onclose = () => {
     setOnline(false);
@@ -101,6 +106,39 @@ function connect() {
     retryMs = Math.min(retryMs * 2, 5000);
   };
 }
+
+// The query the page was opened with (its token) and more pairs after it.
+function withQuery(path, pairs) {
+  const own = location.search ? location.search.substring(1) : '';
+  const all = [own, pairs].filter((part) => part).join('&');
+  return path + (all ? '?' + all : '');
+}
+
+function showMoment(at) {
+  fetch(withQuery('/replay.json', at === undefined ? '' : 'at=' + at))
+    .then((answer) => answer.json())
+    .then((message) => {
+      if (!replaying) return;
+      replayTime.min = String(message.replay.first);
+      replayTime.max = String(message.replay.last);
+      replayTime.value = String(message.replay.at);
+      replayShown.textContent = message.replay.shown;
+      showBoard(message);
+    })
+    .catch(() => {});
+}
+
+replayOn.addEventListener('change', () => {
+  replaying = replayOn.checked;
+  replayTime.disabled = !replaying;
+  if (replaying) {
+    showMoment(undefined);
+    return;
+  }
+  replayShown.textContent = 'live';
+  fetch(withQuery('/board.json', '')).then((answer) => answer.json()).then(showBoard).catch(() => {});
+});
+replayTime.addEventListener('input', () => showMoment(replayTime.value));
 
 fetch('/board.json' + location.search).then((answer) => answer.json()).then(showBoard).catch(() => {});
 connect();
