@@ -42,6 +42,8 @@
 #include "platform/silent_sound.h"
 #include "unitplot/base_map.h"
 #include "update/update_check.h"
+#include "messaging/messaging.h"
+#include "messaging/qt/messages_window.h"
 #include "unitplot/qt/unit_plot_window.h"
 #include "window/timer_fields.h"
 #include "window/view/field_style.h"
@@ -128,6 +130,7 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
     log.started(pinplot::kVersionText, line.word);
     const bool started = program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
+    pinplot::sendMessagesOfCommandLine(program.ctx, line.messages);
     if (line.checkForUpdates) {
       program.state.checkforupdates.userClick();
       QCoreApplication::exit(0);
@@ -205,6 +208,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   view.setWindowIconText(QApplication::applicationName());
   dialogs.setParent(&view, [&view](QSize box) { return pinplot::boxPlace(view.boxRoom(), box); });
   pinplot::installUnitPlotWindow(program.ctx, &view);
+  pinplot::installMessagesWindow(program.ctx, &view);
   // The window opens maximised; the screen's size is given too for a desktop with no window
   // manager to do it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->availableGeometry());
@@ -214,6 +218,7 @@ int runWindowed(int argc, char** argv, const CommandLine& line, const fs::path& 
   QTimer::singleShot(0, &app, [&] {
     program.start(line.word);
     pinplot::openBaseMapAtStart(program.ctx, line.baseMap);
+    pinplot::sendMessagesOfCommandLine(program.ctx, line.messages);
     if (const char* file = std::getenv("PINPLOT_WIDGET_PLACES"))
       places = std::make_unique<pinplot::WidgetPlaces>(view, program.state, file);
     if (line.checkForUpdates) program.state.checkforupdates.userClick();

@@ -13,6 +13,7 @@
 #include "posting/posting.h"
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
+#include "messaging/messaging.h"
 #include "mapfiles/archives.h"
 #include "operation/operation.h"
 #include "statusboard/status_board.h"
@@ -43,6 +44,7 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
   installStatusBoardHandlers(ctx);
+  installMessaging(ctx);
   installOperationHandlers(ctx);
 }
 

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kWorkdirOption = "--workdir";
 constexpr const char* kBaseMapOption = "--base-map";
 constexpr const char* kStatusBoardOption = "--status-board";
+constexpr const char* kMessageOption = "--message";
 
 CommandLine refused(std::string problem) {
   CommandLine line;
@@ -97,6 +98,9 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     } else if (const auto board = optionValue(args, i, kStatusBoardOption)) {
       if (board->empty()) return refused("--status-board needs [ADDRESS:]PORT");
       line.statusBoard = *board;
+    } else if (const auto message = optionValue(args, i, kMessageOption)) {
+      if (message->find(':') == std::string::npos) return refused("--message needs CALL:TEXT");
+      line.messages.push_back(*message);
     } else {
       return refused("unknown option " + arg);
     }
@@ -105,7 +109,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]\n"
+  return "Usage: pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [--message CALL:TEXT]... [t|import]\n"
          "       pinplot [--headless] [--workdir DIR] export ics309|ics214 FILE | export tracks FOLDER\n"
          "       pinplot --help | --version\n"
          "\n"
@@ -132,6 +136,10 @@ std::string usageText() {
          "                 serve the status board, a web page of the units, at this address\n"
          "                 (default address 127.0.0.1, this computer only; another address\n"
          "                 requires the access token printed in the URL); kept for later starts\n"
+         "  --message CALL:TEXT\n"
+         "                 send TEXT to the station CALL as an APRS message once the start-up is\n"
+         "                 over, as the Messages window sends it (numbered, retried until it is\n"
+         "                 acknowledged); needs My Station's callsign and a source switched on\n"
          "  export ics309 FILE\n"
          "                 write the operation's communications log (ICS 309) of the current\n"
          "                 operational period as PDF, or as CSV when FILE ends in .csv, and end\n"

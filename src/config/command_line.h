@@ -1,5 +1,5 @@
 // The program's command line:
-//   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]
+//   pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [--message CALL:TEXT]... [t|import]
 //   pinplot [--headless] [--workdir DIR] export ics309 FILE | export ics214 FILE | export tracks FOLDER
 //   pinplot --help | --version
 // The options are read off first; what remains is the command-line word the start-up sequence
@@ -22,6 +22,7 @@ struct CommandLine {
   std::string workdir;  // "" for the current directory
   std::string baseMap;  // the MBTiles file to show under the Unit Plot; "" for the saved choice
   std::string statusBoard;  // [ADDRESS:]PORT as given, "" when not given
+  std::vector<std::string> messages;  // CALL:TEXT, each sent as the Messages window sends it
   std::string word;     // the remaining words, joined by one blank
   // "export WHAT PATH": what to export ("ics309", "ics214", "tracks") and where, exactly as given.
   std::string exportWhat;

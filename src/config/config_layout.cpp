@@ -242,6 +242,20 @@ std::vector<ConfigRecord> buildRecords() {
   // The status board's "address:port token", "" when it is not served.
   records.push_back({"STATUSBOARD", F::Text, [](Context& c, int) { return text(c.state.statusboard); },
                      [](R& r, const I& v, int) { r.ctx.state.statusboard = itemText(v); }});
+  // Messages: this station's callsigns, the path, the text TNC's commands, and the switch of each
+  // source that may transmit; a file without them transmits nothing.
+  records.push_back({"MYCALL", F::Text, [](Context& c, int) { return text(c.state.mycall); },
+                     [](R& r, const I& v, int) { r.ctx.state.mycall = itemText(v); }});
+  records.push_back({"TXPATH", F::Text, [](Context& c, int) { return text(c.state.txpath); },
+                     [](R& r, const I& v, int) { r.ctx.state.txpath = itemText(v); }});
+  records.push_back({"TXTNCCOMMANDS", F::Text, [](Context& c, int) { return text(c.state.txtnccommands); },
+                     [](R& r, const I& v, int) { r.ctx.state.txtnccommands = itemText(v); }});
+  records.push_back({"TXKISS", F::Flag, [](Context& c, int) { return flag(c.state.txkiss); },
+                     [](R& r, const I& v, int) { r.ctx.state.txkiss = itemFlag(v); }});
+  records.push_back({"TXTNC", F::Flag, [](Context& c, int) { return flag(c.state.txtnc); },
+                     [](R& r, const I& v, int) { r.ctx.state.txtnc = itemFlag(v); }});
+  records.push_back({"TXAPRSIS", F::Flag, [](Context& c, int) { return flag(c.state.txaprsis); },
+                     [](R& r, const I& v, int) { r.ctx.state.txaprsis = itemFlag(v); }});
   addOperationRecords(records);
   return records;
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/text.h"
+#include "messaging/messaging.h"
 #include "operation/operation_time.h"
 #include "operation/replay.h"
 #include "statusboard/board_routes.h"
@@ -63,6 +64,7 @@ std::string slotJson(Context& ctx, int n, const Unit& held, const PlottedUnit* u
   addField(json, "tracked", held.tracked ? "true" : "false");
   addField(json, "track", unit ? trackJson(unit->track) : "[]");
   addField(json, "last", unit && unit->last ? pointJson(*unit->last) : "null");
+  addField(json, "message", jsonText(free ? "" : lastMessageSummary(ctx, n)));
   return json + "}";
 }
 

@@ -5,9 +5,10 @@
 //   {"slots":[{"slot":1,"letter":"A","colour":"#0000ff","callsign":"KD7ABC-9","tactical":"Engine 4",
 //     "lastHeard":"12/15/2026 2:30:05 PM","minutesSince":3,"state":"moving","stateColour":"#80ff80",
 //     "emergency":false,"tracked":true,"track":[[45.512300,-122.676500],...],
-//     "last":[45.512300,-122.676500]}, ...]}
+//     "last":[45.512300,-122.676500],"message":"to KD7ABC-9: return to base (acknowledged)"}, ...]}
 //   state: "moving", "new", "not moving" (heard at the position it had), "minor movement",
 //          "overdue", "quiet" (not heard since the last minute's tick), "" for a free slot
+//   message: the last line of the unit's conversation, and for one of ours its state ("" for none)
 //   lastHeard: the time last heard, also while the unit's emergency shows ("emergency":true)
 #pragma once
 

@@ -51,6 +51,8 @@
   X(EmergencyBlinkTimer, PP_TM, .enabled = false, .interval = 500)                                           \
   /* the status board looks this often whether the page's picture of the slots changed */                \
   X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
+  /* messages: retries and time-outs are looked at this often while one of ours is pending */               \
+  X(MessageRetryTimer, PP_TM, .enabled = false, .interval = 1000)                                            \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
@@ -375,6 +377,8 @@
   X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files", .parent = &configurationmenu) \
   X(statusboardmenu, PP_MN, .text = "Status board for the command post (&web page)...",                  \
     .parent = &configurationmenu)                                                                            \
+  X(mystationmenu, PP_MN, .text = "&My Station: callsign, path and transmitting...",                      \
+    .parent = &configurationmenu)                                                                            \
   /* the operation: its record, the ICS 309 and ICS 214 logs, the units' tracks with their times */         \
   X(operationmenu, PP_MN, .text = "&Operation (ICS 309, ICS 214, tracks)", .parent = &configurationmenu,     \
     .separatorBefore = true)                                                                                 \
@@ -395,6 +399,7 @@
   X(normalviewmenu, PP_MN, .text = "&Normal View", .parent = &pinplotwindowview)                             \
   X(unitplotmenu, PP_MN, .text = "&Unit Plot", .parent = &pinplotwindowview, .shortcut = "Ctrl+U",             \
     .separatorBefore = true)                                                                                   \
+  X(messagesmenu, PP_MN, .text = "M&essages", .parent = &pinplotwindowview, .shortcut = "Ctrl+M")            \
   X(helpmenu, PP_MN, .text = "&Help")                                                                        \
   X(NewSetupWizard, PP_MN, .text = "&Setup Wizard (New Users) IN DEVELOPMENT", .enabled = false,             \
     .parent = &helpmenu)                                                                                     \

@@ -85,11 +85,14 @@ TEST(CommandLineOptions, TheStatusBoardTakesItsAddressEitherWay) {
   EXPECT_EQ(readCommandLine({"--status-board=8074", "t"}).word, "t");
   EXPECT_EQ(readCommandLine({"--status-board"}).action, CommandLine::Action::Refuse);
   EXPECT_EQ(readCommandLine({"--status-board="}).action, CommandLine::Action::Refuse);
+  EXPECT_EQ(readCommandLine({"--message", "KF7ABC-9:return to base", "--message=W1AW:hi", "t"}).messages,
+            (std::vector<std::string>{"KF7ABC-9:return to base", "W1AW:hi"}));
+  EXPECT_EQ(readCommandLine({"--message", "no colon"}).action, CommandLine::Action::Refuse);
 }
 
 TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
-  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
+  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [--message CALL:TEXT]... [t|import]"),
             std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);

@@ -81,6 +81,10 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.comportdevice = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
   state.telnetfollowunits.setChecked(false);
   state.basemap = "/home/operator/maps/portland.mbtiles";
+  state.mycall = "N0CALL-7 N0CALL-9";
+  state.txpath = "WIDE2-1";
+  state.txkiss = true;
+  state.txaprsis = true;
   state.operationname = "Cedar Ridge search";
   state.operationperiodstart = "2026-12-15 08:00";
   state.operationperiodend = "2026-12-15 20:00";
@@ -141,7 +145,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 75u);
+  ASSERT_EQ(lines.size(), 81u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -150,7 +154,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 75u);
+  ASSERT_EQ(lines.size(), 81u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -269,7 +273,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 60u);
+  EXPECT_EQ(configRecords().size(), 66u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -131,7 +131,7 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
+  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [--message CALL:TEXT]... [t|import]"),
             std::string::npos);
   // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
   EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),

@@ -10,6 +10,8 @@
 
 #include "common/datetime.h"
 #include "config/settings.h"
+#include "intake/line_intake.h"
+#include "messaging/messaging.h"
 #include "statusboard/board_address.h"
 #include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
@@ -159,6 +161,17 @@ class BoardSnapshotTest : public WorldTest {
   }
 };
 
+TEST_F(BoardSnapshotTest, ShowsEachUnitsLastMessageAndItsState) {
+  fillSlots();
+  installMessaging(ctx);
+  state.mycall = "N0CALL-7";
+  handOverLine(ctx, "KD7ABC-9>APRS::N0CALL-7 :need water{12\r", LineSource::Telnet);
+  EXPECT_NE(boardSnapshot(ctx).find("\"message\":\"from KD7ABC-9: need water\""), std::string::npos);
+  sendMessage(ctx, "KD7ABC-9", "on our way");
+  EXPECT_NE(boardSnapshot(ctx).find("\"message\":\"to KD7ABC-9: on our way (queued)\""), std::string::npos)
+      << "no source may transmit: the board says it is only queued";
+}
+
 TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
   fillSlots();
   const std::string json = boardSnapshot(ctx);
@@ -166,13 +179,14 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
   EXPECT_NE(json.find("\"callsign\":\"KD7ABC-9\",\"tactical\":\"Engine 4\",\"lastHeard\":\"12/15/2026 2:27:05 PM\","
                       "\"minutesSince\":3,\"state\":\"moving\",\"stateColour\":\"#80ff80\",\"emergency\":false,"
                       "\"tracked\":true,\"track\":[[45.500000,-122.600000],[45.512300,-122.676500]],"
-                      "\"last\":[45.512300,-122.676500]}"),
+                      "\"last\":[45.512300,-122.676500],\"message\":\"\"}"),
             std::string::npos)
       << json;
   // The unit with no track yet is placed at its stored location.
   EXPECT_NE(json.find("\"callsign\":\"W7GPS\",\"tactical\":\"Say \\\"hi\\\" \\\\ caf\\u00e9\",\"lastHeard\":"
                       "\"12/15/2026 2:30:05 PM\",\"minutesSince\":0,\"state\":\"not moving\",\"stateColour\":\"#ff0000\","
-                      "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000]}"),
+                      "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000],"
+                      "\"message\":\"\"}"),
             std::string::npos)
       << json;
   // A free slot shows its letter and colour and nothing of a unit, whatever its box says.

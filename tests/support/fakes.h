@@ -182,6 +182,9 @@ class FakeKissSocket : public KissSocket {
   bool isConnected() const override { return connected_; }
   bool hasData() const override { return !received.empty(); }
   std::string readAll() override { return std::exchange(received, {}); }
+  void write(const std::string& bytes) override {
+    if (connected_) written.push_back(bytes);
+  }
 
   bool attempting() const { return attempting_; }
   void accept();
@@ -191,6 +194,7 @@ class FakeKissSocket : public KissSocket {
   void fail(int number, const std::string& description);
 
   std::string received;
+  std::vector<std::string> written;  // each write, as one piece
   std::string host;
   int port = 0;
   int attempts = 0;

@@ -46,6 +46,7 @@ function slotRow(slot) {
   const state = cell(slot.state, 'state');
   state.style.background = slot.stateColour;
   tr.appendChild(state);
+  tr.appendChild(cell(slot.message || '', 'message'));
   return tr;
 }
 
