@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <filesystem>
+#include <map>
 
 #include "operation/operation_fixture.h"
+#include "operation/operation_time.h"
 #include "operation/replay.h"
+#include "support/program_run.h"
 #include "platform/qt/qt_test_app.h"
 #include "unitplot/qt/replay_bar.h"
 #include "unitplot/qt/unit_plot_window.h"
@@ -107,6 +111,46 @@ TEST_F(UnitPlotReplayTest, PlayMovesTheMomentOnAndStopGoesBackToTheLiveUnits) {
   EXPECT_TRUE(window.canvas().replaying());
   bar.stop();
   EXPECT_FALSE(window.canvas().replaying());
+}
+
+// The record the demo capture's golden replay leaves, replayed: at a quarter, half and the end of
+// it each unit heard by then is drawn in its colour at the last place it was heard by then.
+TEST(UnitPlotReplayOfTheDemo, EachUnitIsWhereItWasLastHeardAtThreeMoments) {
+  QApplication& app = testing::qtTestApp();
+  (void)app;
+  testing::TestWorld world;
+  const std::string record =
+      testing::slurp(std::filesystem::path(PINPLOT_TEST_DATA) / "replay" / "demo-portland.expected" / "pinplotoperation.txt");
+  ASSERT_FALSE(record.empty());
+  world.writeFile(kOperationRecordFile, record);
+  const OperationRecord expected = readOperationRecord(record);
+  UnitPlotWindow window{world.ctx};
+  window.resize(900, 700);
+  window.show();
+  QCoreApplication::processEvents();
+  const std::int64_t first = expected.points.front().utc, last = expected.points.back().utc;
+  // The Portland units close up; the stations heard from Europe lie outside this view.
+  window.replayBar().showMoment(first);
+  window.canvas().showView(PlotProjection({45.515, -122.67}, 8000, 900, 700));
+  int checked = 0;
+  for (const std::int64_t at : {first + (last - first) / 4, first + (last - first) / 2, last}) {
+    window.replayBar().showMoment(at);
+    QCoreApplication::processEvents();
+    const QImage picture = window.canvas().picture();
+    if (const char* keep = std::getenv("PINPLOT_KEEP_REPLAY")) picture.save(QString::fromStdString(std::string(keep) + "-demo-" + std::to_string(at) + ".png"));
+    std::map<int, GeoPoint> lastHeard;
+    for (const RecordedPoint& p : expected.points) {
+      if (p.utc <= at) lastHeard[p.slot] = p.at;
+    }
+    for (const auto& [slot, where] : lastHeard) {
+      const PlotPoint s = window.canvas().projection().toScreen(where);
+      if (!picture.valid(static_cast<int>(s.x), static_cast<int>(s.y))) continue;
+      ++checked;
+      EXPECT_GT(colourAround(picture, QPointF(s.x, s.y), rgb(slotColour(slot)), 3), 10)
+          << "unit " << slotLetter(slot) << " at " << isoUtcText(at);
+    }
+  }
+  EXPECT_GE(checked, 8) << "the Portland units at the three moments";
 }
 
 TEST(OperationReplayIndex, AMomentBeforeAUnitWasHeardShowsItNot) {
