@@ -60,7 +60,7 @@ void OperationLog::add(Context& ctx, RecordedMessage message) {
 
 // Past the bound the file is rewritten whole, in one step, with the older points thinned.
 void OperationLog::keepBounded(Context& ctx) {
-  if (record_.points.size() <= kMostRecordedPoints) return;
+  if (record_.points.size() <= mostPoints_) return;
   thinOlderHalf(record_);
   ctx.errors.step(kOperationRecordMarker,
                   [&] { ctx.dir.replaceAtomically(kOperationRecordFile, operationRecordText(record_)); });

@@ -21,6 +21,9 @@ class OperationLog {
   void add(Context& ctx, RecordedMessage message);
   // Forgets what was read: the next use reads the file again (a test, the command line).
   void forget() { loaded_ = false; }
+  // The most track points kept before the older half is thinned (kMostRecordedPoints; a test
+  // sets fewer).
+  void keepAtMost(std::size_t points) { mostPoints_ = points; }
   // Counts every line added, so a view knows when to draw again.
   std::uint64_t revision() const { return revision_; }
 
@@ -34,6 +37,7 @@ class OperationLog {
   // The file ends inside a line (a write cut short): the next line starts on a line of its own.
   bool endsInsideLine_ = false;
   std::uint64_t revision_ = 0;
+  std::size_t mostPoints_ = kMostRecordedPoints;
 };
 
 OperationLog& operationLogOf(Context& ctx);

@@ -116,6 +116,19 @@ TEST_F(OperationTest, AWriteCutShortIsPassedOverAndTheNextLineStartsOnItsOwn) {
   EXPECT_EQ(reread.activities.size(), 1u);
 }
 
+TEST_F(OperationTest, PastTheBoundTheFileIsRewrittenWholeWithTheOlderPointsThinned) {
+  operationLogOf(ctx).keepAtMost(100);
+  assign(1, "KF7ABC-9", "Team 1");
+  for (int i = 0; i <= 100; ++i) report(1, kOperationStart + 10 * i, 45.5 + 0.001 * i, -122.7);
+  const OperationRecord reread = readOperationRecord(world.file(kOperationRecordFile));
+  EXPECT_EQ(reread.points.size(), 76u) << "101 points, the older 50 thinned to 25";
+  EXPECT_EQ(reread.points.back().utc, kOperationStart + 1000);
+  EXPECT_EQ(reread.activities.size(), 2u) << "the activities all kept";
+  EXPECT_EQ(operationLogOf(ctx).record(ctx).points.size(), 76u);
+  report(1, kOperationStart + 1010, 45.7, -122.7);
+  EXPECT_EQ(readOperationRecord(world.file(kOperationRecordFile)).points.size(), 77u) << "appended after the rewrite";
+}
+
 TEST(OperationRecordFile, TheBoundThinsOnlyTheOlderHalfOfEachUnitsPoints) {
   OperationRecord record;
   for (int i = 0; i < 1000; ++i) record.points.push_back({kOperationStart + i, 1 + i % 2, {45 + i * 1e-4, -122}});

@@ -30,6 +30,11 @@ class FormPrinterTest : public testing::OperationTest {
     for (int i = 0; i < 90; ++i) {
       std::string text = "Status " + std::to_string(1000 + i) + " all well";
       if (i == 20) text = "Long" + std::string(150, 'W') + "End";
+      if (i == 60) {
+        text = "Taller than a page:";
+        for (int w = 0; w < 700; ++w) text += " w" + std::to_string(w);
+        text += " LastWordOfTheTallRow";
+      }
       if (i == 40) text = "Wrapped text: the team reached the north trail junction, found tracks leading east "
                           "toward the creek, and follows them with two dogs and a medic, next report at the bridge";
       message(MessageEventKind::Received, kOperationStart + 2000 + 30 * i, "W7GPS-1", "KF7XYZ", std::to_string(i), text, 2);
@@ -119,6 +124,8 @@ TEST_F(FormPrinterTest, TheCommunicationsLogCarriesItsHeaderEveryRowInOrderAndIt
   EXPECT_EQ(firstMissing(all, inOrder), "");
   EXPECT_EQ(firstMissing(all, {"Wrapped text: the team", "next report at the", "bridge", "Status 1041"}), "");
   EXPECT_EQ(firstMissing(all, {"LongWWW", "WWWEnd", "Status 1021"}), "") << "the long word broken within its column";
+  EXPECT_EQ(firstMissing(all, {"Taller than a page: w0", "w350", "w699", "LastWordOfTheTallRow", "Status 1061"}), "")
+      << "a row taller than a page goes on over the next";
 }
 
 TEST_F(FormPrinterTest, RowsThatWrapStayWithinThePageOnLetterAndA4) {
