@@ -70,7 +70,7 @@ Ics309Edits readIcs309Edits(std::string_view content) {
     from = end + 1;
     ManualRow row;
     TextEdit edit;
-    if (f.size() == 7 && f[0] == "R" && numberOf(f[1], row.utc)) {
+    if (f.size() == 7 && f[0] == "R" && numberOf(f[1], row.utc) && row.utc >= 0 && row.utc <= kLatestRecordedTime) {
       row.from = f[2];
       row.fromNumber = f[3];
       row.to = f[4];

@@ -70,9 +70,10 @@ std::optional<std::size_t> wordIndex(const std::array<const char*, N>& words, st
 bool readPoint(const std::vector<std::string_view>& f, std::int64_t utc, int slot, OperationRecord& record) {
   RecordedPoint point{utc, slot, {}};
   if (f.size() != 5 || !numberOf(f[3], point.at.latitude) || !numberOf(f[4], point.at.longitude)) return false;
-  if (point.at.latitude < -90 || point.at.latitude > 90 || point.at.longitude < -180 || point.at.longitude > 180) {
-    return false;
-  }
+  // Written so that "nan" is refused as well as a place off the earth.
+  const bool onEarth = point.at.latitude >= -90 && point.at.latitude <= 90 && point.at.longitude >= -180 &&
+                       point.at.longitude <= 180;
+  if (!onEarth) return false;
   record.points.push_back(point);
   return true;
 }
@@ -135,7 +136,8 @@ bool readRecordLine(std::string_view line, OperationRecord& record) {
   const std::vector<std::string_view> f = fieldsOf(line);
   std::int64_t utc = 0;
   int slot = 0;
-  if (f.size() < 3 || f[0].size() != 1 || !numberOf(f[1], utc) || !numberOf(f[2], slot) || slot < 0 || slot > 8) {
+  if (f.size() < 3 || f[0].size() != 1 || !numberOf(f[1], utc) || utc < 0 || utc > kLatestRecordedTime ||
+      !numberOf(f[2], slot) || slot < 0 || slot > 8) {
     return false;
   }
   switch (f[0][0]) {

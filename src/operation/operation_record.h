@@ -42,6 +42,8 @@ namespace pinplot {
 class WorkDir;
 
 inline constexpr const char* kOperationRecordFile = "pinplotoperation.txt";
+// The times a line may carry: from 1970 to the end of year 9999 (a time past it is damage).
+inline constexpr std::int64_t kLatestRecordedTime = 253402300799;
 // Three weeks of eight units reporting every 10 s: about 60 MB of record.
 inline constexpr std::size_t kMostRecordedPoints = 1'600'000;
 
