@@ -58,8 +58,9 @@ class UnitPlotReplayTest : public testing::OperationTest {
     window.replayBar().showMoment(utc);
     QCoreApplication::processEvents();
     const QImage picture = window.canvas().picture();
+    // The whole window, its replay bar with it, for the README's picture.
     if (const char* keep = std::getenv("PINPLOT_KEEP_REPLAY")) {
-      picture.save(QString::fromStdString(std::string(keep) + "-" + std::to_string(utc) + ".png"));
+      window.grab().toImage().save(QString::fromStdString(std::string(keep) + "-" + std::to_string(utc) + ".png"));
     }
     return picture;
   }

@@ -31,10 +31,14 @@ ReplayBar::ReplayBar(Context& ctx, UnitPlotCanvas& canvas, QWidget* parent)
     auto* button = new QPushButton(QStringLiteral("%1\u00D7").arg(speed), this);
     button->setAccessibleName(QStringLiteral("Play at %1 times").arg(speed));
     connect(button, &QPushButton::clicked, this, [this, speed] { play(speed); });
+    // As narrow as its text: the room goes to the slider.
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     layout->addWidget(button);
   }
   auto* pause = new QPushButton(QStringLiteral("Pause"), this);
   connect(pause, &QPushButton::clicked, this, [this] { play(0); });
+  pause->setMaximumWidth(pause->fontMetrics().horizontalAdvance(pause->text()) + 24);
+  time_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   layout->addWidget(pause);
   connect(replay_, &QPushButton::toggled, this, [this](bool on) {
     if (on) {
