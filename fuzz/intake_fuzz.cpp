@@ -3,15 +3,9 @@
 // classified and decoded, and what decodes carried through the pipeline into the data files.
 // Nothing may crash, hang or read outside its text.
 //
-// Each input starts as the program starts: the window state as built, no memos, idle devices
-// and an empty working directory, so a finding depends on its own input only. The fuzzer runs
-// this thousands of times a second, and building a window state costs thousands of
-// allocations: one state is built for the whole run and put back into its first form after
-// each input, field by field from a copy never used (without raising events: no handler but
-// the intake's is installed, and those react to no value), and its plain variables at once.
-#include <dirent.h>
-#include <unistd.h>
-
+// Each input starts from a world as built: a new window state, memos, units, idle devices and an
+// empty working directory, with the intake's and tracking's handlers installed as the program
+// installs them; so a finding depends on its own input only.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,89 +14,13 @@
 #include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
 #include "support/test_world.h"
-
-namespace {
-
-using pinplot::Field;
-using pinplot::FieldKind;
-using pinplot::MainWindowState;
-
-// Every file the input wrote, removed. The writers make no subdirectories.
-void emptyWorkingDirectory(const std::string& root) {
-  DIR* dir = ::opendir(root.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") ::unlink((root + "/" + name).c_str());
-  }
-  ::closedir(dir);
-}
-
-// What the fake devices still hold, or recorded, of the last input.
-void idleDevices(pinplot::testing::TestWorld& world) {
-  world.serial.received.clear();
-  world.telnet.received.clear();
-  world.telnet.givenBack.clear();
-  world.kiss.received.clear();
-  world.dialogs.shown.clear();
-  world.serial.written.clear();
-  world.telnet.sent.clear();
-}
-
-void restoreField(Field& to, const Field& from) {
-  to.setCaption(from.text());  // the text without a Change event
-  to.setBackColor(from.backColor());
-  to.setForeColor(from.foreColor());
-  to.setVisible(from.visible());
-  to.setEnabled(from.enabled());
-  to.setLocked(from.locked());
-  to.setTag(from.tag());
-  to.setToolTip(from.toolTip());
-  to.setInterval(from.interval());
-  to.setLeft(from.left());
-  to.setTop(from.top());
-  to.setWidth(from.width());
-  to.setHeight(from.height());
-  to.setFontSize(from.fontSize());
-  to.setPath(from.path());
-  to.setFileName(from.fileName());
-  to.setPattern(from.pattern());
-  to.setWindowState(from.windowState());
-}
-
-// Option buttons are set after every other field is cleared, as setting one clears its group.
-void restoreValues(const std::vector<Field*>& to, const std::vector<Field*>& from) {
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    if (from[i]->value() == 0 || to[i]->kind() != FieldKind::OptionButton) to[i]->setValue(from[i]->value());
-  }
-  for (std::size_t i = 0; i < to.size(); ++i) {
-    if (from[i]->value() != 0 && to[i]->kind() == FieldKind::OptionButton) to[i]->setValue(from[i]->value());
-  }
-}
-
-void restoreWindowState(MainWindowState& to, const MainWindowState& from) {
-  const std::vector<Field*>& toFields = to.allFields();
-  const std::vector<Field*>& fromFields = from.allFields();
-  for (std::size_t i = 0; i < toFields.size(); ++i) restoreField(*toFields[i], *fromFields[i]);
-  restoreValues(toFields, fromFields);
-  // The variables that are no fields are plain values, copied as a whole.
-  static_cast<pinplot::WindowVariables&>(to) = from;
-  for (int n = 1; n <= pinplot::kSlotCount; ++n) to.slots[n].lastheard = from.slots[n].lastheard;
-}
-
-struct Run {
-  pinplot::testing::TestWorld world;
-  const MainWindowState asBuilt;
-  pinplot::Context& ctx = world.ctx;
-  Run() { pinplot::installIntakeHandlers(ctx); }
-};
-
-}  // namespace
+#include "tracking/tracking.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Run run;
-  pinplot::testing::TestWorld& world = run.world;
-  pinplot::Context& ctx = run.ctx;
+  pinplot::testing::TestWorld world;
+  pinplot::Context& ctx = world.ctx;
+  pinplot::installIntakeHandlers(ctx);
+  pinplot::installTrackingHandlers(ctx);
   world.serial.open(1, "9600,n,8,1");
   // The first byte chooses the chunk size, so lines are split at every place in some run.
   const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 64;
@@ -116,15 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pinplot::kissPass(ctx, pinplot::KissLink::Tcp);
     world.pump.runPending();
   }
-  // Back to the start for the next input. The state goes back before the memos are dropped, as
-  // lifting the pause mark may leave work in them.
-  idleDevices(world);
-  restoreWindowState(world.state, run.asBuilt);
-  world.pump.posted.clear();
-  world.memos = pinplot::Memos{};
-  emptyWorkingDirectory(world.root.string());
-  // The directory's listing takes in the removals now, so what it frees is freed within this
-  // input: libFuzzer runs an input again, looking for a leak, when it allocated more than it freed.
-  world.dir.otherCase(".");
   return 0;
 }

@@ -33,6 +33,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installKissTcpHandlers(ctx);
   installReplyMessageHandlers(ctx);
   installTrackingHandlers(ctx);
+  installUnitsKeeper(ctx);
+  onFreshStart(ctx, [this] { forgetUnitsState(ctx); });
   installPostingHandlers(ctx);
   installConfigHandlers(ctx);
   installStartupHandlers(ctx);

@@ -20,6 +20,7 @@
 #include "platform/event_pump.h"
 #include "platform/telnet_socket.h"
 #include "posting/posting.h"
+#include "tracking/tracking.h"
 #include "window/context.h"
 #include "window/journal.h"
 
@@ -184,6 +185,8 @@ SettingsOutcome startWithSettings(Context& ctx) {
     settings = getsettings(ctx, settingsLinks());
     journalEvent(ctx, "settings", std::string("read ") + kConfigFileName);
   });
+  // The units as they stood, under the callsigns the settings gave the slots.
+  if (settings == SettingsOutcome::Read) restoreUnits(ctx);
   return settings;
 }
 

@@ -1,6 +1,7 @@
 // What the subsystems keep between reports: one object of each subsystem's own type, made on its
-// first use and kept for the program's life. The subsystem that defines the type is the only one
-// that reads it; the owner of the store (the program, or a test) decides how long it lives.
+// first use and kept for the program's life. The subsystem that defines the type reads it, or
+// hands it out through a function of its own (the units: unitsOf); the owner of the store (the
+// program, or a test) decides how long it lives.
 #pragma once
 
 #include <cstddef>

@@ -30,6 +30,7 @@ inline constexpr std::string_view kAutoassignMarker = " in SUB AUTOASSIGN ";
 inline constexpr std::string_view kAssigncolorMarker = " in SUB ASSIGNCOLOR ";
 inline constexpr std::string_view kAssigntimeMarker = " in SUB ASSIGNTIME ";
 inline constexpr std::string_view kAssigncoordsMarker = " in SUB ASSIGNCOORDS ";
+inline constexpr std::string_view kKeepUnitsMarker = " in SUB KEEPUNITS ";
 inline constexpr std::string_view kCaptureAllCallsignsMarker = " in SUB CAPTUREALLCALLSIGNS ";
 inline constexpr std::string_view kEmergencyMarker = " in SUB EMERGENCY ";
 

@@ -1,6 +1,7 @@
 // The configuration file pinplot.cfg: written whole at every change of a saved setting, read
-// once at start-up, deleted on request. One saver writes it (settings_saver.cpp): no other
-// subsystem asks for a save.
+// once at start-up, deleted on request. One saver writes it (settings_saver.cpp); a subsystem
+// that changes a setting held outside the fields (the status board, the telnet and KISS setup)
+// asks it for a save with savesettings.
 #pragma once
 
 namespace pinplot {

@@ -4,6 +4,22 @@
 
 namespace pinplot {
 
+const char* reportKindName(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::None: return "";
+    case ReportKind::MicE: return "Mic-E";
+    case ReportKind::Gpgga: return "$GPGGA";
+    case ReportKind::Moving: return "moving";
+    case ReportKind::Fixed: return "fixed";
+    case ReportKind::Gprmc: return "$GPRMC";
+    case ReportKind::Gpwgt: return "$GPWGT";
+    case ReportKind::Gpwpl: return "$GPWPL";
+    case ReportKind::Object: return "object";
+    case ReportKind::Item: return "item";
+  }
+  return "";
+}
+
 const char* micEMessageName(MicEMessage message) {
   static constexpr const char* kNames[] = {
       "Off Duty", "En Route", "In Service", "Returning", "Committed", "Special", "Priority",

@@ -29,6 +29,11 @@ enum class MicEMessage {
 // "Off Duty", "En Route" ... "Custom-0" ... "Emergency", "Unknown".
 const char* micEMessageName(MicEMessage message);
 
+// The report type of a line, by the dispatch row that decoded it.
+enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item };
+// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item"; "" for none.
+const char* reportKindName(ReportKind kind);
+
 // What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the
 // pipeline shows the result in the window and records a failure under the decoder's marker.
 //
@@ -74,7 +79,7 @@ struct Report {
   std::string outerLine;  // a third-party packet's line before it was unwrapped, "" for any other
   std::string station;  // the reporting station, or the object or item name, as shown
   std::string track;    // the station as the slots and records name it (see trackName)
-  std::string_view kind;  // the report type of the dispatch row ("Mic-E", "fixed" ...), "" for none
+  ReportKind kind = ReportKind::None;  // the report type of the dispatch row
   std::string input;    // what the decoder read (payload, sentence or whole line)
 
   // The position as the operator sees it: unsigned texts and hemisphere letters as decoded, then
@@ -83,8 +88,10 @@ struct Report {
   std::string northsouth;
   std::string longitude;
   std::string eastwest;
-  // The position as numbers, set exactly when the texts read as numbers: the decoder's unsigned
-  // values, then signed with the texts (showSignedPosition).
+  // The decoder's values of the unsigned texts, when it formed the texts from numbers.
+  std::optional<double> decodedLatitude;
+  std::optional<double> decodedLongitude;
+  // The signed position, set exactly when the texts read as numbers (showSignedPosition).
   std::optional<double> latitudeDegrees;
   std::optional<double> longitudeDegrees;
 

@@ -23,21 +23,21 @@ constexpr std::uint32_t kYellow = 0xFFFF00, kOrange = 0xFF8000, kGreen = 0x00FF0
 using D = Detection;
 
 const ReportType kReportTypes[] = {
-    {"Mic-E", startsWithMicE, D::Always, "Mic-E '` Detected", kYellow, true, false, D::MicE, micencoded,
+    {ReportKind::MicE, startsWithMicE, D::Always, "Mic-E '` Detected", kYellow, true, false, D::MicE, micencoded,
      kMicEMarker, true},
-    {"$GPGGA", startsWithGpgga, D::MicE, "$GPGGA Detected", kOrange, false, false, D::MicE, gpgga, kGpggaMarker,
+    {ReportKind::Gpgga, startsWithGpgga, D::MicE, "$GPGGA Detected", kOrange, false, false, D::MicE, gpgga, kGpggaMarker,
      false},
-    {"moving", startsWithMoving, D::Always, "@moving Detected", kGreen, false, false, D::Moving, APRSmoving,
+    {ReportKind::Moving, startsWithMoving, D::Always, "@moving Detected", kGreen, false, false, D::Moving, APRSmoving,
      kAprsMovingMarker, false},
-    {"fixed", startsWithFixed, D::Always, "!DIGI/=Fixed Detected", kGreen, false, true, D::Fixed, APRSfixed,
+    {ReportKind::Fixed, startsWithFixed, D::Always, "!DIGI/=Fixed Detected", kGreen, false, true, D::Fixed, APRSfixed,
      kAprsFixedMarker, false},
-    {"$GPRMC", startsWithGprmc, D::Always, "$GPRMC Detected", kOrange, false, true, D::Nmea, gprmc, kGprmcMarker,
+    {ReportKind::Gprmc, startsWithGprmc, D::Always, "$GPRMC Detected", kOrange, false, true, D::Nmea, gprmc, kGprmcMarker,
      false},
-    {"$GPWGT", holdsGpwgt, D::MicE, "$GPWGT Detected", kOrange, true, true, D::MicE, gpwgt, kGpwgtMarker, false},
-    {"$GPWPL", holdsGpwpl, D::MicE, "$GPWPL Detected", kOrange, true, true, D::Nmea, gpwpl, kGpwplMarker, false},
-    {"object", startsWithObject, D::Always, ";Object Detected", kGreen, false, false, D::Objects, decodeObject,
+    {ReportKind::Gpwgt, holdsGpwgt, D::MicE, "$GPWGT Detected", kOrange, true, true, D::MicE, gpwgt, kGpwgtMarker, false},
+    {ReportKind::Gpwpl, holdsGpwpl, D::MicE, "$GPWPL Detected", kOrange, true, true, D::Nmea, gpwpl, kGpwplMarker, false},
+    {ReportKind::Object, startsWithObject, D::Always, ";Object Detected", kGreen, false, false, D::Objects, decodeObject,
      kAprsObjectMarker, false},
-    {"item", startsWithItem, D::Always, ")Item Detected", kGreen, false, false, D::Objects, decodeItem,
+    {ReportKind::Item, startsWithItem, D::Always, ")Item Detected", kGreen, false, false, D::Objects, decodeItem,
      kAprsItemMarker, false},
 };
 

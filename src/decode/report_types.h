@@ -21,7 +21,7 @@ namespace pinplot {
 enum class Detection { Always, MicE, Moving, Fixed, Nmea, Objects };
 
 struct ReportType {
-  std::string_view kind;
+  ReportKind kind;
   bool (*matches)(std::string_view payload, std::string_view line);
   Detection gateBeforeIndication;  // checked before anything is shown
   std::string_view caption;        // the indication

@@ -2,6 +2,8 @@
 // actions over every data file.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,7 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // The view, delete and Fresh Start actions of the data file buttons and menu.
 void installDataFileManagementHandlers(Context& ctx);
+// Told after the Fresh Start has deleted the data files (what else the operation kept starts anew).
+void onFreshStart(Context& ctx, std::function<void()> listener);
 
 }  // namespace pinplot

@@ -153,9 +153,14 @@ const std::vector<std::string> kFreshStartNames = {
     "pinplot.rrr",         "pinplot.gpx",         "pinplotGPX.tmp",           "pinplot.kml",
     "pinplotKML.tmp",      "pinplot-live.kml"};
 
+struct FreshStartListeners {
+  std::vector<std::function<void()>> listeners;
+};
+
 void killeverything(Context& ctx) {
   if (!confirmed(ctx, "WARNING! Are you sure you want to DELETE *ALL* the data and archived files?")) return;
   for (const std::string& name : kFreshStartNames) removeNamed(ctx, name);
+  for (const std::function<void()>& listener : ctx.memos.of<FreshStartListeners>().listeners) listener();
   showOk(ctx, "You now have a FRESH START. ALL data and archive files are deleted");
 }
 
@@ -167,6 +172,14 @@ void deletealldatafiles(Context& ctx) {
                         &s.deleteGPXKML})
     action->raise(Event::Click);
 }
+
+}  // namespace
+
+void onFreshStart(Context& ctx, std::function<void()> listener) {
+  ctx.memos.of<FreshStartListeners>().listeners.push_back(std::move(listener));
+}
+
+namespace {
 
 void installViewActions(Context& ctx) {
   MainWindowState& s = ctx.state;

@@ -22,10 +22,6 @@ namespace {
 
 constexpr const char* kCompressedCaptureFile = "pinplotAPRScompressed.txt";
 
-struct SlotMatchTrace {
-  int slot = 0;
-};
-
 template <class Work>
 void step(Context& ctx, Work&& work) {
   ctx.errors.step(kInspectDataLineMarker, std::forward<Work>(work));
@@ -60,7 +56,6 @@ void runPostDecodePipeline(Context& ctx, Report& report) {
   step(ctx, [&] { autoassign(ctx, report); });
   step(ctx, [&] { report.heldSlot = findHeldSlot(ctx, report); });
   step(ctx, [&] { assigncolor(ctx, report); });
-  ctx.memos.of<SlotMatchTrace>().slot = report.slot;
   step(ctx, [&] { assigntime(ctx, report); });
   step(ctx, [&] { records = makestrings(ctx, report); });
   step(ctx, [&] { assigncoords(ctx, report); });
@@ -81,7 +76,5 @@ void finishUndecodedLine(Context& ctx, Report& report) {
     ctx.platform.sound().beep();
   });
 }
-
-int lastMatchedSlot(Context& ctx) { return ctx.memos.of<SlotMatchTrace>().slot; }
 
 }  // namespace pinplot

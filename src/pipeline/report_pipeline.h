@@ -25,8 +25,4 @@ void runPostDecodePipeline(Context& ctx, Report& report);
 // report is kept in its capture file.
 void finishUndecodedLine(Context& ctx, Report& report);
 
-// The slot matched by the last report that reached the slot match (0 for none), as the tracing
-// of a replay shows it.
-int lastMatchedSlot(Context& ctx);
-
 }  // namespace pinplot

@@ -87,8 +87,8 @@ void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view
   showPiece(s.northsouth, decoded.northsouth, report.northsouth);
   showPiece(s.longitude, decoded.longitude, report.longitude);
   showPiece(s.eastwest, decoded.eastwest, report.eastwest);
-  report.latitudeDegrees = decoded.latitudeDegrees;
-  report.longitudeDegrees = decoded.longitudeDegrees;
+  report.decodedLatitude = decoded.latitudeDegrees;
+  report.decodedLongitude = decoded.longitudeDegrees;
   report.micEMessage = decoded.micEMessage;
   if (decoded.isPosition()) {
     if (decoded.unit) showUnit(ctx, report, *decoded.unit);
@@ -101,9 +101,9 @@ void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view
 
 void showSignedPosition(Context& ctx, Report& report) {
   MainWindowState& s = ctx.state;
-  report.latitudeDegrees = signedValue(ctx, report.latitude, report.latitudeDegrees, report.northsouth, "S");
+  report.latitudeDegrees = signedValue(ctx, report.latitude, report.decodedLatitude, report.northsouth, "S");
   s.latitude.setText(report.latitude);
-  report.longitudeDegrees = signedValue(ctx, report.longitude, report.longitudeDegrees, report.eastwest, "W");
+  report.longitudeDegrees = signedValue(ctx, report.longitude, report.decodedLongitude, report.eastwest, "W");
   s.longitude.setText(report.longitude);
 }
 

@@ -44,6 +44,14 @@ std::string tacticalName(const StationSlot& slot) {
   return name == "Tac" + std::to_string(slot.number) ? std::string() : name;
 }
 
+bool anyEmergencyShown(Context& ctx) {
+  const Units& units = unitsOf(ctx);
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (units[n].emergency) return true;
+  }
+  return false;
+}
+
 // "A, Engine 3" or "A".
 std::string slotNaming(const StationSlot& slot) {
   std::string text(1, slot.letter);
@@ -65,21 +73,12 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
 }
 
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
-  slot.raiseEmergency();
   unitsOf(ctx).setEmergency(slot.number, true);
-  ctx.memos.of<BlinkPhase>().lit = true;
-  ctx.state.EmergencyBlinkTimer.setEnabled(true);
+  showEmergency(ctx, slot.number, true);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
                                   .urgency = Urgency::Critical});
-}
-
-bool anyEmergencyShown(const MainWindowState& s) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (s.slots[n].emergency()) return true;
-  }
-  return false;
 }
 
 // Half a second lit, half a second dark, for every slot that shows an emergency.
@@ -87,8 +86,8 @@ void EmergencyBlinkTimer_Timer(Context& ctx) {
   MainWindowState& s = ctx.state;
   bool& lit = ctx.memos.of<BlinkPhase>().lit;
   lit = !lit;
-  for (int n = 1; n <= kSlotCount; ++n) s.slots[n].lightEmergency(lit);
-  if (!anyEmergencyShown(s)) s.EmergencyBlinkTimer.setEnabled(false);
+  for (int n = 1; n <= kSlotCount; ++n) lightEmergency(ctx, n, lit);
+  if (!anyEmergencyShown(ctx)) s.EmergencyBlinkTimer.setEnabled(false);
 }
 
 }  // namespace
@@ -104,17 +103,29 @@ void noteEmergency(Context& ctx, const Report& report) {
   if (slot) ctx.errors.step(kEmergencyMarker, [&] { markSlot(ctx, *slot, report); });
 }
 
-void clearEmergency(Context& ctx, int n) {
-  ctx.state.slots[n].clearEmergency();
-  unitsOf(ctx).setEmergency(n, false);
-  if (!anyEmergencyShown(ctx.state)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+void showEmergency(Context& ctx, int n, bool emergency) {
+  showEmergencyMark(ctx, n);
+  if (!emergency) {
+    if (!anyEmergencyShown(ctx)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+    return;
+  }
+  ctx.memos.of<BlinkPhase>().lit = true;
+  ctx.state.EmergencyBlinkTimer.setEnabled(true);
 }
 
-void notifyOverdue(Context& ctx, const StationSlot& slot, std::int64_t minutes) {
-  std::string body = unitNaming(slot) + " not heard for " + std::to_string(minutes) + " minutes";
-  if (slot.callsignlocation.text() != kNoLocation) body += "; last at " + slot.callsignlocation.text();
+void clearEmergency(Context& ctx, int n) {
+  const bool shown = unitsOf(ctx)[n].emergency;
+  unitsOf(ctx).setEmergency(n, false);
+  if (shown) showEmergencyMark(ctx, n);
+  if (!anyEmergencyShown(ctx)) ctx.state.EmergencyBlinkTimer.setEnabled(false);
+}
+
+void notifyOverdue(Context& ctx, int n, std::int64_t minutes) {
+  const Unit& unit = unitsOf(ctx)[n];
+  std::string body = unitNaming(ctx.state.slots[n]) + " not heard for " + std::to_string(minutes) + " minutes";
+  if (!unit.storedLocation.empty() && unit.storedLocation != kNoLocation) body += "; last at " + unit.storedLocation;
   ctx.platform.notifier().notify(
-      {.summary = "Overdue: " + slot.CallsignID.text(), .body = body, .urgency = Urgency::Normal});
+      {.summary = "Overdue: " + ctx.state.slots[n].CallsignID.text(), .body = body, .urgency = Urgency::Normal});
 }
 
 void installEmergencyHandlers(Context& ctx) {

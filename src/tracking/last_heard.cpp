@@ -10,8 +10,6 @@
 //   report            -> white (then green when moved or new, red when at the same position)
 //   next tick         -> white turns grey (button face); green and red stay
 //   silent >= limit   -> yellow after every tick, until the next report
-#include <array>
-
 #include "common/datetime.h"
 #include "common/numbers.h"
 #include "common/procedure_markers.h"
@@ -31,31 +29,28 @@ bool keepsMovementAtTick(Movement movement) {
   return movement == Movement::New || movement == Movement::Moved || movement == Movement::NotMoving;
 }
 
-void ageLastHeardColours(Context& ctx) {
-  for (int n = 1; n <= kSlotCount; ++n) {
-    if (!keepsMovementAtTick(ctx.state.slots[n].movement())) setSlotMovement(ctx, n, Movement::Quiet);
-  }
+// The movement a unit shows after the tick: aged to quiet unless it keeps it, overdue when it is
+// tracked and silent for the limit.
+Movement movementAfterTick(const StationSlot& slot, const Unit& unit, std::int64_t now, double limit) {
+  if (slot.callsigntrack.value() == 1 && static_cast<double>(now - unit.heardMinute) >= limit) return Movement::Overdue;
+  return keepsMovementAtTick(unit.movement) ? unit.movement : Movement::Quiet;
 }
 
-using SlotMarks = std::array<bool, kSlotCount + 1>;
-
-SlotMarks overdueNow(const MainWindowState& state) {
-  SlotMarks overdue{};
-  for (int n = 1; n <= kSlotCount; ++n) overdue[n] = shownOverdue(state.slots[n]);
-  return overdue;
+// Whether the slot already shows `movement` (a label not yet coloured by any, as slots 1 and 5
+// start, takes its colour at the first tick).
+bool shows(const StationSlot& slot, const Unit& unit, Movement movement) {
+  return unit.movement == movement && (unit.emergency || slot.CallIDLastHeard.backColor() == movementColour(movement));
 }
 
 // A unit heard before that turns overdue tells the desktop once; again only after a report.
-void markOverdueSlots(Context& ctx, std::int64_t now, const SlotMarks& wasOverdue) {
-  MainWindowState& state = ctx.state;
-  // Letters or an empty text read as 0.
-  const double limit = readLenient(state.overdue.text());
-  for (int n = 1; n <= kSlotCount; ++n) {
-    StationSlot& slot = state.slots[n];
-    if (slot.callsigntrack.value() == 1 && static_cast<double>(now - slot.lastheard) >= limit) {
-      setSlotMovement(ctx, n, Movement::Overdue);
-      if (!wasOverdue[n] && slot.lastheard != 0 && !slot.isFree()) notifyOverdue(ctx, slot, now - slot.lastheard);
-    }
+void tickSlot(Context& ctx, Units& units, int n, std::int64_t now, double limit) {
+  const StationSlot& slot = ctx.state.slots[n];
+  const Unit& unit = units[n];
+  const bool wasOverdue = unit.movement == Movement::Overdue;
+  const Movement next = movementAfterTick(slot, unit, now, limit);
+  if (!shows(slot, unit, next)) setSlotMovement(ctx, units, n, next);
+  if (next == Movement::Overdue && !wasOverdue && unit.heardMinute != 0 && !slot.isFree()) {
+    notifyOverdue(ctx, n, now - unit.heardMinute);
   }
 }
 
@@ -63,48 +58,44 @@ void markOverdueSlots(Context& ctx, std::int64_t now, const SlotMarks& wasOverdu
 
 std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock().now().utcSeconds); }
 
-void setSlotMovement(Context& ctx, int n, Movement movement) {
-  ctx.state.slots[n].setMovement(movement);
-  Units& units = unitsOf(ctx);
+void setSlotMovement(Context& ctx, Units& units, int n, Movement movement) {
   units.setMovement(n, movement);
   units.setOverdue(n, movement == Movement::Overdue);
+  showMovement(ctx, n);
 }
 
+void setSlotMovement(Context& ctx, int n, Movement movement) { setSlotMovement(ctx, unitsOf(ctx), n, movement); }
+
 void Timer2_Timer(Context& ctx) {
-  const Units::Batch batch(unitsOf(ctx));
-  const SlotMarks wasOverdue = overdueNow(ctx.state);
-  ageLastHeardColours(ctx);
-  markOverdueSlots(ctx, minuteStamp(ctx), wasOverdue);
+  Units& units = unitsOf(ctx);
+  const Units::Batch batch(units);
+  const std::int64_t now = minuteStamp(ctx);
+  // Letters or an empty text read as 0.
+  const double limit = readLenient(ctx.state.overdue.text());
+  for (int n = 1; n <= kSlotCount; ++n) tickSlot(ctx, units, n, now, limit);
 }
 
 void assigntime(Context& ctx, const Report& report) {
-  MainWindowState& state = ctx.state;
   ctx.errors.step(kAssigntimeMarker, [&] { Timer2_Timer(ctx); });
   const int n = report.heldSlot;
   if (n == 0) return;
-  StationSlot& slot = state.slots[n];
-  std::string shown;
+  Units& units = unitsOf(ctx);
   ctx.errors.step(kAssigntimeMarker, [&] {
-    shown = generalDateTime(ctx.platform.clock().now().local);
-    slot.showLastHeard(shown);
+    const ClockReading now = ctx.platform.clock().now();
+    units.setHeard(n, minutesSinceEpoch(now.utcSeconds), generalDateTime(now.local), now.utcSeconds);
+    showLastHeard(ctx, n);
   });
-  ctx.errors.step(kAssigntimeMarker, [&] { setSlotMovement(ctx, n, Movement::MinorMovement); });
-  ctx.errors.step(kAssigntimeMarker, [&] {
-    slot.lastheard = minuteStamp(ctx);
-    unitsOf(ctx).setHeard(n, slot.lastheard, std::move(shown), ctx.platform.clock().now().utcSeconds);
-  });
-  noteKindOfUnit(ctx, slot, report);
+  ctx.errors.step(kAssigntimeMarker, [&] { setSlotMovement(ctx, units, n, Movement::MinorMovement); });
+  noteKindOfUnit(ctx, n, report);
 }
 
 // A name the operator typed is known as an object's once its reports come; whoever names the
 // unit outside (the APRS-IS filter) hears of it as of a change of its callsign.
-void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report) {
-  const bool object = namesObjectOrItem(report);
-  slot.heldObject = object;
-  unitsOf(ctx).setObject(slot.number, object);
-}
+void noteKindOfUnit(Context& ctx, int n, const Report& report) { unitsOf(ctx).setObject(n, namesObjectOrItem(report)); }
 
-bool namesObjectOrItem(const Report& report) { return report.kind == "object" || report.kind == "item"; }
+bool namesObjectOrItem(const Report& report) {
+  return report.kind == ReportKind::Object || report.kind == ReportKind::Item;
+}
 
 void installOverdueMonitor(Context& ctx) {
   ctx.state.Timer2.on(Event::Timer, [&ctx] { Timer2_Timer(ctx); });
@@ -121,10 +112,6 @@ const char* movementWord(Movement movement) {
   }
   return "";
 }
-
-bool shownOverdue(const StationSlot& slot) { return slot.movement() == Movement::Overdue; }
-
-bool shownNotMoving(const StationSlot& slot) { return slot.movement() == Movement::NotMoving; }
 
 std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit) {
   if (unit.heardMinute == 0) return std::nullopt;

@@ -50,8 +50,7 @@ void autoassign(Context& ctx, const Report& report) {
       // The change handling of the box resets the slot; the new callsign is a changed setting,
       // written to pinplot.cfg unless the capture of all stations runs.
       state.slots[n].CallsignID.setText(state.trackname.text());
-      state.slots[n].heldObject = namesObjectOrItem(report);
-      unitsOf(ctx).setObject(n, state.slots[n].heldObject);
+      unitsOf(ctx).setObject(n, namesObjectOrItem(report));
       return;
     }
   });

@@ -18,13 +18,11 @@ void CallsignID_Change(Context& ctx, int n) {
   Units& units = unitsOf(ctx);
   const Units::Batch batch(units);
   units.setCallsign(n, slot.isFree() ? std::string() : slot.CallsignID.text());
-  slot.heldObject = false;
   units.setObject(n, false);
   // Another unit in the slot: the emergency was the one before's.
-  slot.clearEmergency();
-  units.setEmergency(n, false);
-  slot.CallIDLastHeard.setCaption("0");
+  if (units[n].emergency) clearEmergency(ctx, n);
   units.setHeard(n, units[n].heardMinute, "0", units[n].heardUtc);
+  slot.CallIDLastHeard.setCaption("0");
   slot.callsignlocation.setText(kNoLocation);
   if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
   units.setPosition(n, std::nullopt, "");

@@ -37,9 +37,16 @@ void installTrackingHandlers(Context& ctx);
 // name or a tracking box change the unit.
 void installUnitFields(Context& ctx);
 
-// How the slot table shows a unit: overdue (yellow), last heard at its previous position (red).
-bool shownOverdue(const StationSlot& slot);
-bool shownNotMoving(const StationSlot& slot);
+// The units across a restart (units_keeper.cpp): each change is kept in pinplot.units as it is
+// published; the start, once the settings are read, puts back the units the file holds for the
+// slots' callsigns (and for slots left free) and shows them in the slot table. A damaged file is
+// set aside as pinplot.units.old and the operator told.
+void installUnitsKeeper(Context& ctx);
+void restoreUnits(Context& ctx);
+// The Fresh Start: every unit forgets its positions, track, times and emergency; the slots keep
+// their callsigns.
+void forgetUnitsState(Context& ctx);
+
 // Whole minutes since the unit was last heard; none when it was never heard.
 std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit);
 // The word the journal and the status board give a unit's movement ("moving", "not moving" ...).

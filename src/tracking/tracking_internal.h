@@ -15,6 +15,7 @@ namespace pinplot {
 struct Context;
 struct Report;
 struct StationSlot;
+class Units;
 
 // Background of trackname and the record fields when the report matched no tracked slot.
 inline constexpr Colour kNoMatchColour = 0x000000;
@@ -33,6 +34,20 @@ void checkmovement(const std::string& locationVAR, std::optional<double> latitud
 
 // The unit's movement, in its unit and in its slot's last-heard colour; overdue follows from it.
 void setSlotMovement(Context& ctx, int n, Movement movement);
+void setSlotMovement(Context& ctx, Units& units, int n, Movement movement);
+
+// Shows slot n's unit in the slot table (its location, last heard, movement, letter's line and
+// emergency), as a restart or a Fresh Start leaves it.
+void showUnitInSlot(Context& ctx, int n);
+// The slot's last-heard box as its unit stands: the time heard, the movement's colour, or the
+// emergency's mark (unit_fields.cpp).
+void showLastHeard(Context& ctx, int n);
+void showMovement(Context& ctx, int n);
+void showEmergencyMark(Context& ctx, int n);
+void lightEmergency(Context& ctx, int n, bool lit);
+// Shows or clears the unit's emergency (set in its unit before) in its last-heard box, with the
+// blinking, without telling anyone.
+void showEmergency(Context& ctx, int n, bool emergency);
 
 // Real elapsed minutes since a fixed epoch in UTC; slots never heard keep the stamp 0.
 std::int64_t minuteStamp(Context& ctx);
@@ -42,10 +57,10 @@ void Timer2_Timer(Context& ctx);
 
 // Whether the report's unit is an object or an item, named apart from stations.
 bool namesObjectOrItem(const Report& report);
-void noteKindOfUnit(Context& ctx, StationSlot& slot, const Report& report);
+void noteKindOfUnit(Context& ctx, int n, const Report& report);
 
 // The desktop note of a unit that turned overdue after `minutes` of silence.
-void notifyOverdue(Context& ctx, const StationSlot& slot, std::int64_t minutes);
+void notifyOverdue(Context& ctx, int n, std::int64_t minutes);
 void installEmergencyHandlers(Context& ctx);
 
 // The double-click action of CallsignID<n>: the slot is freed.

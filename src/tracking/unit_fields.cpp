@@ -1,7 +1,12 @@
 // The slot table and the units: the table's callsign, tactical name and tracking box are where
 // the operator names and follows a unit, so each edit of them (typed, or set by the logic, which
-// raises the same events) changes the slot's unit.
+// raises the same events) changes the slot's unit; the rest of a slot's row (location, last heard
+// and its colours, the letter's line) shows its unit, written here only.
+//
+//   last-heard box   caption: the time last heard       back colour: the movement's
+//   in an emergency  caption: "EMERGENCY"               back white, text red and white by turns
 #include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
 #include "tracking/units.h"
 #include "window/context.h"
 
@@ -23,6 +28,48 @@ void takeSlotTable(Context& ctx) {
 }
 
 }  // namespace
+
+namespace {
+constexpr Colour kEmergencyText = 0xFF0000;
+constexpr Colour kEmergencyBack = 0xFFFFFF;
+}  // namespace
+
+void showLastHeard(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  if (!unit.emergency) ctx.state.slots[n].CallIDLastHeard.setCaption(unit.heardShown.empty() ? "0" : unit.heardShown);
+}
+
+void showMovement(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  if (!unit.emergency) ctx.state.slots[n].CallIDLastHeard.setBackColor(movementColour(unit.movement));
+}
+
+void showEmergencyMark(Context& ctx, int n) {
+  Field& box = ctx.state.slots[n].CallIDLastHeard;
+  if (unitsOf(ctx)[n].emergency) {
+    box.setCaption(kEmergencyCaption);
+    box.setBackColor(kEmergencyBack);
+    box.setForeColor(kEmergencyText);
+    return;
+  }
+  box.setForeColor(kWindowTextColour);
+  showLastHeard(ctx, n);
+  showMovement(ctx, n);
+}
+
+void lightEmergency(Context& ctx, int n, bool lit) {
+  if (unitsOf(ctx)[n].emergency) ctx.state.slots[n].CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
+}
+
+void showUnitInSlot(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  StationSlot& slot = ctx.state.slots[n];
+  const std::string location = unit.storedLocation.empty() ? std::string(kNoLocation) : unit.storedLocation;
+  slot.callsignlocation.setText(location);
+  if (n == 1) ctx.state.form2slots[1].callsignlocation.setText(location);
+  slot.LabelCallidLetter.setToolTip(unit.lastLine);
+  showEmergency(ctx, n, unit.emergency);
+}
 
 void installUnitFields(Context& ctx) {
   takeSlotTable(ctx);

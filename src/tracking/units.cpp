@@ -33,21 +33,25 @@ int Units::firstFree() const {
   return 0;
 }
 
+std::uint64_t Units::trackAdded(int slot) const { return trackAdded_[indexOf(slot)]; }
+
 void Units::subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
 
 void Units::mark(int slot, Aspect aspect) {
   pending_[indexOf(slot)] |= static_cast<unsigned>(aspect);
+  anyPending_ = true;
   if (batchDepth_ == 0) flush();
 }
 
 // Publishes every slot's gathered aspects. A listener's own change lands in pending_ and is
 // published by the loop's next round, after the change it reacted to.
 void Units::flush() {
-  if (publishing_) return;
+  if (publishing_ || !anyPending_) return;
   publishing_ = true;
   bool any = true;
   while (any) {
     any = false;
+    anyPending_ = false;
     for (int n = 1; n <= kSlotCount; ++n) {
       const unsigned aspects = std::exchange(pending_[indexOf(n)], 0U);
       if (aspects == 0) continue;
@@ -145,6 +149,7 @@ void Units::setMessageMarks(int slot, int unread, int pending) {
 void Units::addTrackPoint(int slot, TrackPoint point) {
   std::deque<TrackPoint>& track = at(slot).track;
   track.push_back(point);
+  ++trackAdded_[indexOf(slot)];
   while (track.size() > kTrackLimit) track.pop_front();
   mark(slot, Aspect::Position);
 }
@@ -153,6 +158,7 @@ void Units::clearTrack(int slot) {
   std::deque<TrackPoint>& track = at(slot).track;
   if (track.empty()) return;
   track.clear();
+  trackAdded_[indexOf(slot)] = 0;
   mark(slot, Aspect::Position);
 }
 
@@ -162,7 +168,9 @@ void Units::restore(int slot, Unit unit) {
                      unit.track.begin() + static_cast<std::ptrdiff_t>(unit.track.size() - kTrackLimit));
   }
   at(slot) = std::move(unit);
+  trackAdded_[indexOf(slot)] = at(slot).track.size();
   pending_[indexOf(slot)] |= kEveryAspect;
+  anyPending_ = true;
   if (batchDepth_ == 0) flush();
 }
 
@@ -174,7 +182,9 @@ void Units::clearState(int slot) {
   cleared.tracked = unit.tracked;
   cleared.object = unit.object;
   unit = std::move(cleared);
+  trackAdded_[indexOf(slot)] = 0;
   pending_[indexOf(slot)] |= kEveryAspect;
+  anyPending_ = true;
   if (batchDepth_ == 0) flush();
 }
 

@@ -106,6 +106,10 @@ class Units {
   int firstFree() const;
   // Counts every published change; a reader that saw revision r has seen everything up to r.
   std::uint64_t revision() const { return revision_; }
+  // The points added to the slot's track since it was last cleared or restored (with the points
+  // restored), also those dropped past the limit since: a reader that saw k knows the newest
+  // trackAdded - k points are new to it.
+  std::uint64_t trackAdded(int slot) const;
 
   // Listeners are called in the order they subscribed. A listener may read the units, and may
   // change them (its change is published after the current one).
@@ -153,10 +157,12 @@ class Units {
 
   std::array<Unit, kSlotCount> units_{};
   std::array<unsigned, kSlotCount> pending_{};
+  std::array<std::uint64_t, kSlotCount> trackAdded_{};
   std::vector<Listener> listeners_;
   std::uint64_t revision_ = 0;
   int batchDepth_ = 0;
   bool publishing_ = false;
+  bool anyPending_ = false;  // whether pending_ holds an aspect: most reports change no unit
 };
 
 // The program's units, kept with the context's memos for the program's life.

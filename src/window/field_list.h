@@ -185,9 +185,9 @@
     .top = 5760, .width = 1815, .height = 435, .tag = "Notice Not Seen",                                     \
     .toolTip = "Checked: posts to the map program once a minute.")                                           \
   X(detectmice, PP_CB, .text = "Detect Mic-Encoded", .value = 1, .left = 10080, .top = 6360, .width = 2175,  \
-    .height = 255, .toolTip = "Decode Mic-E reports.")                                                       \
+    .height = 255, .toolTip = "Decode Mic-E reports, and the $GPGGA and $GPWGT sentences.")                 \
   X(detectnmea, PP_CB, .text = "Detect GPGGA/RMC/WPL", .value = 1, .left = 10080, .top = 6660,               \
-    .width = 2175, .height = 255, .toolTip = "Decode NMEA $GPGGA, $GPRMC and $GPWPL sentences.")             \
+    .width = 2175, .height = 255, .toolTip = "Decode NMEA $GPRMC and $GPWPL sentences.")                     \
   X(detectmoving, PP_CB, .text = "Detect aprs @ ", .value = 1, .left = 10080, .top = 6960, .width = 2175,    \
     .height = 255, .toolTip = "Decode APRS position reports with a time (@).")                               \
   X(detectfixed, PP_CB, .text = "Detect aprs  =  and  ! ", .value = 1, .left = 10080, .top = 7260,           \
@@ -196,7 +196,7 @@
     .width = 2175, .height = 255,                                                                            \
     .toolTip = "Decode APRS objects and items: units placed by name by another station.")                   \
   X(detectGPWGTmic, PP_CB, .text = "Detect gps Mic $GPWGT", .value = 1, .left = 10080, .top = 7860,          \
-    .width = 2175, .height = 255, .toolTip = "Decode $GPWGT sentences.")                                     \
+    .width = 2175, .height = 255, .toolTip = "Kept with the settings; $GPWGT follows Detect Mic-Encoded.")   \
   X(detect3rdparty, PP_CB, .text = "Detect 3rd party } traffic", .enabled = false, .value = 1,               \
     .left = 10080, .top = 8160, .width = 2175, .height = 240)                                                \
   /* far-right column */                                                                                     \

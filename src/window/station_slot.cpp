@@ -140,44 +140,6 @@ Colour movementColour(Movement movement) {
   return kButtonFaceColour;
 }
 
-void StationSlot::setMovement(Movement movement) {
-  movement_ = movement;
-  if (!emergency_) CallIDLastHeard.setBackColor(movementColour(movement));
-}
-
-void StationSlot::showLastHeard(const std::string& caption) {
-  if (emergency_) heldLastHeard_ = caption;
-  else CallIDLastHeard.setCaption(caption);
-}
-
-namespace {
-constexpr Colour kEmergencyText = 0xFF0000;
-constexpr Colour kEmergencyBack = 0xFFFFFF;
-}  // namespace
-
-void StationSlot::raiseEmergency() {
-  if (!emergency_) {
-    heldLastHeard_ = CallIDLastHeard.caption();
-    heldTextColour_ = CallIDLastHeard.foreColor();
-  }
-  emergency_ = true;
-  CallIDLastHeard.setCaption(kEmergencyCaption);
-  CallIDLastHeard.setBackColor(kEmergencyBack);
-  lightEmergency(true);
-}
-
-void StationSlot::lightEmergency(bool lit) {
-  if (emergency_) CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
-}
-
-void StationSlot::clearEmergency() {
-  if (!emergency_) return;
-  emergency_ = false;
-  CallIDLastHeard.setForeColor(heldTextColour_);
-  CallIDLastHeard.setCaption(heldLastHeard_);
-  CallIDLastHeard.setBackColor(movementColour(movement_));
-}
-
 MirrorSlot::MirrorSlot(MainWindowState& owner, int n)
     : CallsignID(owner, numbered("Form2.CallsignID", n),
                  mirrorInit(FieldKind::TextField, owner.Form2, n, 600, 1575)),

@@ -38,6 +38,7 @@ enum class Movement {
 };
 Colour movementColour(Movement movement);
 
+// The fields of a slot: the unit itself is tracking's (tracking/units.h), which shows it here.
 struct StationSlot {
   StationSlot(MainWindowState& owner, int n);
 
@@ -49,35 +50,12 @@ struct StationSlot {
   Field CallIDLastHeard;    // "CallID<n>LastHeard": last-heard time, movement/overdue colour
   Field callsigntrack;      // "callsign<n>track": written to the data files
   Field LabelCallidLetter;  // "LabelCallidLetter<L>": the letter shown on the map
-  std::int64_t lastheard = 0;  // last-heard minute stamp, 0 for never heard
-  // The slot's station is an object's or item's name (its reports said so), which APRS-IS
-  // filters name apart from stations.
-  bool heldObject = false;
-
-  Movement movement() const { return movement_; }
-  // The unit's movement, shown in the last-heard label's colour (once no emergency shows).
-  void setMovement(Movement movement);
-  // The last-heard box's caption; while an emergency shows, kept for when it is cleared.
-  void showLastHeard(const std::string& caption);
-
-  // An emergency the unit declared: its last-heard box says "EMERGENCY", red on white, until the
-  // operator clicks it. `lit`: the text is seen (it blinks).
-  bool emergency() const { return emergency_; }
-  void raiseEmergency();
-  void clearEmergency();
-  void lightEmergency(bool lit);
-
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
   // Whether the slot's callsign is `station`, letter case ignored. Inline: each report asks every
   // slot several times.
   bool holds(std::string_view station) const { return iequals(CallsignID.text(), station); }
 
- private:
-  Movement movement_ = Movement::Quiet;
-  bool emergency_ = false;
-  std::string heldLastHeard_;
-  Colour heldTextColour_ = kWindowTextColour;
 };
 
 inline constexpr const char* kEmergencyCaption = "EMERGENCY";

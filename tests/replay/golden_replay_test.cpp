@@ -1,7 +1,9 @@
 // Golden replays: every capture in tests/data/replay/*.imp is replayed through the start-up
-// replay of pinplot.imp (the path `pinplot --headless import` takes) with a fixed clock that
+// replay of pinplot.imp (the path `pinplot --headless import` takes), and every *.kiss capture (a
+// KISS TNC's frames, one a line as hex) through the KISS TNC's TCP intake, with a fixed clock that
 // advances 20 seconds a line. Beside each capture, <name>.expected/ holds every file the replay
-// wrote plus trace.txt, which puts each input line beside what it produced. Each capture is a
+// wrote plus trace.txt, which puts each input line beside what it produced: the report it made and
+// the units it changed. Each capture is a
 // test case of its own, named after the capture (GoldenReplay/Capture.GivesItsExpectedFiles/
 // demo-portland in ctest); a new capture needs nothing but its .imp and .expected/ on disk.
 //
@@ -21,8 +23,11 @@
 
 #include "support/fakes.h"
 #include "app/program.h"
+#include "intake/kiss_intake.h"
 #include "intake/line_intake.h"
-#include "pipeline/report_pipeline.h"
+#include "decode/report.h"
+#include "tracking/tracking.h"
+#include "tracking/units.h"
 
 namespace pinplot {
 namespace {
@@ -43,25 +48,42 @@ void writeFile(const fs::path& path, const std::string& content) {
   out << content;
 }
 
-std::string slotLine(const StationSlot& slot) {
-  char colour[16];
-  std::snprintf(colour, sizeof colour, "#%06X", slot.CallIDLastHeard.backColor());
-  return std::string("  ") + slot.letter + " " + slot.CallsignID.text() + " | " + slot.Teamname.text() + " | " +
-         slot.callsignlocation.text() + " | " + slot.CallIDLastHeard.caption() + " " + colour +
-         (slot.callsigntrack.value() ? " tracked" : "");
+// A unit as the trace shows it: letter, callsign, tactical name, stored location, last heard,
+// movement and marks.
+std::string unitLine(const Units& units, int n) {
+  const Unit& unit = units[n];
+  std::string line = std::string("  ") + slotLetter(n) + " " + (unit.isFree() ? "(free)" : unit.callsign) + " | " +
+                     unit.tactical + " | " + (unit.storedLocation.empty() ? "(no position)" : unit.storedLocation) +
+                     " | " + (unit.heardShown.empty() ? "(never heard)" : unit.heardShown) + " | " +
+                     movementWord(unit.movement);
+  if (unit.tracked) line += " tracked";
+  if (unit.object) line += " object";
+  if (unit.emergency) line += " emergency";
+  return line;
 }
 
-// What one line produced: the current report and every slot whose row changed.
+// The report a line made: its kind, station, signed position, the slot holding the station and
+// whether it matched a tracked slot; "no report" for a line that made none.
+std::string reportLine(const Report& report) {
+  if (report.failed) {
+    return std::string("  report ") + reportKindName(report.kind) + " failed, error " + std::to_string(report.error);
+  }
+  if (report.station.empty() || report.kind == ReportKind::None) return "  no report";
+  std::string line = std::string("  report ") + reportKindName(report.kind) + " " + report.station + " at " +
+                     report.latitude + " " + report.longitude;
+  if (report.heldSlot != 0) line += std::string(" in ") + slotLetter(report.heldSlot);
+  if (report.slot != 0) line += " tracked";
+  return line;
+}
+
+// What one line produced: its report and every unit that changed.
 class Tracer {
  public:
-  explicit Tracer(Context& ctx) : ctx_(ctx), s_(ctx.state), previous_(kSlotCount + 1) {}
-  void line(const std::string& input) {
-    out_ << "> " << input << "\n";
-    out_ << "  station=" << s_.callsign.text() << " type=" << (s_.miclabel.visible() ? s_.miclabel.caption() : "")
-         << " lat=" << s_.latitude.text() << s_.northsouth.text() << " lon=" << s_.longitude.text()
-         << s_.eastwest.text() << " matched=" << (lastMatchedSlot(ctx_) != 0 ? "YES" : "NO") << "\n";
+  explicit Tracer(Context& ctx) : units_(unitsOf(ctx)), previous_(kSlotCount + 1) {}
+  void line(const std::string& input, const Report& report) {
+    out_ << "> " << input << "\n" << reportLine(report) << "\n";
     for (int n = 1; n <= kSlotCount; ++n) {
-      const std::string now = slotLine(s_.slots[n]);
+      const std::string now = unitLine(units_, n);
       if (now != previous_[n]) out_ << now << "\n";
       previous_[n] = now;
     }
@@ -69,8 +91,7 @@ class Tracer {
   std::string text() const { return out_.str(); }
 
  private:
-  Context& ctx_;
-  MainWindowState& s_;
+  const Units& units_;
   std::vector<std::string> previous_;
   std::ostringstream out_;
 };
@@ -85,23 +106,57 @@ std::vector<std::string> captureLines(const fs::path& capture) {
   return lines;
 }
 
-// Replays `capture` in a fresh working directory; returns the directory.
+// A frame of a KISS capture, "c0 00 82 a0 ... c0", as its bytes.
+std::string frameBytes(const std::string& hex) {
+  std::string bytes;
+  std::istringstream in(hex);
+  for (std::string pair; in >> pair;) bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+  return bytes;
+}
+
+// A KISS capture: after the program's start (no import), each frame reaches the KISS TNC's TCP
+// intake as the TNC sends it; the trace is taken when each frame has been handled.
+void replayFrames(const fs::path& capture, testing::FakePorts& ports, Program& program, Tracer& tracer) {
+  Report handled;
+  bool made = false;
+  onLineHandled(program.ctx, [&](const Report& report) {
+    handled = report;
+    made = true;
+  });
+  program.start("");
+  for (const std::string& line : captureLines(capture)) {
+    if (line.empty() || line[0] == '#') continue;
+    made = false;
+    ports.kiss.deliver(frameBytes(line), false);
+    kissPass(program.ctx, KissLink::Tcp);
+    ports.pump.runPending();
+    tracer.line(line, made ? handled : Report{});
+    ports.clock.advanceSeconds(20);
+  }
+}
+
+// Replays `capture` in a fresh working directory; returns the directory. A capture of lines
+// (.imp) is the start-up's import; a capture of frames (.kiss) a KISS TNC's.
 fs::path replay(const fs::path& capture, std::string& trace) {
   const fs::path workdir = fs::temp_directory_path() / ("pinplot-replay-" + capture.stem().string());
   fs::remove_all(workdir);
   fs::create_directories(workdir);
-  fs::copy_file(capture, workdir / "pinplot.imp");
   testing::FakePorts ports;
   Program program(ports.platform, workdir);
   Tracer tracer(program.ctx);
-  const std::vector<std::string> lines = captureLines(capture);
-  std::size_t next = 0;
-  // The trace is taken when each replayed line has been handled.
-  onLineHandled(program.ctx, [&](const Report&) {
-    if (next < lines.size()) tracer.line(lines[next++]);
-    ports.clock.advanceSeconds(20);
-  });
-  program.start("import");
+  if (capture.extension() == ".kiss") {
+    replayFrames(capture, ports, program, tracer);
+  } else {
+    fs::copy_file(capture, workdir / "pinplot.imp");
+    const std::vector<std::string> lines = captureLines(capture);
+    std::size_t next = 0;
+    // The trace is taken when each replayed line has been handled.
+    onLineHandled(program.ctx, [&](const Report& report) {
+      if (next < lines.size()) tracer.line(lines[next++], report);
+      ports.clock.advanceSeconds(20);
+    });
+    program.start("import");
+  }
   trace = tracer.text();
   return workdir;
 }
@@ -117,7 +172,7 @@ std::vector<CaptureFile> captures() {
   std::vector<CaptureFile> found;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(kReplayDir, missing)) {
-    if (entry.path().extension() == ".imp") found.push_back({entry.path()});
+    if (entry.path().extension() == ".imp" || entry.path().extension() == ".kiss") found.push_back({entry.path()});
   }
   std::sort(found.begin(), found.end(), [](const CaptureFile& a, const CaptureFile& b) { return a.imp < b.imp; });
   return found;

@@ -92,7 +92,7 @@ TEST_F(EmergencyTest, AUnitInASlotIsMarkedEverywhereUntilTheOperatorClicksItsBox
   EXPECT_NE(box.caption(), "EMERGENCY");
   EXPECT_NE(box.caption(), lastHeard) << "the last report's time, held while the mark showed";
   EXPECT_EQ(box.foreColor(), kWindowTextColour);
-  EXPECT_EQ(box.backColor(), movementColour(slot(2).movement()));
+  EXPECT_EQ(box.backColor(), movementColour(unit(2).movement));
   EXPECT_FALSE(state.EmergencyBlinkTimer.enabled());
   EXPECT_FALSE(plottedInEmergency(2));
   EXPECT_EQ(world.notifier.shown.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(EmergencyTest, AUnitInASlotIsMarkedEverywhereUntilTheOperatorClicksItsBox
 TEST_F(EmergencyTest, AnotherStationInTheSlotEndsTheMark) {
   inspectdataline(ctx, kEmergency, LineSource::Serial);
   slot(2).CallsignID.setText("KF7XYZ-7");
-  EXPECT_FALSE(slot(2).emergency());
+  EXPECT_FALSE(unit(2).emergency);
   EXPECT_EQ(slot(2).CallIDLastHeard.caption(), "0");
   EXPECT_EQ(slot(2).CallIDLastHeard.foreColor(), kWindowTextColour);
 }
@@ -127,7 +127,7 @@ TEST_F(EmergencyTest, AStationInNoSlotIsToldOnTheStatusLineAndTheJournalOnly) {
   EXPECT_EQ(journal, std::vector<std::string>{line});
   EXPECT_TRUE(world.notifier.shown.empty());
   EXPECT_EQ(beeps, 0);
-  for (int n = 1; n <= kSlotCount; ++n) EXPECT_FALSE(slot(n).emergency()) << n;
+  for (int n = 1; n <= kSlotCount; ++n) EXPECT_FALSE(unit(n).emergency) << n;
   EXPECT_FALSE(state.EmergencyBlinkTimer.enabled());
 }
 

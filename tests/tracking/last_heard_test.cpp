@@ -23,26 +23,26 @@ TEST_F(TrackingTest, AssigntimeStampsTheFirstSlotOfTheStation) {
   assigntime(ctx, decoded("KD7ABC", "45.5123", "-122.6765"));
   EXPECT_EQ(slot(2).CallIDLastHeard.caption(), "12/15/2026 2:30:05 PM");
   EXPECT_EQ(lastHeardColour(2), kWhite);
-  EXPECT_EQ(slot(2).lastheard, minutesSinceEpoch(world.clock.now().utcSeconds));
+  EXPECT_EQ(unit(2).heardMinute, minutesSinceEpoch(world.clock.now().utcSeconds));
   EXPECT_EQ(slot(6).CallIDLastHeard.caption(), "0");
-  EXPECT_EQ(slot(6).lastheard, 0);
+  EXPECT_EQ(unit(6).heardMinute, 0);
 }
 
 TEST_F(TrackingTest, AssigntimeForAStationInNoSlotOnlyRunsTheMonitor) {
   state.autoassigncheckbox.setValue(0);
   assigntime(ctx, decoded("STRANGER", "45.5123", "-122.6765"));
   EXPECT_EQ(lastHeardColour(1), kYellow);  // tracked and never heard
-  for (int n = 1; n <= 8; ++n) EXPECT_EQ(slot(n).lastheard, 0) << n;
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(unit(n).heardMinute, 0) << n;
 }
 
 TEST_F(TrackingTest, TwoReportsInOneMinuteGiveTheSameStamp) {
   slot(1).CallsignID.setText("KD7ABC");
   world.clock.set(LocalTime{2026, 12, 15, 14, 30, 0});
   track("KD7ABC", "45.5123", "-122.6765");
-  const auto first = slot(1).lastheard;
+  const auto first = unit(1).heardMinute;
   world.clock.set(LocalTime{2026, 12, 15, 14, 30, 59});
   track("KD7ABC", "45.5123", "-122.6765");
-  EXPECT_EQ(slot(1).lastheard, first);
+  EXPECT_EQ(unit(1).heardMinute, first);
 }
 
 struct SilenceCase {
@@ -65,7 +65,7 @@ TEST_P(OverdueTest, ATrackedUnitTurnsYellowAfterExactlyTheLimit) {
   state.overdue.setText(c.limit);
   world.clock.set(c.heardUtc, c.heardOffset);
   track("KD7ABC", "45.5123", "-122.6765");
-  slot(1).setMovement(Movement::MinorMovement);  // as a report without a position step leaves it
+  setMovement(1, Movement::MinorMovement);  // as a report without a position step leaves it
   world.clock.set(c.checkedUtc, c.checkedOffset);
   state.Timer2.tick();
   EXPECT_EQ(lastHeardColour(1), c.expectOverdue ? kYellow : kButtonFaceColour) << c.fault;
@@ -119,11 +119,11 @@ TEST_F(TrackingTest, TrackedSlotsNeverHeardAreOverdueFromTheFirstTick) {
 
 TEST_F(TrackingTest, TheTickGreysWhiteLabelsAndLeavesGreenAndRed) {
   for (int n : {3, 4}) slot(n).callsigntrack.setValue(1);
-  for (int n = 1; n <= 4; ++n) slot(n).lastheard = minutesSinceEpoch(world.clock.now().utcSeconds);
-  slot(1).setMovement(Movement::MinorMovement);
-  slot(2).setMovement(Movement::Moved);
-  slot(3).setMovement(Movement::NotMoving);
-  slot(4).setMovement(Movement::Overdue);
+  for (int n = 1; n <= 4; ++n) unitsOf(ctx).setHeard(n, minutesSinceEpoch(world.clock.now().utcSeconds), "", 0);
+  setMovement(1, Movement::MinorMovement);
+  setMovement(2, Movement::Moved);
+  setMovement(3, Movement::NotMoving);
+  setMovement(4, Movement::Overdue);
   state.Timer2.tick();
   EXPECT_EQ(lastHeardColour(1), kButtonFaceColour);
   EXPECT_EQ(lastHeardColour(2), kGreen);

@@ -274,9 +274,9 @@ TEST_F(CaptureAllTest, WhileOnCallsignChangesAreNotSavedAndTurningOffKeepsTheCou
 // Whether a slot holds an object's or item's name is learned from the reports: from the one that
 // put it there, or later for a name typed in, and those who name units outside hear of it.
 TEST_F(TrackingTest, ASlotLearnsFromItsReportsWhetherItHoldsAnObject) {
-  autoassign(ctx, Report{.track = "TEAM1", .kind = "object"});
+  autoassign(ctx, Report{.track = "TEAM1", .kind = ReportKind::Object});
   EXPECT_TRUE(unitsOf(ctx)[1].object);
-  autoassign(ctx, Report{.track = "KF7ABC-9", .kind = "Mic-E"});
+  autoassign(ctx, Report{.track = "KF7ABC-9", .kind = ReportKind::MicE});
   EXPECT_FALSE(unitsOf(ctx)[2].object);
   slot(1).CallsignID.setText("KF7XYZ-7");
   EXPECT_FALSE(unitsOf(ctx)[1].object) << "another station in the slot";
@@ -287,7 +287,7 @@ TEST_F(TrackingTest, ASlotLearnsFromItsReportsWhetherItHoldsAnObject) {
     if (change.slot == 3 && change.has(Aspect::Callsign)) ++told;
   });
   Report item = decoded("SHELTER", "45.5123", "-122.6765");
-  item.kind = "item";
+  item.kind = ReportKind::Item;
   assigntime(ctx, item);
   EXPECT_TRUE(unitsOf(ctx)[3].object);
   EXPECT_EQ(told, 1);

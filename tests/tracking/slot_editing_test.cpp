@@ -31,14 +31,14 @@ TEST_F(SlotEditingTest, ANewCallsignResetsPositionAndCaptionButNotColourOrStamp)
   track("KD7ABC", "45.5123", "-122.6765");
   track("KD7ABC", "45.5123", "-122.6765");
   ASSERT_EQ(lastHeardColour(3), kRed);
-  const auto stamp = slot(3).lastheard;
+  const auto stamp = unit(3).heardMinute;
 
   const int saves = savesDuring([&] { slot(3).CallsignID.userEdit("W1AW"); });
 
   EXPECT_EQ(slot(3).callsignlocation.text(), "(latitude/longitude)");
   EXPECT_EQ(slot(3).CallIDLastHeard.caption(), "0");
   EXPECT_EQ(lastHeardColour(3), kRed);
-  EXPECT_EQ(slot(3).lastheard, stamp);
+  EXPECT_EQ(unit(3).heardMinute, stamp);
   EXPECT_EQ(slot(3).callsigntrack.value(), 0);
   EXPECT_EQ(saves, 1);
   EXPECT_NE(world.file(kConfigFileName).find("\r\nW1AW\r\n"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "decode/report.h"
 #include "support/test_world.h"
 #include "tracking/tracking.h"
+#include "tracking/units.h"
 
 namespace pinplot::testing {
 
@@ -55,6 +56,12 @@ class TrackingTest : public WorldTest {
 
 
   StationSlot& slot(int n) { return state.slots[n]; }
+  const Unit& unit(int n) { return unitsOf(ctx)[n]; }
+  // A unit's movement as a step of the pipeline leaves it.
+  void setMovement(int n, Movement movement) {
+    unitsOf(ctx).setMovement(n, movement);
+    unitsOf(ctx).setOverdue(n, movement == Movement::Overdue);
+  }
   Colour lastHeardColour(int n) { return state.slots[n].CallIDLastHeard.backColor(); }
 };
 

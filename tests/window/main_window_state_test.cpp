@@ -70,7 +70,6 @@ TEST(WindowState, InitialValuesOfTheSlotTable) {
     EXPECT_EQ(slot.CallsignID.backColor(), r.colour);
     EXPECT_EQ(slot.callsigntrack.value(), r.tracked);
     EXPECT_EQ(slot.callsigntrack.enabled(), r.enabled);
-    EXPECT_EQ(slot.lastheard, 0);
   }
   EXPECT_EQ(s.slots[2].callsigntrack.backColor(), 0xFF0000u);
   EXPECT_EQ(s.slots[1].CallIDLastHeard.backColor(), 0xC0C0C0u);
