@@ -1,11 +1,16 @@
 // What goes into the operation's record, and when:
 // - a unit's track points, each once, with the time it was heard there (a Position change adds
-//   the points newer than the last one recorded for the slot; a restart's restore adds none);
+//   the points after the last one recorded for the slot, however many share a second; a
+//   restart's restore, whose track ends with that point, adds none);
 // - a station put into a slot, its first report there, overdue and back, an emergency raised and
 //   cleared: once per change of the unit, compared with what the record last said of the slot;
 // - every message event; a message sent to every tracked unit once more as an activity;
 // - a source's failure in the journal, and its first line after one.
 #include <array>
+#include <cmath>
+#include <deque>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "common/procedure_markers.h"
@@ -27,7 +32,7 @@ struct SlotSeen {
   bool heard = false;
   bool overdue = false;
   bool emergency = false;
-  std::int64_t lastPointUtc = 0;
+  std::optional<RecordedPoint> lastPoint;
 };
 
 // The sources whose failure the record holds and whose next line it waits for.
@@ -47,7 +52,7 @@ struct RecorderState {
 void takeUp(SlotSeen& seen, const RecordedActivity& a) {
   switch (a.what) {
     case Activity::Assigned:
-      seen = SlotSeen{a.callsign, false, false, false, seen.lastPointUtc};
+      seen = SlotSeen{a.callsign, false, false, false, seen.lastPoint};
       break;
     case Activity::FirstHeard: seen.heard = true; break;
     case Activity::Overdue: seen.overdue = true; break;
@@ -66,7 +71,7 @@ RecorderState& stateOf(Context& ctx) {
   for (const RecordedActivity& a : record.activities) {
     if (a.slot >= 1 && a.slot <= 8) takeUp(state.slots[static_cast<std::size_t>(a.slot)], a);
   }
-  for (const RecordedPoint& p : record.points) state.slots[static_cast<std::size_t>(p.slot)].lastPointUtc = p.utc;
+  for (const RecordedPoint& p : record.points) state.slots[static_cast<std::size_t>(p.slot)].lastPoint = p;
   return state;
 }
 
@@ -79,13 +84,31 @@ void addActivity(Context& ctx, int slot, Activity what, const Unit& unit, std::s
   operationLogOf(ctx).add(ctx, activity);
 }
 
+// The record keeps six decimals of a degree.
+bool samePoint(const TrackPoint& p, const RecordedPoint& recorded) {
+  return p.heardUtc == recorded.utc && std::abs(p.at.latitude - recorded.at.latitude) < 1e-6 &&
+         std::abs(p.at.longitude - recorded.at.longitude) < 1e-6;
+}
+
+// The first point of the track the record does not hold yet: the one after the last recorded,
+// or, where that is no longer in the track, the first heard after it.
+std::deque<TrackPoint>::const_iterator firstNew(const Unit& unit, const std::optional<RecordedPoint>& last) {
+  if (!last) return unit.track.begin();
+  for (auto at = unit.track.end(); at != unit.track.begin(); --at) {
+    if (samePoint(*std::prev(at), *last)) return at;
+    if (std::prev(at)->heardUtc < last->utc) break;
+  }
+  auto from = unit.track.end();
+  while (from != unit.track.begin() && std::prev(from)->heardUtc > last->utc) --from;
+  return from;
+}
+
 void recordTrack(Context& ctx, int slot, const Unit& unit) {
   SlotSeen& seen = stateOf(ctx).slots[static_cast<std::size_t>(slot)];
-  auto from = unit.track.end();
-  while (from != unit.track.begin() && std::prev(from)->heardUtc > seen.lastPointUtc) --from;
-  for (auto at = from; at != unit.track.end(); ++at) {
-    operationLogOf(ctx).add(ctx, RecordedPoint{at->heardUtc, slot, at->at});
-    seen.lastPointUtc = at->heardUtc;
+  for (auto at = firstNew(unit, seen.lastPoint); at != unit.track.end(); ++at) {
+    const RecordedPoint point{at->heardUtc, slot, at->at};
+    operationLogOf(ctx).add(ctx, point);
+    seen.lastPoint = point;
   }
 }
 

@@ -33,6 +33,16 @@ TEST_F(OperationTest, EveryReportedPointIsRecordedOnceWithTheTimeItWasHeard) {
   EXPECT_DOUBLE_EQ(record.points.front().at.latitude, 45.50);
 }
 
+TEST_F(OperationTest, ReportsWithinOneSecondAreEachRecorded) {
+  assign(1, "KF7ABC-9", "Team 1");
+  report(1, kOperationStart, 45.50, -122.70);
+  report(1, kOperationStart, 45.51, -122.70);  // a replay, or two sources, within the second
+  report(1, kOperationStart, 45.52, -122.70);
+  const OperationRecord& record = operationLogOf(ctx).record(ctx);
+  ASSERT_EQ(record.points.size(), 3u);
+  EXPECT_DOUBLE_EQ(record.points[2].at.latitude, 45.52);
+}
+
 TEST_F(OperationTest, EachActivityIsRecordedOncePerChangeOfTheUnit) {
   playOperation();
   units().setOverdue(2, false);  // no change: nothing new

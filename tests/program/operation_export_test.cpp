@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
+#include <csignal>
 #include <map>
+#include <thread>
 
 #include "config/settings.h"
 #include "operation/operation_fixture.h"
@@ -12,6 +15,7 @@
 #include "operation/operation_time.h"
 #include "support/map_readback.h"
 #include "support/program_run.h"
+#include "support/running_program.h"
 
 namespace pinplot {
 namespace {
@@ -101,6 +105,38 @@ TEST_F(ExportCommandTest, APdfIsWrittenAndAPathThatCannotBeWrittenIsRefused) {
   EXPECT_NE(refused.err.find("cannot write"), std::string::npos) << refused.err;
   const testing::Outcome unknown = exportOf("ics999", world.root / "x.pdf");
   EXPECT_EQ(unknown.status, 2);
+}
+
+// A restart in the middle of a shift: the program puts the units back as they were and the
+// operation's record neither loses nor repeats a line of it; the next report goes on from there.
+TEST(OperationRecordRestart, TheRealProgramKeepsTheRecordAcrossARestart) {
+  const fs::path dir = fs::temp_directory_path() / ("pinplot-operation-restart-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work");
+  fs::copy_file(fs::path(PINPLOT_DEMO_DIR) / "pinplot.imp", dir / "work" / "pinplot.imp");
+  const std::string pinplot = std::string(PINPLOT_BIN_DIR) + "/pinplot";
+  ASSERT_EQ(testing::runProgram({pinplot, "--headless", "--workdir", (dir / "work").string(), "import"}, dir / "import").status, 0);
+  const std::string before = testing::slurp(dir / "work" / kOperationRecordFile);
+  const OperationRecord recorded = readOperationRecord(before);
+  ASSERT_GE(recorded.points.size(), 10u);
+  ASSERT_TRUE(fs::exists(dir / "work" / "pinplot.units"));
+  {
+    testing::RunningProgram again(dir, true, {}, "");
+    ASSERT_TRUE(again.logShows("read pinplot.cfg")) << again.log();
+    ASSERT_TRUE(testing::waitFor([&] { return again.log().find("start") != std::string::npos; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(again.end(SIGTERM), 0) << again.log();
+  }
+  EXPECT_EQ(testing::slurp(dir / "work" / kOperationRecordFile), before) << "the restore added or lost lines";
+  const testing::Outcome tracks = testing::runProgram(
+      {pinplot, "--headless", "--workdir", (dir / "work").string(), "export", "tracks", (dir / "tracks").string()},
+      dir / "export");
+  ASSERT_EQ(tracks.status, 0) << tracks.err;
+  const std::vector<std::string> all =
+      textLines(commandOutput("gpsbabel -t -i gpx -f '" + (dir / "tracks" / "pinplot-all-units.gpx").string() +
+                              "' -o unicsv -F - 2>&1"));
+  EXPECT_EQ(all.size(), recorded.points.size() + 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace
