@@ -173,11 +173,16 @@ void journalHeard(Context& ctx, std::string_view what, std::string_view text) {
   }
 }
 
+// A line of the source: a TNC on the serial port speaks text or KISS.
+bool lineOf(const SourceName& s, LineSource line) {
+  return line == s.source || (s.source == LineSource::Serial && line == LineSource::Kiss);
+}
+
 void lineHandled(Context& ctx, const Report& report) {
   for (const SourceName& s : kSources) {
-    if (report.source != s.source) continue;
+    if (!lineOf(s, report.source)) continue;
     SourceSeen& seen = stateOf(ctx).sources[static_cast<std::size_t>(s.source)];
-    if (!seen.lost) return;
+    if (!seen.lost) continue;
     seen.lost = false;
     operationLogOf(ctx).add(ctx, RecordedActivity{nowUtc(ctx), 0, Activity::SourceBack, "", "",
                                                   std::string(s.shown) + ": lines arrive again"});

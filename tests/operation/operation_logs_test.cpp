@@ -107,11 +107,16 @@ TEST_F(OperationTest, ASourceLostAndBackIsAnActivityOnce) {
   handOverLine(ctx, "KF7ABC-9>APRS:>on the air\r\n", LineSource::Serial);  // another source
   handOverLine(ctx, "KF7ABC-9>APRS:>on the air\r\n", LineSource::Telnet);
   handOverLine(ctx, "KF7ABC-9>APRS:>on the air\r\n", LineSource::Telnet);
+  // A KISS TNC on the serial port went away; its frames arrive as KISS lines.
+  journalEvent(ctx, "port", "COM1 FAILED: Device not configured 6. Next attempt in 2 s");
+  handOverLine(ctx, "KF7ABC-9>APRS:>on the air\r\n", LineSource::Kiss);
   std::string all;
   for (const NotableActivity& a : notableActivities(operationLogOf(ctx).record(ctx), TimeSpan{})) all += a.text + "\n";
   EXPECT_EQ(all,
             "Source lost: APRS-IS: Telnet FAILED: Connection refused 10061. Next attempt in 10 s\n"
-            "Source back: APRS-IS: lines arrive again\n");
+            "Source back: APRS-IS: lines arrive again\n"
+            "Source lost: TNC on the serial port: COM1 FAILED: Device not configured 6. Next attempt in 2 s\n"
+            "Source back: TNC on the serial port: lines arrive again\n");
 }
 
 TEST(FormCsv, QuotesEveryFieldAndDisarmsFormulas) {
