@@ -52,9 +52,9 @@ Ics309Row* sentRowOf(std::vector<Ics309Row>& rows, const std::map<std::size_t, b
 }
 
 std::string periodText(TimeSpan span) {
-  const std::string from = span.from == TimeSpan{}.from ? std::string("the start") : operationTimeText(span.from);
-  const std::string to = span.to == TimeSpan{}.to ? std::string("now") : operationTimeText(span.to);
-  return "From " + from + " UTC  To " + to + (span.to == TimeSpan{}.to ? "" : " UTC");
+  const std::string from = span.from == TimeSpan{}.from ? std::string("the start") : operationTimeText(span.from) + " UTC";
+  const std::string to = span.to == TimeSpan{}.to ? std::string("now") : operationTimeText(span.to) + " UTC";
+  return "From " + from + "  To " + to;
 }
 
 std::string nameAndCall(const std::string& name, const std::string& call) {

@@ -6,6 +6,7 @@
 #include "operation/operation_fixture.h"
 #include "operation/operation_logs.h"
 #include "operation/operation_time.h"
+#include "window/main_window_state.h"
 #include "intake/line_intake.h"
 #include "window/journal.h"
 
@@ -117,6 +118,14 @@ TEST_F(OperationTest, ASourceLostAndBackIsAnActivityOnce) {
             "Source back: APRS-IS: lines arrive again\n"
             "Source lost: TNC on the serial port: COM1 FAILED: Device not configured 6. Next attempt in 2 s\n"
             "Source back: TNC on the serial port: lines arrive again\n");
+}
+
+TEST(OperationForms, ThePeriodBlockSaysFromTheStartToNowWithoutAPeriod) {
+  WindowVariables settings;
+  const PrintedForm ics309 = ics309Form({}, settings, TimeSpan{}, kOperationStart);
+  EXPECT_EQ(ics309.header[0][1].value, "From the start  To now");
+  const PrintedForm ics214 = ics214Form({}, {}, settings, TimeSpan{kOperationStart, kOperationStart + 59}, kOperationStart);
+  EXPECT_EQ(ics214.header[0][1].value, "From 2026-12-15 14:00 UTC  To 2026-12-15 14:00 UTC");
 }
 
 TEST(FormCsv, QuotesEveryFieldAndDisarmsFormulas) {
