@@ -1,8 +1,6 @@
 // The Operation menu (the operation's dialog, a new period, rows and edits of the communications
 // log, the exports) and the exports the command line runs too. Each file an export writes is put
 // in place whole (a temporary beside it renamed), so a mail client or printer never takes half.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 // The Unit Plot window: draws the units the plot's arithmetic places (unitplot/unit_plot.h) and
-// passes the operator's wheel, drag and keys to it. It reads only the state and the tracks kept
-// in memory, a few times a second at most; the only file it reads is the base map chosen to lie
-// under the units.
+// passes the operator's wheel, drag and keys to it. It reads only the units and their tracks kept
+// in memory, a few times a second at most, or while it replays the operation, the operation's
+// record; the only file it reads itself is the base map chosen to lie under the units.
 #pragma once
 
 #include <QImage>
