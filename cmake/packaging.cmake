@@ -1,5 +1,5 @@
 # Installation and the Debian package: `cpack -G DEB` in the build directory makes
-# pinplot_<version>_<arch>.deb with both programs in /usr/bin, the desktop entry and icon, the
+# pinplot_<version>_<arch>.deb with both programs in /usr/bin, the desktop entry, AppStream metainfo and icon, the
 # man pages and the package's documents. Library dependencies come from dpkg-shlibdeps.
 if(NOT TARGET pinplot OR NOT TARGET pinfetch)
   return()
@@ -27,6 +27,8 @@ add_custom_target(pinplot_package_files ALL DEPENDS ${PINPLOT_COMPRESSED})
 
 install(TARGETS pinplot pinfetch RUNTIME DESTINATION bin)
 install(FILES ${PINPLOT_PACKAGING_DIR}/pinplot.desktop DESTINATION share/applications)
+# What software centres list (AppStream).
+install(FILES ${PINPLOT_PACKAGING_DIR}/org.pinplot.Pinplot.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${PINPLOT_PACKAGING_DIR}/pinplot.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PINPLOT_PACKAGING_OUT}/pinplot.1.gz ${PINPLOT_PACKAGING_OUT}/pinfetch.1.gz DESTINATION share/man/man1)
 install(FILES ${PINPLOT_PACKAGING_DIR}/copyright ${PINPLOT_PACKAGING_OUT}/changelog.gz DESTINATION share/doc/pinplot)

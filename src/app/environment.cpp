@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "intake/connection.h"
 #include "intake/kiss_tcp_client.h"
 #include "intake/telnet_client.h"
 #include "messaging/messaging.h"
+#include "tak/tak_links.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -23,12 +25,10 @@ std::optional<int> wholeNumber(const std::string& text) {
 }
 
 void setServer(Context& ctx, const std::string& value) {
-  const std::size_t colon = value.rfind(':');
-  if (colon == std::string::npos || colon == 0) return;
-  const std::optional<int> port = wholeNumber(value.substr(colon + 1));
-  if (!port || *port < 1 || *port > 65535) return;
-  ctx.state.telnetremotehost = value.substr(0, colon);
-  ctx.state.telnetremoteport = *port;
+  const std::optional<HostPort> server = parseHostPort(value);
+  if (!server || !server->port) return;
+  ctx.state.telnetremotehost = server->host;
+  ctx.state.telnetremoteport = *server->port;
 }
 
 void setComPort(Context& ctx, const std::string& value) {
@@ -56,6 +56,16 @@ std::function<void(Context&, const std::string&)> kissTiming(int KissTiming::*me
     KissTiming changed = currentKissTiming(ctx);
     changed.*member = *ms;
     setKissTiming(ctx, changed);
+  };
+}
+
+std::function<void(Context&, const std::string&)> takTiming(int TakTiming::*member) {
+  return [member](Context& ctx, const std::string& value) {
+    const std::optional<int> ms = wholeNumber(value);
+    if (!ms || *ms < 1) return;
+    TakTiming changed = currentTakTiming(ctx);
+    changed.*member = *ms;
+    setTakTiming(ctx, changed);
   };
 }
 
@@ -99,6 +109,10 @@ const Variable kVariables[] = {
     {"PINPLOT_TELNET_RETRY_LIMIT_MS", timing(&TelnetTiming::lastRetryMs)},
     {"PINPLOT_KISS_RETRY_MS", kissTiming(&KissTiming::firstRetryMs)},
     {"PINPLOT_KISS_RETRY_LIMIT_MS", kissTiming(&KissTiming::lastRetryMs)},
+    {"PINPLOT_TAK_RETRY_MS", takTiming(&TakTiming::firstRetryMs)},
+    {"PINPLOT_TAK_RETRY_LIMIT_MS", takTiming(&TakTiming::lastRetryMs)},
+    {"PINPLOT_TAK_CONNECT_LIMIT_MS", takTiming(&TakTiming::connectLimitMs)},
+    {"PINPLOT_TAK_HEARTBEAT_MS", takTiming(&TakTiming::heartbeatMs)},
     {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
     {"PINPLOT_DEBUG_LOG", setDebugLog},
     {"PINPLOT_MESSAGE_RETRY_S", setMessageRetry},

@@ -17,6 +17,8 @@
 #include "mapfiles/archives.h"
 #include "operation/operation.h"
 #include "statusboard/status_board.h"
+#include "platform/tak_network.h"
+#include "tak/tak_links.h"
 #include "tracking/tracking.h"
 #include "update/update_check.h"
 #include "unitplot/unit_plot.h"
@@ -48,12 +50,15 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installStatusBoardHandlers(ctx);
   installMessaging(ctx);
   installOperationHandlers(ctx);
+  installTakHandlers(ctx);
+  platform.tak().setListener(&tak_);
 }
 
 Program::~Program() {
   ctx.platform.serial().setListener(nullptr);
   ctx.platform.telnet().setListener(nullptr);
   ctx.platform.kiss().setListener(nullptr);
+  ctx.platform.tak().setListener(nullptr);
 }
 
 bool Program::start(const std::string& commandLine) { return Form_Load(ctx, commandLine); }
@@ -63,6 +68,7 @@ void Program::stop() {
   ctx.platform.kiss().close();
   ctx.platform.serial().close();
   stopStatusBoard(ctx);
+  stopTak(ctx);
 }
 
 }  // namespace pinplot

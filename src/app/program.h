@@ -8,6 +8,7 @@
 #include <string>
 
 #include "intake/device_events.h"
+#include "tak/tak_links.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -33,6 +34,7 @@ class Program {
 
  private:
   DeviceEvents devices_{ctx};
+  TakEvents tak_{ctx};
 };
 
 }  // namespace pinplot

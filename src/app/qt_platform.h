@@ -14,6 +14,8 @@
 #include "platform/qt/mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_status_board_server.h"
+#include "platform/qt/qt_tak_network.h"
+#include "platform/qt/qt_xml_reader.h"
 #include "platform/qt/qt_telnet_socket.h"
 #include "platform/sodium/sodium_secret_protector.h"
 #include "platform/sodium/sodium_signature_verifier.h"
@@ -47,6 +49,8 @@ class QtPlatform {
   QtMbtilesFiles baseMaps_;
   QtStatusBoardServer board_{sodiumToken};
   QtFormPrinter forms_;
+  QtTakNetwork tak_;
+  QtXmlReader xml_;
 };
 
 }  // namespace pinplot

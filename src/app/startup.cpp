@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "config/settings.h"
 #include "intake/kiss_tcp_client.h"
+#include "tak/tak_links.h"
 #include "intake/line_intake.h"
 #include "intake/serial_port_control.h"
 #include "intake/telnet_client.h"
@@ -198,6 +199,7 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
   step([&] { openConfiguredPort(ctx); });
   step([&] { startKissTncAtLaunch(ctx); });
   step([&] { startStatusBoardAtLaunch(ctx); });
+  step([&] { startTakAtLaunch(ctx); });
   // The default import files and the port opened are no change of the operator's.
   step([&] { takeSettingsAsSaved(ctx); });
   ctx.platform.pump().yield();

@@ -5,11 +5,13 @@
 
 #include "common/error.h"
 #include "common/numbers.h"
+#include "common/release_version.h"
 #include "common/text.h"
 #include "config/password.h"
 #include "platform/serial_settings.h"
 #include "posting/map_programs.h"
 #include "window/context.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 
@@ -22,6 +24,9 @@ Value number(std::int64_t value) { return ConfigValue(value); }
 Value flag(bool value) { return ConfigValue(value); }
 
 using Fields = std::vector<const Field*>;
+
+// The text size's record writes the check marks of its four entries.
+Fields textSizeFields(MainWindowState& s, int) { return {&s.textsize100, &s.textsize125, &s.textsize150, &s.textsize200}; }
 
 // The field a line or record writes: one of the window's, or one of the slot's.
 template <Field MainWindowState::*member>
@@ -242,6 +247,39 @@ std::vector<ConfigRecord> buildRecords() {
   // The status board's "address:port token", "" when it is not served.
   records.push_back({"STATUSBOARD", F::Text, [](Context& c, int) { return text(c.state.statusboard); },
                      [](R& r, const I& v, int) { r.ctx.state.statusboard = itemText(v); }});
+  // TAK: the mesh "group:port" ("" off), its TTL and interface; the server "host:port" ("" off),
+  // whether it speaks TLS, the client certificate, the CA, the key's password (protected as the
+  // telnet password is), and each slot's CoT type ("" for a-f-G-U-C).
+  records.push_back({"TAKMESH", F::Text, [](Context& c, int) { return text(c.state.takmesh); },
+                     [](R& r, const I& v, int) { r.ctx.state.takmesh = itemText(v); }});
+  records.push_back({"TAKMESHTTL", F::Number, [](Context& c, int) { return number(c.state.takmeshttl); },
+                     [](R& r, const I& v, int) { r.ctx.state.takmeshttl = inRange(itemInteger(v), 1, 255); }});
+  records.push_back({"TAKMESHINTERFACE", F::Text, [](Context& c, int) { return text(c.state.takmeshinterface); },
+                     [](R& r, const I& v, int) { r.ctx.state.takmeshinterface = itemText(v); }});
+  records.push_back({"TAKSERVER", F::Text, [](Context& c, int) { return text(c.state.takserver); },
+                     [](R& r, const I& v, int) { r.ctx.state.takserver = itemText(v); }});
+  records.push_back({"TAKTLS", F::Flag, [](Context& c, int) { return flag(c.state.taktls); },
+                     [](R& r, const I& v, int) { r.ctx.state.taktls = itemFlag(v); }});
+  records.push_back({"TAKCERT", F::Text, [](Context& c, int) { return text(c.state.takcert); },
+                     [](R& r, const I& v, int) { r.ctx.state.takcert = itemText(v); }});
+  records.push_back({"TAKCA", F::Text, [](Context& c, int) { return text(c.state.takca); },
+                     [](R& r, const I& v, int) { r.ctx.state.takca = itemText(v); }});
+  records.push_back({"TAKKEYPASSWORD", F::Text, [](Context& c, int) { return text(storedTakKeyPassword(c)); },
+                     [](R& r, const I& v, int) { r.ctx.state.takkeypassword = takKeyPasswordFromStored(r.ctx, itemText(v)); }});
+  for (int n = 1; n <= 8; ++n) {
+    records.push_back({"TAKTYPE" + std::to_string(n), F::Text,
+                       [](Context& c, int s) { return text(c.state.taktype[static_cast<std::size_t>(s)]); },
+                       [](R& r, const I& v, int s) { r.ctx.state.taktype[static_cast<std::size_t>(s)] = itemText(v); },
+                       nullptr, n});
+  }
+  // How the window is drawn for the operator's eyes: the high-contrast palette, and the text size
+  // in percent (100, 125, 150 or 200; any other reads as 100).
+  records.push_back({"HIGHCONTRAST", F::Flag, [](Context& c, int) { return flag(c.state.highcontrastmenu.checked()); },
+                     [](R& r, const I& v, int) { r.ctx.state.highcontrastmenu.setChecked(itemFlag(v)); },
+                     windowField<&S::highcontrastmenu>});
+  records.push_back({"TEXTSIZE", F::Number, [](Context& c, int) { return number(textSizePercent(c.state)); },
+                     [](R& r, const I& v, int) { chooseTextSize(r.ctx.state, static_cast<int>(itemInteger(v))); },
+                     textSizeFields});
   // Messages: this station's callsigns, the path, the text TNC's commands, and the switch of each
   // source that may transmit; a file without them transmits nothing.
   records.push_back({"MYCALL", F::Text, [](Context& c, int) { return text(c.state.mycall); },
@@ -365,23 +403,6 @@ std::string formatConfigValue(const ConfigValue& value) {
 
 std::string configRecordLine(std::string_view key, const ConfigValue& value) {
   return "\"" + std::string(key) + "\"," + formatConfigValue(value);
-}
-
-std::int64_t versionNumber(std::string_view version) {
-  std::int64_t parts[3] = {0, 0, 0};
-  std::size_t start = 1;
-  for (auto& part : parts) {
-    const std::size_t dot = instrExact(version, ".", start);
-    const std::string piece = dot == 0 ? mid(version, start) : mid(version, start, dot - start);
-    part = static_cast<std::int64_t>(readStrict(piece));
-    if (dot == 0) break;
-    start = dot + 1;
-  }
-  const std::int64_t result = parts[0] * 10000 + parts[1] * 100 + parts[2];
-  if (result > std::numeric_limits<std::int32_t>::max() || result < std::numeric_limits<std::int32_t>::min()) {
-    throw PinplotError(kOverflow);
-  }
-  return result;
 }
 
 }  // namespace pinplot

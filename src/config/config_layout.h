@@ -106,8 +106,5 @@ std::string configRecordLine(std::string_view key, const ConfigValue& value);
 // so it becomes a blank; a double quote would end a quoted value, so it becomes an apostrophe.
 std::string storableText(std::string_view text);
 
-// The running version as one number: major * 10000 + minor * 100 + revision ("2.21.0" gives
-// 22100); a result outside signed 32 bits is an overflow (error 6).
-std::int64_t versionNumber(std::string_view version);
 
 }  // namespace pinplot

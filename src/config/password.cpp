@@ -25,11 +25,13 @@ struct SavedPassword {
 
 SavedPassword& savedPassword(Context& ctx) { return ctx.memos.of<SavedPassword>(); }
 
+// The TAK client certificate's key password, kept the same way beside the telnet password.
+struct SavedTakKeyPassword : SavedPassword {};
+
 bool isMarked(std::string_view stored) { return stored.starts_with(kProtectedPasswordMark); }
 
 // The record stays as it was; the failure goes to pinplot.err, once for each password.
-std::string keepRecord(Context& ctx, const std::string& password, const PinplotError& failure) {
-  SavedPassword& last = savedPassword(ctx);
+std::string keepRecord(Context& ctx, SavedPassword& last, const std::string& password, const PinplotError& failure) {
   if (last.refused != password) {
     last.refused = password;
     ctx.errors.append(PinplotError(failure.number(), failure.description() +
@@ -40,11 +42,7 @@ std::string keepRecord(Context& ctx, const std::string& password, const PinplotE
   return last.stored;
 }
 
-}  // namespace
-
-std::string storedPassword(Context& ctx) {
-  const std::string& password = ctx.state.telnetpassword;
-  SavedPassword& last = savedPassword(ctx);
+std::string storedSecret(Context& ctx, SavedPassword& last, const std::string& password) {
   if (password.empty()) return last.unreadable ? last.stored : std::string();
   if (!last.unreadable && !last.stored.empty() && last.password == password) return last.stored;
   if (last.refused == password) return last.stored;
@@ -56,12 +54,11 @@ std::string storedPassword(Context& ctx) {
     last.refused.clear();
     return marked;
   } catch (const std::exception& e) {
-    return keepRecord(ctx, password, asPinplotError(e));
+    return keepRecord(ctx, last, password, asPinplotError(e));
   }
 }
 
-std::string passwordFromStored(Context& ctx, const std::string& stored) {
-  SavedPassword& last = savedPassword(ctx);
+std::string secretFromStored(Context& ctx, SavedPassword& last, const std::string& stored) {
   last.unreadable = false;
   if (stored.empty()) return {};
   const bool marked = isMarked(stored);
@@ -80,6 +77,22 @@ std::string passwordFromStored(Context& ctx, const std::string& stored) {
   last.stored = stored;
   last.unreadable = true;
   return {};
+}
+
+}  // namespace
+
+std::string storedPassword(Context& ctx) { return storedSecret(ctx, savedPassword(ctx), ctx.state.telnetpassword); }
+
+std::string passwordFromStored(Context& ctx, const std::string& stored) {
+  return secretFromStored(ctx, savedPassword(ctx), stored);
+}
+
+std::string storedTakKeyPassword(Context& ctx) {
+  return storedSecret(ctx, ctx.memos.of<SavedTakKeyPassword>(), ctx.state.takkeypassword);
+}
+
+std::string takKeyPasswordFromStored(Context& ctx, const std::string& stored) {
+  return secretFromStored(ctx, ctx.memos.of<SavedTakKeyPassword>(), stored);
 }
 
 void tellWhenPasswordUnreadable(Context& ctx) {

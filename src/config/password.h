@@ -34,6 +34,9 @@ inline constexpr const char* kUnreadablePasswordNotice =
 std::string storedPassword(Context& ctx);
 // The password a stored TELNETLOGINPASSWORD value stands for ("" for one that cannot be opened).
 std::string passwordFromStored(Context& ctx, const std::string& stored);
+// The same two for the TAK client certificate's key password (TAKKEYPASSWORD, `takkeypassword`).
+std::string storedTakKeyPassword(Context& ctx);
+std::string takKeyPasswordFromStored(Context& ctx, const std::string& stored);
 // Once a run: tells the operator that the password read cannot be opened on this account.
 void tellWhenPasswordUnreadable(Context& ctx);
 

@@ -9,7 +9,8 @@
 //   latitude hemisphere  character 9
 //   longitude degrees    3 characters at 11     longitude minutes  5 characters at 14
 //   longitude hemisphere character 19
-// Symbol table (10), symbol (20) and whatever follows are not read. Position ambiguity (blanks
+// Symbol table (10) and symbol (20) are not read; what follows them is the course, speed,
+// altitude and comment of aprs_comment.cpp. Position ambiguity (blanks
 // in place of the last digits) is read by the strict reading: trailing blanks are dropped, so
 // "03.  " reads as 3 minutes, while a blank between digits rejects the report. Compressed
 // positions fail the reading and are rejected; one station family's compressed beacon, which
@@ -32,6 +33,7 @@
 
 #include "common/text.h"
 #include "decode/decoder_support.h"
+#include "decode/aprs_compressed.h"
 #include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 
@@ -71,6 +73,7 @@ Decoded decodeAprsPosition(std::string_view report, std::size_t shift) {
 
 Decoded APRSfixed(std::string_view report) {
   Decoded decoded = decodePositionAt(report, 1);
+  if (decoded.isPosition() && !isCompressedPosition(midView(report, 2))) readPositionComment(midView(report, 21), decoded);
   if (!decoded.isPosition() && istartsWith(report, kQuietCompressedBeacon)) decoded.recorded = false;
   return decoded;
 }

@@ -27,6 +27,8 @@
 //                                     time            lon
 //   -> 41.9658 N, 87.8445 W
 #include "decode/decoder_support.h"
+#include "common/text.h"
+#include "decode/aprs_compressed.h"
 #include "decode/aprs_objects.h"
 #include "decode/decoders.h"
 
@@ -38,6 +40,12 @@ constexpr std::size_t kTimeStampShift = 7;  // the seven-character time stamp af
 
 }  // namespace
 
-Decoded APRSmoving(std::string_view report) { return decodePositionAt(report, 1 + kTimeStampShift); }
+Decoded APRSmoving(std::string_view report) {
+  Decoded decoded = decodePositionAt(report, 1 + kTimeStampShift);
+  if (decoded.isPosition() && !isCompressedPosition(midView(report, 2 + kTimeStampShift))) {
+    readPositionComment(midView(report, 21 + kTimeStampShift), decoded);
+  }
+  return decoded;
+}
 
 }  // namespace pinplot

@@ -72,6 +72,9 @@ void decodePosition(const PositionPieces& pieces, Decoded& d);
 // the value its text reads as.
 void setPosition(Decoded& decoded, double latitude, double longitude);
 
+// The course, speed, altitude and comment after a plain position's symbol (aprs_comment.cpp).
+void readPositionComment(std::string_view afterSymbol, Decoded& d);
+
 // The NMEA fix sentences ($GPGGA, $GPRMC): pieces at the comma positions, the latitude field
 // following comma `latitudeComma`. In gpgga.cpp, beside the layout.
 Decoded decodeNmeaFix(std::string_view sentence, std::size_t latitudeComma);

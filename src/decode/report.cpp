@@ -16,6 +16,7 @@ const char* reportKindName(ReportKind kind) {
     case ReportKind::Gpwpl: return "$GPWPL";
     case ReportKind::Object: return "object";
     case ReportKind::Item: return "item";
+    case ReportKind::Tak: return "TAK";
   }
   return "";
 }

@@ -15,6 +15,7 @@ enum class LineSource {
   Telnet,  // the APRS-IS server
   Import,  // the replay of pinplot.imp
   Shown,   // the shown line, classified again on the operator's double-click
+  Tak,     // a TAK client's position report (CoT), from the mesh or a TAK server
 };
 
 // The message code of a Mic-E report (three bits in its destination, see mic_e.cpp): the
@@ -30,8 +31,9 @@ enum class MicEMessage {
 const char* micEMessageName(MicEMessage message);
 
 // The report type of a line, by the dispatch row that decoded it.
-enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item };
-// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item"; "" for none.
+enum class ReportKind { None, MicE, Gpgga, Moving, Fixed, Gprmc, Gpwgt, Gpwpl, Object, Item, Tak };
+// "Mic-E", "$GPGGA", "moving", "fixed", "$GPRMC", "$GPWGT", "$GPWPL", "object", "item", "TAK" (a
+// TAK client's position report); "" for none.
 const char* reportKindName(ReportKind kind);
 
 // What a decoder gives for its input text. A decoder reads nothing else and writes nothing: the
@@ -57,6 +59,12 @@ struct Decoded {
   std::optional<double> longitudeDegrees;
   // Objects and items: the unit's name, which takes the place of the sending station.
   std::optional<std::string> unit;
+  // What follows a plain APRS position: its course (degrees true), speed (knots), altitude
+  // (metres above mean sea level) and the station's comment, when it gives them.
+  std::optional<double> courseDegrees;
+  std::optional<double> speedKnots;
+  std::optional<double> altitudeMetres;
+  std::string comment;
   // Mic-E: the message code the destination carries.
   std::optional<MicEMessage> micEMessage;
   int error = 0;          // the error number of a rejection (13, 5, 62 ...), 0 when none
@@ -96,6 +104,13 @@ struct Report {
   std::optional<double> longitudeDegrees;
 
   std::optional<MicEMessage> micEMessage;  // a Mic-E report's message code
+
+  // What the report says beyond the position, where its source gives it: true course, speed
+  // over ground, altitude above mean sea level, and the station's comment.
+  std::optional<double> courseDegrees;
+  std::optional<double> speedKnots;
+  std::optional<double> altitudeMetres;
+  std::string comment;
 
   int slot = 0;        // the tracked slot the station matched, 1..8; 0 for none
   int heldSlot = 0;    // the slot holding the station, tracked or not, 1..8; 0 for none

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "config/settings.h"
+#include "intake/connection.h"
 #include "intake/kiss_intake.h"
 #include "intake/reconnect.h"
 #include "platform/clock.h"
@@ -26,34 +27,11 @@ constexpr double kSettledSeconds = 60;
 
 constexpr const char* kClosedCaption = "KISS connection CLOSED";
 
-struct KissTcpSession {
-  enum class Phase { Idle, Connecting, Connected };
-  Phase phase = Phase::Idle;
+struct KissTcpSession : Connection {
   KissTiming timing;
-  ReconnectPause retryPause;
-  double connectedAt = 0;  // steady seconds
 };
 
 KissTcpSession& session(Context& ctx) { return ctx.memos.of<KissTcpSession>(); }
-
-std::optional<int> portNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 5) return std::nullopt;
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-    return std::nullopt;
-  }
-  const int port = std::stoi(std::string(digits));
-  if (port < 1 || port > 65535) return std::nullopt;
-  return port;
-}
-
-// "[host]" or "[host]:port"; the rest of the text after the bracket is given back in `rest`.
-bool splitBracketed(std::string_view text, std::string_view& host, std::string_view& rest) {
-  const std::size_t close = text.find(']');
-  if (close == std::string_view::npos) return false;
-  host = text.substr(1, close - 1);
-  rest = text.substr(close + 1);
-  return rest.empty() || rest[0] == ':';
-}
 
 std::string addressShown(Context& ctx) {
   const std::optional<KissAddress> address = parseKissAddress(ctx.state.kisstcpaddress);
@@ -98,31 +76,17 @@ void closeByOperator(Context& ctx) {
   MainWindowState& s = ctx.state;
   endConnection(ctx);
   stopTimers(s);
+  // The saver writes the cleared address at the end of the operator's act.
   s.kisstcpaddress.clear();
-  savesettings(ctx);
   showCaption(ctx, kClosedCaption);
 }
 
 }  // namespace
 
 std::optional<KissAddress> parseKissAddress(std::string_view text) {
-  const std::string given = trimBlanks(text);
-  std::string_view host = given;
-  std::string_view rest;
-  if (!given.empty() && given[0] == '[') {
-    if (!splitBracketed(given, host, rest)) return std::nullopt;
-  } else if (std::count(given.begin(), given.end(), ':') == 1) {
-    const std::size_t colon = given.find(':');
-    host = std::string_view(given).substr(0, colon);
-    rest = std::string_view(given).substr(colon);
-  }
-  if (host.empty() || host.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
-  KissAddress address{std::string(host), kDefaultKissPort};
-  if (rest.empty()) return address;
-  const std::optional<int> port = portNumber(rest.substr(1));
-  if (!port) return std::nullopt;
-  address.port = *port;
-  return address;
+  const std::optional<HostPort> address = parseHostPort(text);
+  if (!address) return std::nullopt;
+  return KissAddress{address->host, address->port.value_or(kDefaultKissPort)};
 }
 
 std::string kissAddressText(const KissAddress& address) {
@@ -147,8 +111,8 @@ void kisstcpconnect_Click(Context& ctx) {
     s.PGMmessage.setText("KISS TNC address not changed: \"" + answer + "\" is not a host:port address");
     return;
   }
+  // The saver writes the new address at the end of the operator's act.
   s.kisstcpaddress = kissAddressText(*address);
-  savesettings(ctx);
   session(ctx).retryPause.startAfresh();
   attemptConnection(ctx);
 }

@@ -192,6 +192,7 @@ std::string_view lineSourceWord(LineSource source) {
     case LineSource::Telnet: return "telnet";
     case LineSource::Import: return "import";
     case LineSource::Shown: return "shown";
+    case LineSource::Tak: return "tak";
   }
   return "?";
 }
@@ -214,6 +215,23 @@ void whenIntakeFree(Context& ctx, std::function<void()> work) {
     return;
   }
   work();
+}
+
+void handOverReport(Context& ctx, std::string line, LineSource source, const std::function<Report(Context&)>& run) {
+  if (intakeSuspended(ctx)) return;
+  LineInProgress guard(ctx);
+  try {
+    MainWindowState& s = ctx.state;
+    s.incomingdata.setBackColor(lineColourOf(source));
+    s.incomingdata.setText(line);
+    const Colour plain = s.rawgpsdata.backColor();
+    for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
+    if (s.debuglog.visible()) appendToDebugLog(ctx, source, line);
+    const Report report = run(ctx);
+    for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
+  } catch (...) {
+    // Any other error ends this report.
+  }
 }
 
 void MSComm1_OnComm(Context& ctx, int eventCode) {
@@ -287,12 +305,10 @@ void incomingdata_DblClick(Context& ctx) {
 
 void installIntakeHandlers(Context& ctx) {
   ctx.state.incomingdata.on(Event::DblClick, [&ctx] { incomingdata_DblClick(ctx); });
-  // When the pause mark is lifted, data that waited meanwhile are taken up.
-  ctx.state.observe(
-      [&ctx](const Field&, Attr) {
-        if (!intakeSuspended(ctx)) resumeWaitingDevices(ctx);
-      },
-      {.attrs = {Attr::Tag}, .fields = {&ctx.state.MSComm1}});
+  // When the pause is lifted, data that waited meanwhile are taken up.
+  ctx.state.onIntakeResumed([&ctx] {
+    if (!intakeSuspended(ctx)) resumeWaitingDevices(ctx);
+  });
 }
 
 }  // namespace pinplot

@@ -48,6 +48,10 @@ void incomingdata_DblClick(Context& ctx);
 // Hands a complete line from `source` to the classifier, as every source does once it has one:
 // shown, logged, classified. Does nothing while intake is suspended (the caller waits for it).
 void handOverLine(Context& ctx, std::string line, LineSource source);
+// Hands over a report that came whole, with no line to classify (a TAK event): shown and
+// logged under its readable one-line form `line`, then run through the pipeline by `run`, as a
+// line would be. Does nothing while intake is suspended (the caller waits for it).
+void handOverReport(Context& ctx, std::string line, LineSource source, const std::function<Report(Context&)>& run);
 // Writes `text` to the debug log, marked as `source`'s, when the log is on; a note of the intake's
 // own (a skipped frame) rather than a line.
 void noteInDebugLog(Context& ctx, LineSource source, std::string_view text);

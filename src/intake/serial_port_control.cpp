@@ -171,10 +171,10 @@ void openPortDevice(Context& ctx) {
   journalPortOpen(ctx);
 }
 
-// A KISS TNC's port that is not there (unplugged, its pseudo-terminal not yet made) is looked
-// for until it is back; a text TNC's waits for the operator.
-void watchForKissPort(Context& ctx) {
-  if (comPortSpeaksKiss(ctx.state) && ctx.state.comportnumber > 0) ctx.state.ComPortReopenTimer.setEnabled(true);
+// A TNC's port that is not there (unplugged, a KISS TNC's pseudo-terminal not yet made) is looked
+// for until it is back, with the pauses of a port that went away; text and KISS alike.
+void watchForPort(Context& ctx) {
+  if (ctx.state.comportnumber > 0) ctx.state.ComPortReopenTimer.setEnabled(true);
 }
 
 // The port is open: the buttons, the label and the status line say so.
@@ -265,8 +265,8 @@ std::string serialDeviceList(const std::vector<SerialDevice>& devices) {
   return list;
 }
 
-// A port that failed to open is neither greeted nor waited for: the status line keeps what the
-// failure said (the closed notice when the device is missing or held elsewhere).
+// A port that failed to open is not greeted: the status line keeps what the failure said (the
+// closed notice when the device is missing or held elsewhere), and the port is looked for.
 void openport(Context& ctx) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kOpenPortMarker, work); };
@@ -274,7 +274,7 @@ void openport(Context& ctx) {
   step([&] { carryOn = askPortNumberIfNone(ctx); });
   if (!carryOn) return;
   const bool opened = ctx.errors.step(kOpenPortMarker, [&] { openPortDevice(ctx); });
-  if (!opened) watchForKissPort(ctx);
+  if (!opened) watchForPort(ctx);
   step([&] { showPortLabel(ctx); });
   if (!opened) return;
   step([&] {
@@ -447,7 +447,6 @@ void comportkiss_Click(Context& ctx) {
   dropPartialSerialLine(ctx);
   restartKissStream(ctx, KissLink::Serial);
   showTerminalState(ctx);
-  savesettings(ctx);
 }
 
 void installSerialPortHandlers(Context& ctx) {

@@ -3,18 +3,14 @@
 
 #include <string>
 
-#include "intake/reconnect.h"
+#include "intake/connection.h"
 #include "intake/telnet_client.h"
 
 namespace pinplot {
 
-struct TelnetSession {
-  enum class Phase { Idle, Connecting, Connected };
-  Phase phase = Phase::Idle;
+struct TelnetSession : Connection {
   TelnetTiming timing;
-  ReconnectPause retryPause;
-  double connectedAt = 0;    // steady seconds
-  double lastHeard = 0;
+  double lastHeard = 0;  // steady seconds
   // The filter the server holds (the login's or the last "#filter" line's), and whether a look
   // at the slots' filter waits in the event loop.
   std::string filterSent;

@@ -53,11 +53,11 @@ void formTimePieces(const LocalTime& t, RecordPieces& p) {
 // The MapTech marker code of a matched slot.
 constexpr const char* kSlotMarkerCode = "40";
 
-RecordPieces piecesOf(const MainWindowState& s, const Report& report) {
+RecordPieces piecesOf(const Report& report) {
   RecordPieces p;
   p.latitude = report.latitude;
   p.longitude = report.longitude;
-  p.trackname = s.trackname.text();
+  p.trackname = report.track;
   p.packetheader = report.track;
   if (report.slot != 0) {
     p.slotcolorcode = slotColourCode(report.slot);
@@ -112,11 +112,11 @@ OutputRecords makestrings(Context& ctx, const Report& report) {
     // test: those two failures are still recorded (the second check fails exactly when the first
     // did). A position the pipeline holds as numbers reads as numbers: nothing to check.
     if (report.latitudeDegrees && report.longitudeDegrees) return records;
-    const RecordPieces p = piecesOf(s, report);
+    const RecordPieces p = piecesOf(report);
     if (!step([&] { checkPositionIsNumber(p); })) step([&] { checkPositionIsNumber(p); });
     return records;
   }
-  RecordPieces p = piecesOf(s, report);
+  RecordPieces p = piecesOf(report);
   step([&] {
     formTimePieces(ctx.platform.clock().now().local, p);
     records.reporttime = p.reporttime;

@@ -56,7 +56,7 @@ OziWaypoint waypointOf(const SaveRun& run, const std::string& name) {
 void livePostStage(SaveRun& run) {
   const MainWindowState& s = run.state();
   OziApi& ozi = run.ctx.platform.ozi();
-  const std::string name = s.trackname.text();
+  const std::string& name = run.report.track;
   constexpr std::string_view kOzi = "OziExplorer";  // what the warning names when a call fails
   run.statementOn(kOzi, [&] { ozi.oziDeleteWpByName(name); });
   const std::int32_t track = s.slots.findLast(name);

@@ -27,7 +27,6 @@
 #include "mapfiles/unit_map_files.h"
 #include "platform/event_pump.h"
 #include "platform/sound.h"
-#include "tracking/tracking.h"
 
 namespace pinplot {
 
@@ -129,10 +128,6 @@ void savefiles(Context& ctx, const Report& report, const OutputRecords& records)
   SaveRun run{ctx, report, records};
   IntakeRelease release(run);
   if (zeroPositionGuard(run)) writeDataFiles(run);
-  if (ctx.state.captureallON.checked()) {
-    // Frees the next slot in turn for the next new station.
-    run.statement([&] { captureallcallsigns(ctx); });
-  }
 }
 
 }  // namespace pinplot

@@ -5,6 +5,7 @@
 
 #include "operation/operation_log.h"
 #include "operation/operation_logs.h"
+#include "tracking/tracking.h"
 #include "window/context.h"
 #include "window/station_slot.h"
 
@@ -87,6 +88,8 @@ PlottedUnit OperationReplay::plotted(const Stay& stay, std::int64_t utc) const {
   unit.overdue = stateAt(stay.overdue, utc);
   unit.emergency = stateAt(stay.emergency, utc);
   if (unit.overdue) unit.minutesSilent = (utc - stay.times[count - 1]) / 60;
+  // The slot table's word for what the record holds of the state then (its movement it does not).
+  unit.state = unit.emergency ? kEmergencyCaption : unit.overdue ? movementWord(Movement::Overdue) : "";
   for (const auto& [when, raised] : stay.emergency) {
     if (when > utc) break;
     if (!raised) continue;

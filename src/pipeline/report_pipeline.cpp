@@ -27,15 +27,22 @@ void step(Context& ctx, Work&& work) {
   ctx.errors.step(kInspectDataLineMarker, std::forward<Work>(work));
 }
 
+// The data files of a report; then, capturing all stations, the next slot in turn is freed for
+// the next new station.
+void savefilesAndRotate(Context& ctx, const Report& report, const OutputRecords& records) {
+  savefiles(ctx, report, records);
+  if (ctx.state.captureallON.checked()) captureallcallsigns(ctx);
+}
+
 // With "track only moving" on, one "moving" mark lets exactly one report through.
 void writeSlottedReport(Context& ctx, const Report& report, const OutputRecords& records) {
   MainWindowState& state = ctx.state;
   const bool matched = report.slot != 0;
   if (state.movingMarked() && matched) {
-    savefiles(ctx, report, records);
+    savefilesAndRotate(ctx, report, records);
     state.clearMovingMark();
   } else if (state.CheckTrackOnlyMoving.value() == 0 && matched) {
-    savefiles(ctx, report, records);
+    savefilesAndRotate(ctx, report, records);
   }
 }
 

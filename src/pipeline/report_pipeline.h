@@ -6,7 +6,8 @@
 //   assigntime           last heard
 //   makestrings          the output record of each map format
 //   assigncoords         the slot's position and movement
-//   savefiles            the data files, for a report of a tracked slot
+//   savefiles            the data files, for a report of a tracked slot; then, capturing all
+//                        stations, captureallcallsigns frees the next slot in turn
 //   noteEmergency        a unit's call for help, told everywhere it must be seen
 //
 // and the short path of a line that was not decoded.

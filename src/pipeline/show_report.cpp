@@ -90,6 +90,10 @@ void showDecoded(Context& ctx, Report& report, Decoded decoded, std::string_view
   report.decodedLatitude = decoded.latitudeDegrees;
   report.decodedLongitude = decoded.longitudeDegrees;
   report.micEMessage = decoded.micEMessage;
+  report.courseDegrees = decoded.courseDegrees;
+  report.speedKnots = decoded.speedKnots;
+  report.altitudeMetres = decoded.altitudeMetres;
+  report.comment = std::move(decoded.comment);
   if (decoded.isPosition()) {
     if (decoded.unit) showUnit(ctx, report, *decoded.unit);
     return;

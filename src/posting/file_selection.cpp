@@ -19,7 +19,6 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kFilterMark = "Filter filenames available. Selection made from Map specific button.";
 constexpr const char* kAllFiles = "*.*";
 
 std::string listFolder(Context& ctx) {
@@ -44,21 +43,19 @@ void startListsInWorkDir(Context& ctx) {
   if (ctx.state.Dir1.path().empty()) ctx.state.Dir1.setPath(ctx.dir.rootText());
 }
 
-void autoimportbrowse_Click(Context& ctx) {
+// The file selection: every file, or (`filtered`, from a map program's own button) the files of
+// the map program's pattern.
+void autoimportbrowse_Click(Context& ctx, bool filtered) {
   MainWindowState& s = ctx.state;
   startListsInWorkDir(ctx);
   const MapProgram* program = mapProgramOf(s.maptype);
   if (program && program->filePattern) s.File1.setPattern(program->filePattern);
-  if (s.autoimportbrowse.tag().empty()) s.File1.setPattern(kAllFiles);
+  if (!filtered) s.File1.setPattern(kAllFiles);
   refreshLists(ctx);
   s.FrameFileSelection.setVisible(true);
 }
 
-void alternateFileButton_Click(Context& ctx) {
-  ctx.state.autoimportbrowse.setTag(kFilterMark);
-  ctx.state.autoimportbrowse.raise(Event::Click);
-  ctx.state.autoimportbrowse.setTag("");
-}
+void alternateFileButton_Click(Context& ctx) { autoimportbrowse_Click(ctx, true); }
 
 void Dir1_Change(Context& ctx) {
   refreshLists(ctx);
@@ -96,7 +93,7 @@ void chooseImportFile(Context& ctx) {
 
 void installFileSelectionHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
-  s.autoimportbrowse.on(Event::Click, [&ctx] { autoimportbrowse_Click(ctx); });
+  s.autoimportbrowse.on(Event::Click, [&ctx] { autoimportbrowse_Click(ctx, false); });
   for (Field* button : {&s.changeimport, &s.changeimportSA, &s.changeimportNGTOPO}) {
     button->on(Event::Click, [&ctx] { alternateFileButton_Click(ctx); });
   }

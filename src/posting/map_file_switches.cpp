@@ -10,7 +10,10 @@ namespace pinplot {
 
 namespace {
 
-constexpr const char* kNoticeGiven = "Nameformatnotice given";
+// Whether the tactical name notice was given in this run.
+struct TacticalNameNotice {
+  bool given = false;
+};
 
 void setAllFileCreationMarks(Context& ctx, bool on) {
   for (FieldMember mark : fileCreationMarks()) (ctx.state.*mark).setChecked(on);
@@ -25,7 +28,8 @@ void CheckTrackOnlyMoving_Click(Context& ctx) {
 // The tactical name notice is given once a run, when the operator ticks the box.
 void CheckMapTacticalNames_Click(Context& ctx) {
   Field& box = ctx.state.CheckMapTacticalNames;
-  if (!ctx.state.settingsLoading() && box.tag().empty() && box.value() != 0 && box.enabled()) {
+  bool& given = ctx.memos.of<TacticalNameNotice>().given;
+  if (!ctx.state.settingsLoading() && !given && box.value() != 0 && box.enabled()) {
     showNotice(ctx, {.prompt = messageLines(
                          {"You have chosen to use TACTICAL NAMES for your maps.",
                           " It is important that you know the naming limitations of your map programs when using "
@@ -36,7 +40,7 @@ void CheckMapTacticalNames_Click(Context& ctx) {
                           "naming."}),
                      .buttons = MessageButtons::Ok,
                      .title = "TACTICAL NAME NOTICE"});
-    box.setTag(kNoticeGiven);
+    given = true;
   }
 }
 

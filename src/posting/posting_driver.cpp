@@ -80,13 +80,18 @@ void Timer1_Timer(Context& ctx) {
   importtomapnow(ctx);
 }
 
+// Whether the timed posting notice was seen in this run.
+struct TimedPostingNotice {
+  bool seen = false;
+};
+
 void timedautoimport_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   if (s.timedautoimport.value() == 1) {
-    if (iequals(s.timedautoimport.tag(), "Notice Not Seen")) {
+    if (bool& seen = ctx.memos.of<TimedPostingNotice>().seen; !seen) {
       ctx.platform.dialogs().message(MessageBox{kTimedPostingNotice, MessageButtons::Ok, MessageIcon::Information,
                                                 "NOTICE: TIMED MAP POSTING"});
-      s.timedautoimport.setTag("Notice Seen");
+      seen = true;
     }
     s.Timer1.setEnabled(true);
   } else {

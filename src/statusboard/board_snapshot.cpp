@@ -58,7 +58,8 @@ std::string slotJson(Context& ctx, int n, const Unit& held, const PlottedUnit* u
   addField(json, "tactical", jsonText(held.tactical));
   addField(json, "lastHeard", jsonText(free ? "" : held.heardShown));
   addField(json, "minutesSince", minutes ? std::to_string(*minutes) : "null");
-  addField(json, "state", jsonText(free ? "" : movementWord(held.movement)));
+  // The word the slot table shows beside the colour (the emergency too), for a reader of the board.
+  addField(json, "state", jsonText(stateWord(held)));
   addField(json, "stateColour", jsonText(hexColour(movementColour(free ? Movement::Quiet : held.movement))));
   addField(json, "emergency", !free && held.emergency ? "true" : "false");
   addField(json, "tracked", held.tracked ? "true" : "false");

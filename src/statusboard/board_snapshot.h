@@ -6,8 +6,9 @@
 //     "lastHeard":"12/15/2026 2:30:05 PM","minutesSince":3,"state":"moving","stateColour":"#80ff80",
 //     "emergency":false,"tracked":true,"track":[[45.512300,-122.676500],...],
 //     "last":[45.512300,-122.676500],"message":"to KD7ABC-9: return to base (acknowledged)"}, ...]}
-//   state: "moving", "new", "not moving" (heard at the position it had), "minor movement",
-//          "overdue", "quiet" (not heard since the last minute's tick), "" for a free slot
+//   state: the slot table's word: "moving", "new", "not moving" (heard at the position it had),
+//          "minor movement", "overdue", "quiet" (not heard since the last minute's tick),
+//          "EMERGENCY" while the unit's emergency shows, "" for a free slot or a unit never heard
 //   message: the last line of the unit's conversation, and for one of ours its state ("" for none)
 //   lastHeard: the time last heard, also while the unit's emergency shows ("emergency":true)
 #pragma once

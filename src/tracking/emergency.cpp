@@ -73,8 +73,7 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
 }
 
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
-  unitsOf(ctx).setEmergency(slot.number, true);
-  showEmergency(ctx, slot.number, true);
+  raiseEmergency(ctx, slot.number);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
@@ -113,6 +112,11 @@ void showEmergency(Context& ctx, int n, bool emergency) {
   ctx.state.EmergencyBlinkTimer.setEnabled(true);
 }
 
+void raiseEmergency(Context& ctx, int n) {
+  unitsOf(ctx).setEmergency(n, true);
+  showEmergency(ctx, n, true);
+}
+
 void clearEmergency(Context& ctx, int n) {
   const bool shown = unitsOf(ctx)[n].emergency;
   unitsOf(ctx).setEmergency(n, false);
@@ -128,9 +132,20 @@ void notifyOverdue(Context& ctx, int n, std::int64_t minutes) {
       {.summary = "Overdue: " + ctx.state.slots[n].CallsignID.text(), .body = body, .urgency = Urgency::Normal});
 }
 
+// From the keyboard: the first slot that shows an emergency, as a click on its last-heard box.
+void clearemergencymenu_Click(Context& ctx) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if (unitsOf(ctx)[n].emergency) {
+      clearEmergency(ctx, n);
+      return;
+    }
+  }
+}
+
 void installEmergencyHandlers(Context& ctx) {
   MainWindowState& s = ctx.state;
   s.EmergencyBlinkTimer.on(Event::Timer, [&ctx] { EmergencyBlinkTimer_Timer(ctx); });
+  s.clearemergencymenu.on(Event::Click, [&ctx] { clearemergencymenu_Click(ctx); });
   for (int n = 1; n <= kSlotCount; ++n) {
     s.slots[n].CallIDLastHeard.alsoOn(Event::Click, [&ctx, n] { clearEmergency(ctx, n); });
   }

@@ -54,6 +54,24 @@ void tickSlot(Context& ctx, Units& units, int n, std::int64_t now, double limit)
   }
 }
 
+// The overdue limit in minutes, read again only when its text changed: the monitor runs with every
+// report.
+struct OverdueLimit {
+  std::string text;
+  double minutes = 0;
+};
+
+double overdueLimit(Context& ctx) {
+  OverdueLimit& limit = ctx.memos.of<OverdueLimit>();
+  const std::string& text = ctx.state.overdue.text();
+  if (text != limit.text) {
+    // Letters or an empty text read as 0.
+    limit.minutes = readLenient(text);
+    limit.text = text;
+  }
+  return limit.minutes;
+}
+
 }  // namespace
 
 std::int64_t minuteStamp(Context& ctx) { return minutesSinceEpoch(ctx.platform.clock().now().utcSeconds); }
@@ -70,8 +88,7 @@ void Timer2_Timer(Context& ctx) {
   Units& units = unitsOf(ctx);
   const Units::Batch batch(units);
   const std::int64_t now = minuteStamp(ctx);
-  // Letters or an empty text read as 0.
-  const double limit = readLenient(ctx.state.overdue.text());
+  const double limit = overdueLimit(ctx);
   for (int n = 1; n <= kSlotCount; ++n) tickSlot(ctx, units, n, now, limit);
 }
 

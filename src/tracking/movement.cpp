@@ -1,14 +1,15 @@
-// Position and movement of a unit: the report's position is stored in its slot as text, and
-// the last-heard label turns red (same position text), light green (new, or moved by at least
-// 0.001 degree in latitude or longitude) or stays white.
+// Position and movement of a unit: the report's position is stored in its unit as signed degrees
+// and as the text the movement check compares (shown in the slot), and the last-heard label turns
+// red (same position text), light green (new, or moved by at least 0.001 degree in latitude or
+// longitude) or stays white.
 //
 // Stored location text, cut by characters, never rounded:
 //   latitude   longitude            stored
 //   45.5123    -122.676583333333    45.5123, -122.6765
 //   -45.5123   -122.676583333333    -45.512, -122.6765
 //   `-- 7 --'  `--- 9 ---'
-// "(latitude/longitude)" means no position since the callsign was set; "0" is the reset marker
-// written in its place just before comparing, so a unit's first position always counts as new.
+// The slot shows "(latitude/longitude)" for no position since the callsign was set; the check
+// compares the reset marker "0" in its place, so a unit's first position always counts as new.
 #include <cmath>
 
 #include "common/numbers.h"
@@ -48,17 +49,11 @@ void movementOrThrow(const std::string& locationVAR, std::optional<double> latit
   if (movedBy(storedLatitude, *latitude) || movedBy(storedLongitude, *longitude)) moving = "YES";
 }
 
-// Replaces the "no position" text by the reset marker, in the slot and for slot 1 in the mirror.
-void markUnplaced(MainWindowState& state, int n) {
-  if (iequals(state.slots[n].callsignlocation.text(), kNoLocation)) state.slots[n].callsignlocation.setText("0");
-  if (n == 1 && iequals(state.form2slots[1].callsignlocation.text(), kNoLocation)) {
-    state.form2slots[1].callsignlocation.setText("0");
-  }
-}
-
-void storeLocation(MainWindowState& state, int n, const std::string& location) {
-  state.slots[n].callsignlocation.setText(location);
-  if (n == 1) state.form2slots[1].callsignlocation.setText(location);
+// The unit's stored location as the movement check compares it: the reset marker "0" for a unit
+// without a position since its callsign was set.
+std::string storedForCheck(const Unit& unit) {
+  if (unit.storedLocation.empty() || iequals(unit.storedLocation, kNoLocation)) return "0";
+  return unit.storedLocation;
 }
 
 bool onEarth(const Report& report) {
@@ -77,17 +72,16 @@ void placeUnit(Context& ctx, const Report& report, int n, const std::string& loc
   Units& units = unitsOf(ctx);
   const std::optional<GeoPoint> place = placeOf(report);
   units.setPosition(n, place, location);
+  units.setMotion(n, report.courseDegrees, report.speedKnots, report.altitudeMetres, report.comment);
   if (changed && place) units.addTrackPoint(n, TrackPoint{*place, ctx.platform.clock().now().utcSeconds});
 }
 
-// Compares the new position with the slot's stored one and colours the slot's label.
+// Compares the new position with the unit's stored one and colours the slot's label.
 void updateSlotPosition(Context& ctx, const Report& report, int n, const std::string& location, std::string& old,
                         std::string& moving) {
   MainWindowState& state = ctx.state;
-  StationSlot& slot = state.slots[n];
   auto step = [&](auto&& work) { ctx.errors.step(kAssigncoordsMarker, work); };
-  step([&] { markUnplaced(state, n); });
-  step([&] { old = slot.callsignlocation.text(); });
+  step([&] { old = storedForCheck(unitsOf(ctx)[n]); });
   step([&] {
     if (iequals(location, old)) setSlotMovement(ctx, n, Movement::NotMoving);
   });
@@ -96,14 +90,14 @@ void updateSlotPosition(Context& ctx, const Report& report, int n, const std::st
     if (moving == "YES") setSlotMovement(ctx, n, iequals(old, "0") ? Movement::New : Movement::Moved);
   });
   step([&] {
-    const bool changed = slot.callsignlocation.text() != location;
-    storeLocation(state, n, location);
+    const bool changed = unitsOf(ctx)[n].storedLocation != location;
     placeUnit(ctx, report, n, location, changed);
+    showLocation(ctx, n);
   });
   // Pointing at the slot's letter shows the raw line of the unit's last report.
   step([&] {
-    slot.LabelCallidLetter.setToolTip(state.incomingdata.text());
     unitsOf(ctx).setLastLine(n, state.incomingdata.text());
+    showLastLine(ctx, n);
   });
 }
 

@@ -22,10 +22,9 @@ void CallsignID_Change(Context& ctx, int n) {
   // Another unit in the slot: the emergency was the one before's.
   if (units[n].emergency) clearEmergency(ctx, n);
   units.setHeard(n, units[n].heardMinute, "0", units[n].heardUtc);
-  slot.CallIDLastHeard.setCaption("0");
-  slot.callsignlocation.setText(kNoLocation);
-  if (n == 1) state.form2slots[1].callsignlocation.setText(kNoLocation);
+  showLastHeard(ctx, n);
   units.setPosition(n, std::nullopt, "");
+  showLocation(ctx, n);
   units.clearTrack(n);
 }
 
@@ -35,10 +34,8 @@ void clearAllTacticalNames(Context& ctx) {
   for (int n = 1; n <= kSlotCount; ++n) clearTacticalName(ctx, n);
 }
 
-// The raw line of the slot's last report, recalled into the incoming-data box.
-void LabelCallidLetter_DblClick(Context& ctx, int n) {
-  ctx.state.incomingdata.setText(ctx.state.slots[n].LabelCallidLetter.toolTip());
-}
+// The raw line of the unit's last report, recalled into the incoming-data box.
+void LabelCallidLetter_DblClick(Context& ctx, int n) { ctx.state.incomingdata.setText(unitsOf(ctx)[n].lastLine); }
 
 void installSlotHandlers(Context& ctx, int n) {
   StationSlot& slot = ctx.state.slots[n];

@@ -28,7 +28,12 @@ void captureallcallsigns(Context& ctx);
 // of it; a unit held in a slot is marked there until the operator clicks its last-heard box, and
 // the desktop is told.
 void noteEmergency(Context& ctx, const Report& report);
+// Slot n's unit asks for help, or no longer does: set in the unit and shown in its last-heard box,
+// with the blinking, without telling anyone.
+void raiseEmergency(Context& ctx, int n);
 void clearEmergency(Context& ctx, int n);
+// The first emergency shown, cleared from the keyboard (Stations menu).
+void clearemergencymenu_Click(Context& ctx);
 
 // Installs the handlers of the fields this subsystem owns (slot edits, capture-all menu,
 // Timer2's overdue check ...). Called once at start-up.
@@ -51,5 +56,9 @@ void forgetUnitsState(Context& ctx);
 std::optional<std::int64_t> minutesSilent(Context& ctx, const Unit& unit);
 // The word the journal and the status board give a unit's movement ("moving", "not moving" ...).
 const char* movementWord(Movement movement);
+// The word the slot table shows beside a unit's colour, which the status board and the Unit Plot
+// say too: its movement's word, "EMERGENCY" while its emergency shows, "" for a free slot or a
+// unit never heard that is quiet.
+std::string stateWord(const Unit& unit);
 
 }  // namespace pinplot

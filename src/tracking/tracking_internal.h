@@ -42,6 +42,10 @@ void showUnitInSlot(Context& ctx, int n);
 // The slot's last-heard box as its unit stands: the time heard, the movement's colour, or the
 // emergency's mark (unit_fields.cpp).
 void showLastHeard(Context& ctx, int n);
+// The slot's location (and slot 1's in the Form2 mirror), and the letter's tooltip: the unit's
+// last line.
+void showLocation(Context& ctx, int n);
+void showLastLine(Context& ctx, int n);
 void showMovement(Context& ctx, int n);
 void showEmergencyMark(Context& ctx, int n);
 void lightEmergency(Context& ctx, int n, bool lit);

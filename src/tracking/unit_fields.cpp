@@ -1,10 +1,11 @@
 // The slot table and the units: the table's callsign, tactical name and tracking box are where
 // the operator names and follows a unit, so each edit of them (typed, or set by the logic, which
 // raises the same events) changes the slot's unit; the rest of a slot's row (location, last heard
-// and its colours, the letter's line) shows its unit, written here only.
+// and its colours, the state word, the letter's line) shows its unit, written here only.
 //
 //   last-heard box   caption: the time last heard       back colour: the movement's
 //   in an emergency  caption: "EMERGENCY"               back white, text red and white by turns
+//   state word       caption: "moving", "EMERGENCY" ... back colour: the last-heard box's
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
 #include "tracking/units.h"
@@ -32,7 +33,28 @@ void takeSlotTable(Context& ctx) {
 namespace {
 constexpr Colour kEmergencyText = 0xFF0000;
 constexpr Colour kEmergencyBack = 0xFFFFFF;
+// A darker red than the blinking box's: the word stays readable on white.
+constexpr Colour kEmergencyWord = 0xC00000;
+
+constexpr unsigned kStateAspects = Aspect::Callsign | Aspect::Heard | Aspect::Movement | Aspect::Emergency |
+                                   Aspect::Overdue;
+
+void showStateWord(Context& ctx, int n) {
+  const Unit& unit = unitsOf(ctx)[n];
+  Field& word = ctx.state.slots[n].LabelUnitState;
+  word.setCaption(stateWord(unit));
+  word.setBackColor(unit.emergency ? kEmergencyBack : movementColour(unit.movement));
+  word.setForeColor(unit.emergency ? kEmergencyWord : kWindowTextColour);
+}
+
 }  // namespace
+
+std::string stateWord(const Unit& unit) {
+  if (unit.isFree()) return "";
+  if (unit.emergency) return kEmergencyCaption;
+  if (unit.movement == Movement::Quiet && unit.heardMinute == 0) return "";
+  return movementWord(unit.movement);
+}
 
 void showLastHeard(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
@@ -61,17 +83,25 @@ void lightEmergency(Context& ctx, int n, bool lit) {
   if (unitsOf(ctx)[n].emergency) ctx.state.slots[n].CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
 }
 
-void showUnitInSlot(Context& ctx, int n) {
+void showLocation(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
-  StationSlot& slot = ctx.state.slots[n];
-  const std::string location = unit.storedLocation.empty() ? std::string(kNoLocation) : unit.storedLocation;
-  slot.callsignlocation.setText(location);
+  const std::string_view location = unit.storedLocation.empty() ? kNoLocation : std::string_view(unit.storedLocation);
+  ctx.state.slots[n].callsignlocation.setText(location);
   if (n == 1) ctx.state.form2slots[1].callsignlocation.setText(location);
-  slot.LabelCallidLetter.setToolTip(unit.lastLine);
-  showEmergency(ctx, n, unit.emergency);
+}
+
+void showLastLine(Context& ctx, int n) { ctx.state.slots[n].LabelCallidLetter.setToolTip(unitsOf(ctx)[n].lastLine); }
+
+void showUnitInSlot(Context& ctx, int n) {
+  showLocation(ctx, n);
+  showLastLine(ctx, n);
+  showEmergency(ctx, n, unitsOf(ctx)[n].emergency);
 }
 
 void installUnitFields(Context& ctx) {
+  unitsOf(ctx).subscribe([&ctx](const Units&, const UnitChange& change) {
+    if ((change.aspects & kStateAspects) != 0) showStateWord(ctx, change.slot);
+  });
   takeSlotTable(ctx);
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = ctx.state.slots[n];

@@ -261,6 +261,7 @@ std::vector<PlottedUnit> plottedUnits(Context& ctx) {
     unit.notMoving = held.movement == Movement::NotMoving;
     unit.emergency = held.emergency;
     unit.minutesSilent = minutesSilent(ctx, held);
+    unit.state = stateWord(held);
     units.push_back(std::move(unit));
   }
   return units;
@@ -273,6 +274,11 @@ std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units) {
     if (unit.last) points.push_back(*unit.last);
   }
   return points;
+}
+
+MarkShape markShapeOf(const PlottedUnit& unit) {
+  if (unit.overdue) return MarkShape::Diamond;
+  return unit.notMoving ? MarkShape::Square : MarkShape::Circle;
 }
 
 }  // namespace pinplot

@@ -121,9 +121,16 @@ struct PlottedUnit {
   bool notMoving = false;  // last heard at the same position (red in the slot table)
   bool emergency = false;  // asked for help, until the operator clicks the slot's last-heard box
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
+  std::string state;       // the slot table's word for its state ("moving", "EMERGENCY" ...)
   // Where the unit was when it raised an emergency (a replay marks each place).
   std::vector<GeoPoint> emergencyRaisedAt;
 };
+
+// The shape of a unit's mark, which tells its state without its colour: round on the move, a
+// square heard where it was, a diamond overdue (overdue wins: a silent unit's last report may
+// have been a still one).
+enum class MarkShape { Circle, Square, Diamond };
+MarkShape markShapeOf(const PlottedUnit& unit);
 
 // The units with a position, with their tracks.
 std::vector<PlottedUnit> plottedUnits(Context& ctx);

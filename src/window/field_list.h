@@ -33,7 +33,7 @@
   /* the program's help pages, shown by the help key and pgmhelp */                                          \
   X(pgmhelpwindow, PP_FM, .text = "Pinplot program HELP", .visible = false, .width = 11250, .height = 10500) \
   /* devices */                                                                                              \
-  X(MSComm1, PP_DV, .tag = pinplot::kIntakeRunningMark)                                                      \
+  X(MSComm1, PP_DV)                                                                                          \
   X(Winsock1, PP_DV)                                                                                         \
   /* timers */                                                                                               \
   X(Timer1, PP_TM, .enabled = false, .interval = 60000)                                                      \
@@ -53,6 +53,11 @@
   X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
   /* messages: retries and time-outs are looked at this often while one of ours is pending */               \
   X(MessageRetryTimer, PP_TM, .enabled = false, .interval = 1000)                                            \
+  /* TAK: the heartbeat that sends every unit again, and the links' attempts */                               \
+  X(TakHeartbeatTimer, PP_TM, .enabled = false, .interval = 60000)                                           \
+  X(TakMeshRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                            \
+  X(TakStreamConnectTimer, PP_TM, .enabled = false, .interval = 30000)                                       \
+  X(TakStreamRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                          \
   /* top strip */                                                                                            \
   X(INcomport, PP_LB, .text = "IN com port", .left = 240, .top = 120, .width = 1335, .height = 255)          \
   X(incomingdata, PP_TF, .text = "incomingdata (incoming data from com port)", .back = 0xC0C0C0,             \
@@ -182,7 +187,7 @@
   X(Option5ImportDelormeTOPO, PP_OB, .text = "DeLorme TopoUSA", .visible = false, .group = PP_MAPPROGRAM,    \
     .left = 12720, .top = 5760, .width = 1935, .height = 255, .toolTip = "Post to DeLorme TopoUSA.")         \
   X(timedautoimport, PP_CB, .text = "Timed Auto-POST every minute", .enabled = false, .left = 10440,         \
-    .top = 5760, .width = 1815, .height = 435, .tag = "Notice Not Seen",                                     \
+    .top = 5760, .width = 1815, .height = 435,                                                               \
     .toolTip = "Checked: posts to the map program once a minute.")                                           \
   X(detectmice, PP_CB, .text = "Detect Mic-Encoded", .value = 1, .left = 10080, .top = 6360, .width = 2175,  \
     .height = 255, .toolTip = "Decode Mic-E reports, and the $GPGGA and $GPWGT sentences.")                 \
@@ -348,6 +353,10 @@
     .separatorBefore = true)                                                                                 \
   X(preventdupes, PP_MN, .text = "Prevent &Duplicate postions (No more than 1 per minute)", .value = 1,      \
     .parent = &stationsmenu, .separatorBefore = true)                                                        \
+  /* what is done under pressure, from the keyboard */                                                      \
+  X(clearemergencymenu, PP_MN, .text = "Clear the &emergency shown", .parent = &stationsmenu,                \
+    .shortcut = "Ctrl+E", .separatorBefore = true)                                                           \
+  X(nextunitmenu, PP_MN, .text = "&Next unit", .parent = &stationsmenu, .shortcut = "Ctrl+N")                 \
   X(portsmenu, PP_MN, .text = "P&orts")                                                                       \
   X(DisplaySend, PP_MN, .text = "&Display the \"Send to Com Port\" box.", .parent = &portsmenu)              \
   X(hidesend, PP_MN, .text = "&Hide the \"Send to Com Port\" box", .visible = false, .parent = &portsmenu)   \
@@ -362,6 +371,12 @@
   X(kisstcpconnect, PP_MN, .text = "Connect to a &KISS TNC over TCP", .parent = &portsmenu,                  \
     .separatorBefore = true)                                                                                 \
   X(kisstcpstop, PP_MN, .text = "Stop the KISS TNC connection", .parent = &portsmenu)                        \
+  X(takmeshmenu, PP_MN, .text = "Share the units with TAK on the &mesh (multicast)...", .parent = &portsmenu, \
+    .separatorBefore = true)                                                                                 \
+  X(takservermenu, PP_MN, .text = "Connect to a TAK &server...", .parent = &portsmenu)                         \
+  X(taktlsmenu, PP_MN, .text = "TAK server with TLS and a client &certificate...", .parent = &portsmenu)        \
+  X(takstopmenu, PP_MN, .text = "Stop the TAK links", .parent = &portsmenu)                                  \
+  X(taktypemenu, PP_MN, .text = "TAK type of a slot's unit...", .parent = &portsmenu)                         \
   X(configurationmenu, PP_MN, .text = "&Configuration")                                                      \
   /* opens Form4Config, a window with nothing in it yet: offered once there is something to set */           \
   X(setconfiguraiton, PP_MN, .text = "&Set General Configuration Options (NOT YET WORKING)",                 \
@@ -400,6 +415,12 @@
   X(unitplotmenu, PP_MN, .text = "&Unit Plot", .parent = &pinplotwindowview, .shortcut = "Ctrl+U",             \
     .separatorBefore = true)                                                                                   \
   X(messagesmenu, PP_MN, .text = "M&essages", .parent = &pinplotwindowview, .shortcut = "Ctrl+M")            \
+  X(highcontrastmenu, PP_MN, .text = "&High contrast", .parent = &pinplotwindowview, .separatorBefore = true) \
+  X(textsizemenu, PP_MN, .text = "&Text size", .parent = &pinplotwindowview)                                 \
+  X(textsize100, PP_MN, .text = "&100 %", .value = 1, .parent = &textsizemenu)                               \
+  X(textsize125, PP_MN, .text = "1&25 %", .parent = &textsizemenu)                                           \
+  X(textsize150, PP_MN, .text = "1&50 %", .parent = &textsizemenu)                                           \
+  X(textsize200, PP_MN, .text = "2&00 %", .parent = &textsizemenu)                                           \
   X(helpmenu, PP_MN, .text = "&Help")                                                                        \
   X(NewSetupWizard, PP_MN, .text = "&Setup Wizard (New Users) IN DEVELOPMENT", .enabled = false,             \
     .parent = &helpmenu)                                                                                     \

@@ -1,5 +1,7 @@
 #include "window/main_window_state.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -17,7 +19,7 @@ MainWindowState::MainWindowState() {
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = slots[n];
     for (Field* f : {&slot.CallsignID, &slot.Teamname, &slot.callsignlocation, &slot.CallIDLastHeard,
-                     &slot.callsigntrack, &slot.LabelCallidLetter}) {
+                     &slot.callsigntrack, &slot.LabelCallidLetter, &slot.LabelUnitState}) {
       add(*f);
     }
     MirrorSlot& mirror = form2slots[n];
@@ -115,12 +117,12 @@ void MainWindowState::clearOptionGroup(int group, const Field* keep) {
   }
 }
 
-void MainWindowState::pauseIntake() { MSComm1.setTag(kIntakePausedMark); }
-void MainWindowState::resumeIntake() { MSComm1.setTag(kIntakeRunningMark); }
-bool MainWindowState::intakePaused() const { return iequals(MSComm1.tag(), kIntakePausedMark); }
+void MainWindowState::resumeIntake() {
+  if (!std::exchange(intakePaused_, false)) return;
+  // By position: a listener may add another while it runs.
+  for (std::size_t i = 0; i < intakeResumed_.size(); ++i) intakeResumed_[i]();
+}
 
-void MainWindowState::markMoving() { CheckTrackOnlyMoving.setTag(kMovingMark); }
-void MainWindowState::clearMovingMark() { CheckTrackOnlyMoving.setTag(""); }
-bool MainWindowState::movingMarked() const { return iequals(CheckTrackOnlyMoving.tag(), kMovingMark); }
+void MainWindowState::onIntakeResumed(std::function<void()> listener) { intakeResumed_.push_back(std::move(listener)); }
 
 }  // namespace pinplot

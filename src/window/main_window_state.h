@@ -26,9 +26,6 @@ namespace pinplot {
 // writer or the posting driver holds received data back in the devices. The moving mark
 // (CheckTrackOnlyMoving's tag) says a report showed its unit moving; the next report written
 // under "track only moving" takes it.
-inline constexpr const char* kIntakePausedMark = "STOP COMM";
-inline constexpr const char* kIntakeRunningMark = "START COMM";
-inline constexpr const char* kMovingMark = "TrackMOVINGstation";
 
 // Which changes an observer is told of: those of the attributes named, on every field or only on
 // the fields named. Every field changes several times for each report, so an observer that
@@ -74,6 +71,8 @@ struct WindowVariables {
   int comportnumber = 0;     // configured serial port, 0 for none
   // A packet header that a TNC printed on a line of its own, held for the payload line after it.
   std::string heldheader;
+  int setupPage = 0;           // the setup wizard's page shown, 0 before the first
+  bool configCovered = false;  // the cover lies over the configuration boxes
   std::string importpathmaptech;
   std::string importpathstreetatlas;
   std::string importpathnatgeotopo;
@@ -156,6 +155,20 @@ struct WindowVariables {
   std::string operationpaper;         // "Letter" or "A4": the paper the PDF logs are laid on
   // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
   bool loadingSettings = false;
+
+  // TAK (saved as TAKMESH ... TAKTYPE8): the SA mesh as "group:port" with its TTL and network
+  // interface ("" for the system's), the TAK server as "host:port", whether the server speaks
+  // TLS, the client certificate and the CA files, the key's password (stored protected, as the
+  // telnet password), and the CoT type each slot's unit is sent as ("" for a-f-G-U-C).
+  std::string takmesh;
+  int takmeshttl = 1;
+  std::string takmeshinterface;
+  std::string takserver;
+  bool taktls = false;
+  std::string takcert;
+  std::string takca;
+  std::string takkeypassword;
+  std::array<std::string, 9> taktype{};
 };
 
 class MainWindowState : public WindowVariables {
@@ -189,17 +202,23 @@ class MainWindowState : public WindowVariables {
   // Clears every option button of `group` but `keep` (no click is raised for the cleared ones).
   void clearOptionGroup(int group, const Field* keep);
 
-  // The intake pause mark; tags are compared without regard to case.
-  void pauseIntake();
+  // The intake's pause while the data files are written or a map program is posted to: lines
+  // wait in the devices. The listeners hear when it is lifted, to take up what waited.
+  void pauseIntake() { intakePaused_ = true; }
   void resumeIntake();
-  bool intakePaused() const;
+  bool intakePaused() const { return intakePaused_; }
+  void onIntakeResumed(std::function<void()> listener);
 
-  // The moving mark.
-  void markMoving();
-  void clearMovingMark();
-  bool movingMarked() const;
+  // "Track only moving": the one report a movement lets through to the data files.
+  void markMoving() { movingMarked_ = true; }
+  void clearMovingMark() { movingMarked_ = false; }
+  bool movingMarked() const { return movingMarked_; }
 
  private:
+  bool intakePaused_ = false;
+  bool movingMarked_ = false;
+  std::vector<std::function<void()>> intakeResumed_;
+
   friend class Field;
   // The extent of a field's change (its setters) and of an operator's act (its user acts), each
   // marked for as long as the object lives. Every field change passes here, so the count is kept

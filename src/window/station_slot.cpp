@@ -68,6 +68,19 @@ FieldInit letterInit(int n) {
   return init;
 }
 
+// Beside the tactical name: the state in words, for an operator who cannot tell the colours apart.
+FieldInit stateInit(int n) {
+  FieldInit init{.kind = FieldKind::Label, .back = kButtonFaceColour, .bold = true};
+  init.align = Align::Centre;
+  init.left = 9195;
+  init.top = kRowTop[n - 1];
+  init.width = 810;
+  init.height = 420;
+  init.toolTip = "The unit's state: new, moving, minor movement, not moving, quiet (not heard this minute), overdue or "
+                 "EMERGENCY.";
+  return init;
+}
+
 // Form2 lays the slots out as a small table of its own: letter, callsign, last heard, location.
 constexpr int kMirrorRowTop = 120;
 constexpr int kMirrorRowStep = 600;
@@ -97,7 +110,7 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
         return init;
       }()),
       Teamname(owner, numbered("Team", n, "name"), [&] {
-        FieldInit init = slotText(n, 7920, 2085, 420, 12, false);
+        FieldInit init = slotText(n, 7920, 1215, 420, 12, false);
         init.toolTip = "The unit's tactical name, shown on the map when \"Map with Tactical Names\" is checked.";
         return init;
       }()),
@@ -110,7 +123,8 @@ StationSlot::StationSlot(MainWindowState& owner, int n)
       }()),
       CallIDLastHeard(owner, numbered("CallID", n, "LastHeard"), lastHeardInit(n)),
       callsigntrack(owner, numbered("callsign", n, "track"), trackInit(n)),
-      LabelCallidLetter(owner, std::string("LabelCallidLetter") + slotLetter(n), letterInit(n)) {
+      LabelCallidLetter(owner, std::string("LabelCallidLetter") + slotLetter(n), letterInit(n)),
+      LabelUnitState(owner, numbered("UnitState", n), stateInit(n)) {
   CallsignID.setCaption(initialCallsign());
   Teamname.setCaption("Tac" + std::to_string(n));
 }

@@ -50,6 +50,7 @@ struct StationSlot {
   Field CallIDLastHeard;    // "CallID<n>LastHeard": last-heard time, movement/overdue colour
   Field callsigntrack;      // "callsign<n>track": written to the data files
   Field LabelCallidLetter;  // "LabelCallidLetter<L>": the letter shown on the map
+  Field LabelUnitState;     // "UnitState<n>": the unit's state in a word, beside its colour
   std::string initialCallsign() const;  // "CALL ID-<n>"
   bool isFree() const;
   // Whether the slot's callsign is `station`, letter case ignored. Inline: each report asks every

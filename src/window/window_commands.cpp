@@ -1,5 +1,7 @@
 #include "window/window_commands.h"
 
+#include <algorithm>
+
 #include <string_view>
 #include <utility>
 
@@ -16,7 +18,6 @@ namespace {
 constexpr int kNormalWindow = 0;
 constexpr int kMaximisedWindow = 2;
 
-constexpr std::string_view kCoveredTag = "Covered";
 
 // The outer window, normal, at a place; a size of 0 leaves that size as it is.
 void placeOuterWindow(MainWindowState& s, int left, int top, int width, int height) {
@@ -69,10 +70,8 @@ void showSetupPage(MainWindowState& s, int page) {
 
 // The setup pages' frame moves as one piece with what it holds.
 void turnSetupPage(MainWindowState& s, int by) {
-  int page = static_cast<int>(readLenient(s.LabelNewSetupText.tag())) + by;
-  if (page < 1) page = 1;
-  s.LabelNewSetupText.setTag(std::to_string(page));
-  showSetupPage(s, page);
+  s.setupPage = std::max(1, s.setupPage + by);
+  showSetupPage(s, s.setupPage);
 }
 
 struct Mirrored {
@@ -119,15 +118,15 @@ void maxviewmenu_Click(Context& ctx) { ctx.state.pinplotMDIForm1.setWindowState(
 
 void CoverConfigCmdBox_Click(Context& ctx) {
   Field& box = ctx.state.CoverConfigCmdBox;
-  if (!iequals(box.tag(), kCoveredTag)) {
+  if (!ctx.state.configCovered) {
     moveButton(box, 1920, 10080, 9615, 4935);
     box.setCaption("Click to Un-Cover the Configuration boxes");
-    box.setTag(kCoveredTag);
+    ctx.state.configCovered = true;
     return;
   }
   moveButton(box, 1920, 12600, 735, 2055);
   box.setCaption("Click to Cover the Configuration boxes");
-  box.setTag("Un-Covered");
+  ctx.state.configCovered = false;
 }
 
 void HiddenButton_Click(Context& ctx) {
@@ -164,6 +163,63 @@ void pgmhelp_Click(Context& ctx) { ctx.state.pgmhelpwindow.setVisible(true); }
 
 void setconfiguraiton_Click(Context& ctx) { ctx.state.Form4Config.setVisible(true); }
 
+namespace {
+
+// The slot whose callsign or tactical name the operator entered last; 0 for none yet.
+struct CurrentUnit {
+  int slot = 0;
+};
+
+struct TextSize {
+  Field MainWindowState::*entry;
+  int percent;
+};
+constexpr TextSize kTextSizes[] = {{&MainWindowState::textsize100, 100},
+                                   {&MainWindowState::textsize125, 125},
+                                   {&MainWindowState::textsize150, 150},
+                                   {&MainWindowState::textsize200, 200}};
+
+void followCurrentUnit(Context& ctx) {
+  for (int n = 1; n <= kSlotCount; ++n) {
+    for (Field* f : {&ctx.state.slots[n].CallsignID, &ctx.state.slots[n].Teamname}) {
+      f->alsoOn(Event::GotFocus, [&ctx, n] { ctx.memos.of<CurrentUnit>().slot = n; });
+    }
+  }
+}
+
+}  // namespace
+
+void nextunitmenu_Click(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  const int from = ctx.memos.of<CurrentUnit>().slot;
+  int next = from % kSlotCount + 1;
+  for (int step = 1; step <= kSlotCount; ++step) {
+    const int n = (from + step - 1) % kSlotCount + 1;
+    if (!s.slots[n].isFree()) {
+      next = n;
+      break;
+    }
+  }
+  ctx.memos.of<CurrentUnit>().slot = next;
+  s.slots[next].CallsignID.setFocus();
+}
+
+void highcontrastmenu_Click(Context& ctx) { ctx.state.highcontrastmenu.setChecked(!ctx.state.highcontrastmenu.checked()); }
+
+int textSizePercent(const MainWindowState& state) {
+  for (const TextSize& size : kTextSizes) {
+    if ((state.*size.entry).checked()) return size.percent;
+  }
+  return 100;
+}
+
+void chooseTextSize(MainWindowState& state, int percent) {
+  bool known = false;
+  for (const TextSize& size : kTextSizes) known = known || size.percent == percent;
+  if (!known) percent = 100;
+  for (const TextSize& size : kTextSizes) (state.*size.entry).setChecked(size.percent == percent);
+}
+
 void mirrorSlotTable(MainWindowState& state) {
   Interest interest{.attrs = {Attr::Visible, Attr::Text, Attr::BackColor, Attr::ForeColor}, .fields = {&state.Form2}};
   for (int n = 1; n <= kSlotCount; ++n) {
@@ -193,6 +249,12 @@ void installWindowHandlers(Context& ctx) {
   onClick(ctx, s.AboutMenu, AboutMenu_Click);
   onClick(ctx, s.pgmhelp, pgmhelp_Click);
   onClick(ctx, s.setconfiguraiton, setconfiguraiton_Click);
+  onClick(ctx, s.nextunitmenu, nextunitmenu_Click);
+  onClick(ctx, s.highcontrastmenu, highcontrastmenu_Click);
+  for (const TextSize& size : kTextSizes) {
+    (s.*size.entry).on(Event::Click, [&s, percent = size.percent] { chooseTextSize(s, percent); });
+  }
+  followCurrentUnit(ctx);
   mirrorSlotTable(s);
 }
 

@@ -23,6 +23,15 @@ void AboutMenu_Click(Context& ctx);
 void pgmhelp_Click(Context& ctx);
 void setconfiguraiton_Click(Context& ctx);
 
+// The next unit: the input focus moves to the callsign of the next slot that holds a station
+// (after the unit last entered), or of the next slot when none holds one.
+void nextunitmenu_Click(Context& ctx);
+// The palette of high contrast, switched on and off; and the text size, one of four.
+void highcontrastmenu_Click(Context& ctx);
+// The text size chosen in percent (100, 125, 150 or 200), and the choice of one.
+int textSizePercent(const MainWindowState& state);
+void chooseTextSize(MainWindowState& state, int percent);
+
 // The About box's text: product, version, copyright and comment lines.
 std::string aboutText();
 

@@ -110,6 +110,33 @@ TEST_F(WorldTest, HeadlessLogTellsTheEventsThatMatterOnly) {
       << "the undecodable lines' records stay in the error file";
 }
 
+// A unit heard once and then never again is told overdue once, however many minutes go by, and
+// back once when it is heard again.
+TEST_F(WorldTest, HeadlessLogTellsOverdueAndBackOncePerChange) {
+  installTrackingHandlers(ctx);
+  world.clock.set(LocalTime{2026, 12, 15, 7, 30, 5});
+  state.autoassigncheckbox.setValue(0);
+  state.slots[1].CallsignID.setText("KF7ABC-9");
+  state.slots[1].callsigntrack.setValue(1);
+  state.overdue.setText("2");
+  std::ostringstream out;
+  HeadlessLog log(ctx, out, false);
+  handOverLine(ctx, kUnitAt1, LineSource::Import);
+  for (int minute = 0; minute < 6; ++minute) {
+    world.clock.advanceSeconds(60);
+    state.Timer2.tick();
+  }
+  handOverLine(ctx, kUnitAt2, LineSource::Import);
+  const std::string text = out.str();
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(" overdue: A KF7ABC-9 not heard for 2 minutes\n"), 1u) << text;
+  EXPECT_EQ(count(" back: A KF7ABC-9\n"), 1u) << text;
+}
+
 // A stream that counts its flushes.
 class FlushCounter : public std::stringbuf {
  public:

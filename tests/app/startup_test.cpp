@@ -139,8 +139,8 @@ TEST_F(WorldTest, ImportWaitsWhileIntakeIsPausedInsteadOfDroppingLines) {
   int pausedYields = 0;
   world.pump.onYield = [&] {
     // Posting to the map pauses intake for a while during the replay.
-    if (state.MSComm1.tag() == "STOP COMM" && ++pausedYields == 3) state.MSComm1.setTag("START COMM");
-    if (pausedYields == 0 && !world.file("pinplot.log").empty()) state.MSComm1.setTag("STOP COMM");
+    if (state.intakePaused() && ++pausedYields == 3) state.resumeIntake();
+    if (pausedYields == 0 && !world.file("pinplot.log").empty()) state.pauseIntake();
   };
   Form_Load(ctx, "import");
   EXPECT_EQ(world.file("pinplot.log"), "[import] A>B:>one\n\r\n[import] A>B:>two\n\r\n");

@@ -9,6 +9,7 @@
 #include "platform/secret_protector.h"
 #include "tracking/units.h"
 #include "support/fakes.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(SettingsTest, AFileWithoutTheMarkerAppliesItsPositionalSectionAndIsWritte
   EXPECT_EQ(state.overdue.text(), "15");
   EXPECT_EQ(state.soundon.value(), 0) << "no SOUND record switches the sound off";
   const auto lines = splitLines(saved());
-  ASSERT_EQ(lines.size(), 81u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[5], "K1ABC");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(lines[18], "\"SOUND\",0");
@@ -116,7 +117,7 @@ TEST_F(SettingsTest, AFileOfAnOlderRunWithKeysInOtherCasesAndAnUnknownKeyLoads) 
   const std::string written = saved();
   EXPECT_EQ(written.find("OLDWINDOWPOSITION"), std::string::npos);
   EXPECT_NE(written.find("\r\n\"TACTICALTEAM3\",\"Bravo\"\r\n"), std::string::npos);
-  EXPECT_EQ(lineCount(written), 81u);
+  EXPECT_EQ(lineCount(written), 99u);
 }
 
 TEST_F(SettingsTest, TheSoundSwitchTakesTheSoundRecordLast) {
@@ -217,7 +218,10 @@ TEST_F(SettingsTest, LaterRecordsPutTheStoredValuesBackOverTheMapProgramsDefault
   EXPECT_TRUE(state.menucreatenatgeotopoNowCallfile.checked());
   EXPECT_TRUE(state.menucreatemapfilegpxkml.checked()) << "a file from before the GPX and KML record keeps them on";
   EXPECT_EQ(state.CheckMapTacticalNames.value(), 1);
-  EXPECT_EQ(state.CheckMapTacticalNames.tag(), "") << "the tactical name notice is not given while loading";
+  for (const MessageBox& box : world.dialogs.shown) {
+    EXPECT_NE(box.title, "TACTICAL NAME NOTICE") << "the tactical name notice is not given while loading";
+  }
+
 }
 
 TEST_F(SettingsTest, ATrueLivePostOziFlagReplacesTheMapProgramOfTheMapType) {
@@ -290,6 +294,30 @@ TEST_F(SettingsTest, FollowingTheUnitsOnAprsIsIsOnlyForFilesThatSayHow) {
     EXPECT_NE(saved().find(std::string("\"TELNETFOLLOWUNITS\",") + (c.follows ? "#TRUE#" : "#FALSE#")),
               std::string::npos)
         << c.what;
+  }
+}
+
+// The look the operator chose comes back at the next start; a text size the menu does not offer
+// (a hand-edited file) is drawn at 100 %, never at a size the layout was not checked for.
+TEST_F(SettingsTest, TheHighContrastAndTheTextSizeComeBack) {
+  const struct {
+    const char* what;
+    ConfigText file;
+    bool highContrast;
+    int percent;
+  } cases[] = {
+      {"a file from before the records", ConfigText().without("HIGHCONTRAST").without("TEXTSIZE"), false, 100},
+      {"high contrast at 150 %", ConfigText().record("HIGHCONTRAST", "#TRUE#").record("TEXTSIZE", "150"), true, 150},
+      {"200 %", ConfigText().record("TEXTSIZE", "200"), false, 200},
+      {"a size not offered", ConfigText().record("TEXTSIZE", "175"), false, 100},
+  };
+  for (const auto& c : cases) {
+    state.highcontrastmenu.setChecked(false);
+    chooseTextSize(state, 100);
+    load(c.file.text());
+    EXPECT_EQ(state.highcontrastmenu.checked(), c.highContrast) << c.what;
+    EXPECT_EQ(textSizePercent(state), c.percent) << c.what;
+    EXPECT_NE(saved().find("\"TEXTSIZE\"," + std::to_string(c.percent) + "\r\n"), std::string::npos) << c.what;
   }
 }
 

@@ -1,3 +1,4 @@
+#include "common/release_version.h"
 #include "config/settings.h"
 
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include "config/config_layout.h"
 #include "config/password.h"
 #include "support/test_world.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 namespace {
@@ -81,6 +83,17 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.comportdevice = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
   state.telnetfollowunits.setChecked(false);
   state.basemap = "/home/operator/maps/portland.mbtiles";
+  state.takmesh = "239.2.3.1:6969";
+  state.takmeshttl = 4;
+  state.takmeshinterface = "eth1";
+  state.takserver = "tak.example.org:8089";
+  state.taktls = true;
+  state.takcert = "/home/operator/tak/operator.p12";
+  state.takca = "/home/operator/tak/truststore.pem";
+  state.takkeypassword = "atakatak";
+  state.taktype[3] = "a-f-G-U-i-s";
+  state.highcontrastmenu.setChecked(true);
+  chooseTextSize(state, 150);
   state.mycall = "N0CALL-7 N0CALL-9";
   state.txpath = "WIDE2-1";
   state.txkiss = true;
@@ -102,16 +115,21 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
 
 TEST_F(WorldTest, ThePasswordNeverAppearsInTheFile) {
   state.telnetpassword = "s3cret-pa55";
+  state.takkeypassword = "k3y-pa55";
   savesettings(ctx);
   const std::string file = world.file(kConfigFileName);
   EXPECT_EQ(file.find("s3cret-pa55"), std::string::npos);
+  EXPECT_EQ(file.find("k3y-pa55"), std::string::npos);
   const auto lines = splitLines(file);
-  const std::string prefix = "\"TELNETLOGINPASSWORD\",\"";
-  std::string stored;
-  for (const auto& line : lines) {
-    if (line.rfind(prefix, 0) == 0) stored = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-  }
-  EXPECT_EQ(passwordFromStored(ctx, stored), "s3cret-pa55");
+  const auto storedUnder = [&lines](const std::string& key) {
+    const std::string prefix = "\"" + key + "\",\"";
+    for (const auto& line : lines) {
+      if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size(), line.size() - prefix.size() - 1);
+    }
+    return std::string();
+  };
+  EXPECT_EQ(passwordFromStored(ctx, storedUnder("TELNETLOGINPASSWORD")), "s3cret-pa55");
+  EXPECT_EQ(takKeyPasswordFromStored(ctx, storedUnder("TAKKEYPASSWORD")), "k3y-pa55");
 }
 
 TEST_F(WorldTest, AStoredValueThatDoesNotUnprotectIsThePasswordItself) {
@@ -145,7 +163,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 81u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -154,7 +172,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 81u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -273,7 +291,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 66u);
+  EXPECT_EQ(configRecords().size(), 84u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -119,3 +119,38 @@ TEST(AprsPositionDecoders, FailingLongitudeKeepsTheLatitudeAlreadyWritten) {
 
 }  // namespace
 }  // namespace pinplot
+
+namespace pinplot {
+namespace {
+
+// What follows the symbol: the course/speed extension, an altitude in the comment, the comment.
+TEST(AprsPositionComment, CourseSpeedAltitudeAndCommentAreRead) {
+  struct Case {
+    const char* info;
+    std::optional<double> course, speed, altitude;
+    const char* comment;
+  } cases[] = {
+      {"!4903.50N/07201.75W>088/036/A=001234 en route", 88, 36, 1234 * 0.3048, "/A=001234 en route"},
+      {"=4903.50N/07201.75W-Home QTH", std::nullopt, std::nullopt, std::nullopt, "Home QTH"},
+      {"@092345z4903.50N/07201.75W>360/000", 360, 0, std::nullopt, ""},  // north, standing still
+      {"!4903.50N/07201.75W>000/000", std::nullopt, std::nullopt, std::nullopt, ""},  // nothing known
+      {"!4903.50N/07201.75W>08x/036 no extension", std::nullopt, std::nullopt, std::nullopt, "08x/036 no extension"},
+      {"!4903.50N/07201.75W>/A=-00100", std::nullopt, std::nullopt, -100 * 0.3048, "/A=-00100"},
+      {"!4903.50N/07201.75W>", std::nullopt, std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string info = c.info;
+    const Decoded d = info[0] == '@' ? APRSmoving(info) : APRSfixed(info);
+    ASSERT_TRUE(d.isPosition()) << c.info;
+    EXPECT_EQ(d.courseDegrees, c.course) << c.info;
+    EXPECT_EQ(d.speedKnots, c.speed) << c.info;
+    ASSERT_EQ(d.altitudeMetres.has_value(), c.altitude.has_value()) << c.info;
+    if (c.altitude) {
+      EXPECT_NEAR(*d.altitudeMetres, *c.altitude, 1e-9) << c.info;
+    }
+    EXPECT_EQ(d.comment, c.comment) << c.info;
+  }
+}
+
+}  // namespace
+}  // namespace pinplot

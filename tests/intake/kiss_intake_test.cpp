@@ -48,6 +48,8 @@ struct KissRig {
     installSerialPortHandlers(ctx);
     installKissTcpHandlers(ctx);
     installReplyMessageHandlers(ctx);
+    // As the program has it: the saver writes the settings an act of the operator changed.
+    installSettingsSaver(ctx);
     world.kiss.setListener(&events);
     world.serial.setListener(&events);
     state.debuglog.setVisible(true);
@@ -229,10 +231,10 @@ TEST_F(KissTcpTest, FramesArrivingWhileTheIntakeIsBusyWaitInOrder) {
 
   world.pump.onYield = nullptr;
   std::filesystem::remove(world.root / "pinplot.log");
-  state.MSComm1.setTag("STOP COMM");
+  state.pauseIntake();
   tncSends(frameOf(kFirst) + frameOf(kSecond));
   EXPECT_EQ(log(), "");
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   EXPECT_EQ(log(), logged(kFirst) + logged(kSecond));
 }
@@ -285,11 +287,11 @@ TEST_F(KissTcpTest, ALostConnectionIsMadeAgainForAsLongAsTheAddressIsSet) {
 // dropped, never joined to the first bytes of the next connection.
 TEST_F(KissTcpTest, NothingIsLostOrJoinedAcrossAReconnect) {
   connect();
-  state.MSComm1.setTag("STOP COMM");  // the intake is busy while the connection ends
+  state.pauseIntake();  // the intake is busy while the connection ends
   const std::string second = frameOf(kSecond);
   tncSends(frameOf(kFirst) + second.substr(0, 20));
   world.kiss.closeByPeer();
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   tick(state.KissRetryTimer);
   world.kiss.accept();

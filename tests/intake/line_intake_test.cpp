@@ -111,12 +111,12 @@ TEST_F(IntakeTest, TelnetLinesSplitAcrossPacketsAndSeveralPerPacket) {
 }
 
 TEST_F(IntakeTest, WhileIntakeIsPausedNothingIsReadAndNoTelnetLineIsLost) {
-  state.MSComm1.setTag("STOP COMM");
+  state.pauseIntake();
   serial("ser\r\n");
   telnet("tel\r\n");
   EXPECT_EQ(log(), "");
   EXPECT_EQ(world.serial.bytesWaiting(), 5u);
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   EXPECT_EQ(log(), "[serial] ser\r\r\n[telnet] tel\r\r\n");
 }

@@ -316,6 +316,28 @@ TEST_F(SerialPortTest, ATncThatGoesAwayHandsOverItsLinesAndIsOpenedAgainWhenBack
   EXPECT_FALSE(state.ComPortReopenTimer.enabled());
 }
 
+// A TNC not there when the port is opened (at start, or its pseudo-terminal not yet made) is
+// looked for with the same pauses as one that went away, a text TNC as a KISS TNC, and its lines
+// come through once it is there.
+TEST_F(SerialPortTest, ATncMissingWhenThePortOpensIsLookedForTextAndKissAlike) {
+  for (const bool kiss : {false, true}) {
+    SCOPED_TRACE(kiss ? "KISS" : "text");
+    state.closeportcmd.userClick();
+    state.comportkiss.setChecked(kiss);
+    state.comportnumber = 1;
+    world.serial.openError = PinplotError(kComPortNotFound, "No such file or directory");
+    openport(ctx);
+    EXPECT_FALSE(world.serial.isOpen());
+    ASSERT_TRUE(state.ComPortReopenTimer.enabled());
+    state.ComPortReopenTimer.tick();
+    EXPECT_EQ(state.PGMmessage.text(), "COM port 1 FAILED: No such file or directory 8002. Next attempt in 5 s");
+    world.serial.openError.reset();
+    state.ComPortReopenTimer.tick();
+    EXPECT_TRUE(world.serial.isOpen());
+    EXPECT_FALSE(state.ComPortReopenTimer.enabled());
+  }
+}
+
 // The TNC goes while a line is being handled: the lines that waited are handed over after it, and
 // the port is not opened again while any of them waits.
 TEST_F(SerialPortTest, APortIsNotOpenedAgainWhileItsLastLinesWait) {

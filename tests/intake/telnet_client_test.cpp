@@ -252,7 +252,7 @@ TEST_F(TelnetTest, SilenceUnderTheLimitOrDataWaitingToBeReadKeepTheConnection) {
   serverSends("# aprsc keepalive\r\n");
   for (int i = 0; i < 11; ++i) after(5, state.TelnetSilenceTimer);
   // Lines that arrived while the intake was paused wait in the socket: the server is alive.
-  state.MSComm1.setTag("STOP COMM");
+  state.pauseIntake();
   world.telnet.feed("N0CALL>APRS:>waiting\r\n");
   for (int i = 0; i < 24; ++i) after(5, state.TelnetSilenceTimer);
   EXPECT_TRUE(world.telnet.isConnected());
@@ -372,13 +372,13 @@ TEST_F(TelnetTest, ClosingByTheOperatorIsFinal) {
 TEST_F(TelnetTest, NothingIsLostOrMergedAcrossAReconnect) {
   connect();
   serverSends("K1AAA>APRS:>one\r\n");
-  state.MSComm1.setTag("STOP COMM");  // the file writer is busy
+  state.pauseIntake();  // the file writer is busy
   world.telnet.deliver("K1AAA>APRS:>two\r\nK1AAA>APRS:>three\r\nK1AAA>APRS:>fo");
   world.telnet.closeByPeer();
   after(5, state.TelnetRetryTimer);
   world.telnet.accept();
   world.telnet.deliver("# logresp N0CALL unverified\r\n");
-  state.MSComm1.setTag("START COMM");
+  state.resumeIntake();
   world.pump.runPending();
   EXPECT_EQ(log(),
             "[telnet] K1AAA>APRS:>one\r\r\n[telnet] K1AAA>APRS:>two\r\r\n[telnet] K1AAA>APRS:>three\r\r\n"

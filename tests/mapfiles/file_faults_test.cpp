@@ -57,7 +57,7 @@ void makeReadOnly(Writer& w) {
 
 // The writer went through to its end and says which data file failed first.
 void expectWriterFinished(const Writer& w, const std::string& firstFailed) {
-  EXPECT_EQ(w.world.state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(w.world.state.intakePaused());
   EXPECT_EQ(w.world.state.PGMmessage.text(), " WARNING!!! Saving Files failed on " + firstFailed + " (see pinplot.err)");
 }
 

@@ -118,24 +118,18 @@ TEST(SaveFilesGates, EachStageRunsInItsOrderUnderItsGate) {
     EXPECT_EQ(w.statuses, c.statuses);
     EXPECT_EQ(filesPresent(w), c.files);
     EXPECT_FALSE(w.world.hasFile("pinplot.err"));
-    EXPECT_EQ(w.world.state.MSComm1.tag(), "START COMM");
+    EXPECT_FALSE(w.world.state.intakePaused());
   }
 }
 
-TEST(SaveFilesGates, CaptureAllChecksTheStreetAtlasMenuAndRotatesBeforeReleasingTheIntake) {
+TEST(SaveFilesGates, CaptureAllChecksTheStreetAtlasMenu) {
   Writer w;
   MainWindowState& s = w.world.state;
   s.captureallON.setChecked(true);
   s.menucreatestreetatlasfiles.setChecked(false);
-  std::string tagAtRotation;
-  s.observe([&](const Field& f, Attr a) {
-    if (&f == &s.slots[8].callsigntrack && a == Attr::Value) tagAtRotation = s.MSComm1.tag();
-  });
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
   EXPECT_TRUE(s.menucreatestreetatlasfiles.checked());
-  EXPECT_EQ(s.slots[8].callsigntrack.value(), 1);
-  EXPECT_EQ(tagAtRotation, "STOP COMM");
-  EXPECT_EQ(s.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(s.intakePaused());
 }
 
 TEST(SaveFilesGates, ClosingStepsShowTheArchiveAndPostingButtons) {
@@ -154,18 +148,18 @@ TEST(SaveFilesGates, TheIntakeGuardHoldsThroughEveryYield) {
   Writer w;
   w.everyStageOn();
   std::vector<std::string> tags;
-  w.world.pump.onYield = [&] { tags.push_back(w.world.state.MSComm1.tag()); };
+  w.world.pump.onYield = [&] { tags.push_back(std::string(w.world.state.intakePaused() ? "STOP COMM" : "START COMM")); };
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
   EXPECT_EQ(tags, std::vector<std::string>(9, "STOP COMM"));
-  EXPECT_EQ(w.world.state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(w.world.state.intakePaused());
 }
 
 TEST(SaveFilesGates, ASingleValueGuardLiftedDuringAYieldStaysLifted) {
   Writer w;
   std::vector<std::string> tags;
   w.world.pump.onYield = [&] {
-    tags.push_back(w.world.state.MSComm1.tag());
-    w.world.state.MSComm1.setTag("START COMM");  // as the posting driver does at its end
+    tags.push_back(std::string(w.world.state.intakePaused() ? "STOP COMM" : "START COMM"));
+    w.world.state.resumeIntake();  // as the posting driver does at its end
   };
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
   ASSERT_GE(tags.size(), 2u);
@@ -179,7 +173,7 @@ TEST(SaveFilesGates, AFailingEventDuringAYieldIsRecordedAndTheWriterGoesOn) {
   w.reportAndSave(1, "N0CALL", "45.5", "-122.5");
   EXPECT_EQ(w.savefilesErrors(), std::vector<int>(7, 5));  // one per yield
   EXPECT_EQ(w.lines("pinplotSA5now.txt").size(), 1u);
-  EXPECT_EQ(w.world.state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(w.world.state.intakePaused());
 }
 
 TEST(SaveFilesFiles, TwoReportsWriteEveryFileWithItsHeaderOnce) {
@@ -326,8 +320,7 @@ TEST(SaveFilesZeroPosition, NothingIsWrittenAndTheWarningShows) {
       EXPECT_EQ(s.incomingdata.backColor(), 0xFFFF00u);
       EXPECT_EQ(w.world.sound.beeps, 1);
       EXPECT_EQ(w.savefilesErrors().size(), c.errorRecords);
-      EXPECT_EQ(s.MSComm1.tag(), "START COMM");
-      EXPECT_EQ(s.slots[8].callsigntrack.value(), captureAll ? 1 : 0);  // the rotation ran
+      EXPECT_FALSE(s.intakePaused());
       EXPECT_FALSE(s.exportarchive.visible());
     }
   }

@@ -67,6 +67,27 @@ TEST_F(PipelineTest, RunsTheStepsInTheirOrderAndWritesATrackedStation) {
                                               "assigncoords", "savefiles"}));
 }
 
+// Capturing all stations, each report written frees the next slot in turn, the zero position's
+// too; the intake's pause is lifted by then.
+TEST_F(PipelineTest, CaptureAllFreesTheNextSlotAfterTheFilesAreWritten) {
+  state.captureallON.setChecked(true);
+  state.menucreatestreetatlasfiles.setChecked(true);
+  slot(1).CallsignID.setText("KD7ABC");
+  slot(2).CallsignID.setText("KF7XYZ");
+  slot(3).CallsignID.setText("W7GPS");
+  bool pausedAtRotation = true;
+  state.observe([&](const Field& f, Attr a) {
+    if (&f == &slot(2).CallsignID && a == Attr::Text) pausedAtRotation = state.intakePaused();
+  });
+  report("KD7ABC", "45.5123", "N", "122.676583333333", "W");
+  EXPECT_EQ(steps.back(), "savefiles");
+  EXPECT_EQ(slot(2).CallsignID.text(), "");
+  EXPECT_EQ(slot(8).callsigntrack.value(), 1);
+  EXPECT_FALSE(pausedAtRotation);
+  report("KD7ABC", "0", "N", "0", "E");
+  EXPECT_EQ(slot(3).CallsignID.text(), "");
+}
+
 TEST_F(PipelineTest, SignsSouthAndWestBeforeAnyTrackingStep) {
   slot(1).CallsignID.setText("KD7ABC");
   report("KD7ABC", "45.5", "S", "122.676583333333", "W");
@@ -142,7 +163,7 @@ TEST_F(PipelineTest, WithTrackOnlyMovingEachMovingMarkLetsOneReportThrough) {
   for (const Step& s : {Step{"45.5123", 1}, Step{"45.5123", 0}, Step{"45.5130", 0}, Step{"45.5150", 1}}) {
     report("KD7ABC", s.latitude, "N", "122.6765", "W");
     EXPECT_EQ(savefilesCalls(), s.written) << s.latitude;
-    EXPECT_EQ(state.CheckTrackOnlyMoving.tag(), "") << s.latitude;
+    EXPECT_FALSE(state.movingMarked()) << s.latitude;
   }
 }
 

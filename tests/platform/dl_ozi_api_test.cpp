@@ -160,7 +160,7 @@ TEST_F(LivePostThroughLibrary, AMissingLibraryCostsFiveRecordsAndAWarning) {
   for (int i = 0; i < 5; ++i) expected += record;
   EXPECT_EQ(world.file("pinplot.err"), expected);
   EXPECT_TRUE(world.hasFile("pinplotID2.plt"));
-  EXPECT_EQ(world.state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(world.state.intakePaused());
   EXPECT_EQ(world.state.PGMmessage.text(), " WARNING!!! Saving Files failed on OziExplorer (see pinplot.err)");
 }
 

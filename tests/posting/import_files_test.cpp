@@ -92,7 +92,6 @@ TEST_F(ImportFileTest, TheMenuListsEveryFileAndEachMapProgramsButtonOnlyItsOwn) 
     state.field(c.opener).userClick();
     EXPECT_EQ(state.File1.pattern(), c.pattern) << c.maptype << " " << c.opener;
     EXPECT_TRUE(state.FrameFileSelection.visible());
-    EXPECT_EQ(state.autoimportbrowse.tag(), "") << "the filter mark lasts only while the button runs";
     EXPECT_FALSE(world.hasFile(kConfigFileName)) << "opening the file selection changes no saved setting";
   }
   EXPECT_EQ(state.Dir1.path(), world.root.string()) << "the lists open on the working directory";

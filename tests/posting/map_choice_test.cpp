@@ -381,7 +381,6 @@ TEST_F(PostingTest, TheTacticalNameNoticeIsGivenOnceARunWhenTheBoxIsTicked) {
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].prompt, notice);
   EXPECT_EQ(world.dialogs.shown[0].title, "TACTICAL NAME NOTICE");
-  EXPECT_EQ(box.tag(), "Nameformatnotice given");
   EXPECT_NE(world.file(kConfigFileName).find("\"MAPBYTACTICAL\",1\r\n"), std::string::npos);
 }
 

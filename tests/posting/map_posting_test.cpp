@@ -60,7 +60,7 @@ TEST_F(MapPostingTest, StreetAtlasGetsItsKeysAndThePathAsTyped) {
             join({{"F3", " ", "alt+F", "L"}, typed(state.importpathstreetatlas), {"alt+O"}}));
   EXPECT_EQ(state.PGMmessage.text(), "Street Atlas Found");
   EXPECT_FALSE(state.exportarchive.visible());
-  EXPECT_EQ(state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(state.intakePaused());
 }
 
 TEST_F(MapPostingTest, DelormeAndTopoKeySequences) {
@@ -234,7 +234,7 @@ TEST_F(MapPostingTest, ManualImportArchivesOnlyAfterOk) {
   world.dialogs.answers = {MessageAnswer::Ok};
   post("OtherMaps");
   EXPECT_TRUE(world.hasFile("data/pinplot01.MXF"));
-  EXPECT_EQ(state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(state.intakePaused());
 }
 
 TEST_F(MapPostingTest, NoPostInsideAPost) {
@@ -245,7 +245,7 @@ TEST_F(MapPostingTest, NoPostInsideAPost) {
     // The automations bear the names of buttons, hidden ones: a click on one runs nothing.
     for (Field* button : {&state.importSA, &state.autoimport, &state.ImportDelormeTopo, &state.ImportNatGeoTOPO})
       button->userClick();
-    pauseMarksInside.push_back(state.MSComm1.tag());
+    pauseMarksInside.push_back(std::string(state.intakePaused() ? "STOP COMM" : "START COMM"));
   };
   post("streetatlas50");
   world.pump.onYield = nullptr;
@@ -253,7 +253,7 @@ TEST_F(MapPostingTest, NoPostInsideAPost) {
             join({{"F3", " ", "alt+F", "L"}, typed(state.importpathstreetatlas), {"alt+O"}}))
       << "one sequence, not two interleaved";
   for (const std::string& mark : pauseMarksInside) EXPECT_EQ(mark, "STOP COMM") << "intake stays held back";
-  EXPECT_EQ(state.MSComm1.tag(), "START COMM");
+  EXPECT_FALSE(state.intakePaused());
   state.exportarchive.setVisible(true);
   state.Timer1.tick();
   EXPECT_EQ(world.windows.keysTo(kMap).size(), 2 * (5 + state.importpathstreetatlas.size()))
@@ -278,7 +278,6 @@ TEST_F(MapPostingTest, TimedPostingNoticeOncePerRun) {
   state.timedautoimport.setValue(1);
   ASSERT_EQ(world.dialogs.shown.size(), 1u);
   EXPECT_EQ(world.dialogs.shown[0].title, "NOTICE: TIMED MAP POSTING");
-  EXPECT_EQ(state.timedautoimport.tag(), "Notice Seen");
 }
 
 TEST_F(MapPostingTest, FindStationMovesStreetAtlasToTheStationAndBeeps) {

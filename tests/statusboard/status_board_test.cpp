@@ -182,9 +182,10 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
                       "\"last\":[45.512300,-122.676500],\"message\":\"\"}"),
             std::string::npos)
       << json;
-  // The unit with no track yet is placed at its stored location.
+  // The unit with no track yet is placed at its stored location; its state says the emergency, as
+  // the slot table's word does, and its colour the movement.
   EXPECT_NE(json.find("\"callsign\":\"W7GPS\",\"tactical\":\"Say \\\"hi\\\" \\\\ caf\\u00e9\",\"lastHeard\":"
-                      "\"12/15/2026 2:30:05 PM\",\"minutesSince\":0,\"state\":\"not moving\",\"stateColour\":\"#ff0000\","
+                      "\"12/15/2026 2:30:05 PM\",\"minutesSince\":0,\"state\":\"EMERGENCY\",\"stateColour\":\"#ff0000\","
                       "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000],"
                       "\"message\":\"\"}"),
             std::string::npos)

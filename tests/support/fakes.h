@@ -29,6 +29,8 @@
 #include "platform/sound.h"
 #include "platform/status_board_server.h"
 #include "platform/form_printer.h"
+#include "platform/tak_network.h"
+#include "platform/xml_reader.h"
 #include "platform/telnet_socket.h"
 #include "platform/window_automation.h"
 #include "unitplot/web_mercator.h"
@@ -382,6 +384,57 @@ class FakeFormPrinter : public FormPrinter {
   std::vector<Printed> printed;
 };
 
+// The TAK links: records what was opened and sent; a test tells the listener what arrives.
+class FakeTakNetwork : public TakNetwork {
+ public:
+  void setListener(TakListener* l) override { listener = l; }
+  void openMesh(const TakMeshOptions& options) override {
+    mesh = options;
+    meshIsOpen = true;
+    ++meshOpens;
+  }
+  void closeMesh() override { meshIsOpen = false; }
+  bool meshOpen() const override { return meshIsOpen; }
+  void sendMesh(const std::string& datagram) override { meshSent.push_back(datagram); }
+  void connectStream(const TakStreamOptions& options) override {
+    stream = options;
+    ++streamAttempts;
+    connected = false;
+  }
+  void closeStream() override {
+    connected = false;
+    received.clear();
+  }
+  bool streamConnected() const override { return connected; }
+  std::string readStream(std::size_t limit) override {
+    std::string bytes = received.substr(0, limit);
+    received.erase(0, bytes.size());
+    return bytes;
+  }
+  bool streamHasData() const override { return !received.empty(); }
+  void sendStream(const std::string& bytes) override { streamSent.push_back(bytes); }
+
+  TakListener* listener = nullptr;
+  TakMeshOptions mesh;
+  bool meshIsOpen = false;
+  int meshOpens = 0;
+  std::vector<std::string> meshSent;
+  TakStreamOptions stream;
+  int streamAttempts = 0;
+  bool connected = false;
+  std::string received;
+  std::vector<std::string> streamSent;
+};
+
+// Reads no XML: every document is refused as malformed (the TAK tests that read events use
+// the real reader over Qt).
+class FakeXmlReader : public XmlReader {
+ public:
+  XmlDocument read(std::string_view, const std::vector<std::string_view>&) const override {
+    return {.refusal = XmlRefusal::Malformed, .elements = {}};
+  }
+};
+
 // A fake of every port, and the platform over them. Tests replace one port with
 // `platform.use(port)`; the replacement must outlive the platform's use of it.
 struct FakePorts {
@@ -405,6 +458,8 @@ struct FakePorts {
   FakeBaseMapFiles baseMaps;
   FakeStatusBoardServer board;
   FakeFormPrinter forms;
+  FakeTakNetwork tak;
+  FakeXmlReader xml;
   Platform platform;
 };
 

@@ -6,6 +6,7 @@
 #include "common/datetime.h"
 #include "tracking/tracking.h"
 #include "tracking/tracking_fixture.h"
+#include "tracking/tracking_internal.h"
 
 namespace pinplot {
 namespace {
@@ -143,6 +144,44 @@ TEST_F(TrackingTest, AnOverdueUnitStaysYellowTickAfterTick) {
   EXPECT_EQ(lastHeardColour(1), kYellow);
   track("KD7ABC", "45.5123", "-122.6765");
   EXPECT_EQ(lastHeardColour(1), kRed);  // heard again at the same place
+}
+
+// The word beside the tactical name follows the unit through reports, ticks, silence and an
+// emergency, with the colour of the last-heard box.
+TEST_F(TrackingTest, TheStateWordFollowsTheUnit) {
+  const Field& word = slot(1).LabelUnitState;
+  const auto expectWord = [&](const char* shown, const char* when) {
+    EXPECT_EQ(word.caption(), shown) << when;
+    // (A slot starts with the box in a colour of no state; an empty word's colour is not seen.)
+    if (*shown) {
+      EXPECT_EQ(word.backColor(), lastHeardColour(1)) << when;
+    }
+  };
+  slot(1).CallsignID.setText("KD7ABC");
+  expectWord("", "never heard");
+  track("KD7ABC", "45.5123", "-122.6765");
+  expectWord("new", "its first position");
+  track("KD7ABC", "45.5123", "-122.6765");
+  expectWord("not moving", "heard where it was");
+  track("KD7ABC", "45.5200", "-122.6765");
+  expectWord("moving", "moved");
+  assigntime(ctx, decoded("KD7ABC", "45.5200", "-122.6765"));
+  expectWord("minor movement", "heard without a position step");
+  state.Timer2.tick();
+  expectWord("quiet", "the next tick");
+  state.overdue.setText("10");
+  world.clock.advanceSeconds(11 * 60);
+  state.Timer2.tick();
+  expectWord("overdue", "silent past the limit");
+  unitsOf(ctx).setEmergency(1, true);
+  showEmergency(ctx, 1, true);
+  expectWord("EMERGENCY", "an emergency");
+  EXPECT_EQ(word.foreColor(), 0xC00000u) << "a red that reads on white";
+  clearEmergency(ctx, 1);
+  expectWord("overdue", "the emergency cleared");
+  EXPECT_EQ(word.foreColor(), kWindowTextColour);
+  slot(1).CallsignID.setText("");
+  EXPECT_EQ(word.caption(), "") << "a free slot";
 }
 
 }  // namespace

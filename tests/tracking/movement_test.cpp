@@ -40,7 +40,7 @@ class MovementTest : public TrackingTest, public ::testing::WithParamInterface<M
 TEST_P(MovementTest, ColoursTheLabelAndStoresTheLocation) {
   const MovementCase& c = GetParam();
   slot(1).CallsignID.setText("KD7ABC");
-  slot(1).callsignlocation.setText(c.stored);
+  unitsOf(ctx).setPosition(1, std::nullopt, c.stored);
   state.CheckTrackOnlyMoving.setValue(1);
   const Report report = decoded("KD7ABC", c.latitude, c.longitude);
   assigntime(ctx, report);  // the label is white before the position step
@@ -48,7 +48,7 @@ TEST_P(MovementTest, ColoursTheLabelAndStoresTheLocation) {
   EXPECT_EQ(lastHeardColour(1), c.expectedColour) << c.fault;
   EXPECT_EQ(slot(1).callsignlocation.text(), c.expectedStored) << c.fault;
   EXPECT_EQ(state.form2slots[1].callsignlocation.text(), c.expectedStored) << c.fault;
-  EXPECT_EQ(state.CheckTrackOnlyMoving.tag(), c.expectMovingMark ? "TrackMOVINGstation" : "") << c.fault;
+  EXPECT_EQ(state.movingMarked(), c.expectMovingMark) << c.fault;
   EXPECT_EQ(state.PGMmessage.text(), "AssigningCoordinates");
   EXPECT_FALSE(world.hasFile("pinplot.err")) << c.fault;
 }
@@ -92,7 +92,7 @@ TEST_F(TrackingTest, AStationInNoSlotChangesNoSlotAndNoMark) {
   state.CheckTrackOnlyMoving.setValue(1);
   track("STRANGER", "45.5123", "-122.676583333333");
   for (int n = 1; n <= 8; ++n) EXPECT_EQ(slot(n).callsignlocation.text(), "(latitude/longitude)") << n;
-  EXPECT_EQ(state.CheckTrackOnlyMoving.tag(), "");
+  EXPECT_FALSE(state.movingMarked());
 }
 
 TEST_F(TrackingTest, TheSameStationInTwoSlotsUpdatesOnlyTheFirst) {
@@ -109,7 +109,7 @@ TEST_F(TrackingTest, WithoutTrackOnlyMovingTheMarkIsNeverSet) {
   slot(1).CallsignID.setText("KD7ABC");
   track("KD7ABC", "45.5123", "-122.676583333333");
   EXPECT_EQ(lastHeardColour(1), kGreen);
-  EXPECT_EQ(state.CheckTrackOnlyMoving.tag(), "");
+  EXPECT_FALSE(state.movingMarked());
 }
 
 TEST_F(TrackingTest, CheckmovementOnlyEverSaysYes) {

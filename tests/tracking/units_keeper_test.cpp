@@ -52,6 +52,12 @@ TEST(UnitsFile, KeepsEveryByteAndNumberOfAUnitAcrossWriteAndRead) {
   ASSERT_TRUE((*saved)[6]);
   EXPECT_FALSE((*saved)[6]->position);
   EXPECT_FALSE((*saved)[1]);
+  // Written, read and written again, the file is the same.
+  Units again;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    if ((*saved)[static_cast<std::size_t>(n)]) again.restore(n, *(*saved)[static_cast<std::size_t>(n)]);
+  }
+  EXPECT_EQ(unitsFileText(again), text);
 }
 
 struct FileCase {

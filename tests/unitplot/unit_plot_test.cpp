@@ -220,4 +220,23 @@ TEST(ScreenPath, DropsPointsCloserThanTheStepButKeepsBothEnds) {
 }
 
 }  // namespace
+// A mark's shape by the unit's state, so it reads without its colour.
+TEST(MarkShape, EachStateHasItsShape) {
+  const struct {
+    bool overdue, notMoving;
+    MarkShape shape;
+  } cases[] = {
+      {false, false, MarkShape::Circle},   // on the move (or new)
+      {false, true, MarkShape::Square},    // heard where it was
+      {true, false, MarkShape::Diamond},   // overdue
+      {true, true, MarkShape::Diamond},    // overdue after a still report: overdue is what matters
+  };
+  for (const auto& c : cases) {
+    PlottedUnit unit;
+    unit.overdue = c.overdue;
+    unit.notMoving = c.notMoving;
+    EXPECT_EQ(markShapeOf(unit), c.shape) << c.overdue << c.notMoving;
+  }
+}
+
 }  // namespace pinplot

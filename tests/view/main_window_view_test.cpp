@@ -17,6 +17,11 @@
 #include <functional>
 
 #include "platform/qt/qt_test_app.h"
+#include "support/test_world.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "tracking/units.h"
+#include "window/context.h"
 #include "window/main_window_state.h"
 #include "window/view/main_window_view.h"
 
@@ -271,8 +276,15 @@ TEST_F(MainWindowViewTest, DoubleClicksReachLabelsAndTextFields) {
 }
 
 TEST_F(MainWindowViewTest, FieldsSitAtTheirPlaces) {
-  EXPECT_EQ(view.widgetOf("CallsignID1")->geometry(), QRect(18, 129, 121, 32));
-  EXPECT_EQ(view.widgetOf("Team8name")->geometry(), QRect(609, 471, 160, 32));
+  // A slot's fields lie in its row, placed on the form as the layout puts them.
+  const auto onForm = [this](const char* name) {
+    const QWidget* w = view.widgetOf(name);
+    return QRect(w->mapTo(view.form(), QPoint(0, 0)), w->size());
+  };
+  EXPECT_EQ(onForm("CallsignID1"), QRect(18, 129, 121, 32));
+  EXPECT_EQ(onForm("Team8name"), QRect(609, 471, 93, 32));
+  EXPECT_EQ(onForm("UnitState8"), QRect(707, 471, 62, 32));
+  EXPECT_EQ(view.widgetOf("Team8name")->parentWidget()->accessibleName().left(7), QStringLiteral("Unit H:"));
   // A frame's options are drawn inside it, where the frame puts them, and go with it.
   QWidget* option = view.widgetOf("OptionMapPostbyTRACK");
   QWidget* frame = view.widgetOf("FrameMapPostOptions");
@@ -383,6 +395,56 @@ TEST_F(MainWindowViewTest, FocusFollowsTheLogicAndEnteringAFieldRunsItsGotFocus)
   widget<QLineEdit>("overdue")->setFocus(Qt::TabFocusReason);
   terminal->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(serveEventsUntil([&] { return count(gotFocus) >= 2; }));
+}
+
+// The slot table as tracking shows its units.
+class SlotTableViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installTrackingHandlers(world.ctx);
+    view.show();
+  }
+  void settle() {
+    ASSERT_TRUE(serveEventsUntil([this] { return !view.binder().repaintPending(); }));
+    QCoreApplication::processEvents();
+  }
+
+  QApplication& app = qtTestApp();
+  testing::TestWorld world;
+  MainWindowView view{world.state};
+};
+
+// A slot's state is read in words beside its colour, and the row says it to a screen reader.
+TEST_F(SlotTableViewTest, EachSlotsStateIsShownInWords) {
+  Context& ctx = world.ctx;
+  world.state.slots[3].CallsignID.setText("KF7ABC-9");
+  auto* word = qobject_cast<QLabel*>(view.widgetOf("UnitState3"));
+  ASSERT_NE(word, nullptr);
+  const struct {
+    Movement movement;
+    bool emergency;
+    const char* shown;
+  } cases[] = {
+      {Movement::New, false, "new"},           {Movement::Moved, false, "moving"},
+      {Movement::MinorMovement, false, "minor movement"}, {Movement::NotMoving, false, "not moving"},
+      {Movement::Overdue, false, "overdue"},   {Movement::Moved, true, "EMERGENCY"},
+      {Movement::Quiet, false, ""},  // never heard
+  };
+  for (const auto& c : cases) {
+    setSlotMovement(ctx, 3, c.movement);
+    if (c.emergency) {
+      unitsOf(ctx).setEmergency(3, true);
+      showEmergency(ctx, 3, true);
+    }
+    settle();
+    EXPECT_EQ(word->text().simplified().toStdString(), c.shown);
+    EXPECT_EQ(word->palette().color(QPalette::Window), view.widgetOf("CallID3LastHeard")->palette().color(QPalette::Window))
+        << c.shown;
+    const QString row = view.widgetOf("UnitState3")->parentWidget()->accessibleName();
+    EXPECT_TRUE(row.startsWith(QStringLiteral("Unit C: KF7ABC-9, Tac3, last heard "))) << row.toStdString();
+    EXPECT_TRUE(row.endsWith(QString::fromLatin1(c.shown))) << row.toStdString();
+    clearEmergency(ctx, 3);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,9 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
+#include "tracking/tracking.h"
+#include "tracking/tracking_internal.h"
+#include "tracking/units.h"
 #include "window/main_window_state.h"
 #include "window/view/box_place.h"
 #include "window/view/main_window_view.h"
@@ -65,15 +68,21 @@ bool stackedOnPurpose(const QString& a, const QString& b) {
   return false;
 }
 
-// What a unit's row shows at its widest.
-void fillSlotTable(MainWindowState& s) {
+// What a unit's row shows at its widest, as tracking shows its units.
+void fillSlotTable(Context& ctx) {
+  MainWindowState& s = ctx.state;
+  Units& units = unitsOf(ctx);
   for (int n = 1; n <= kSlotCount; ++n) {
     StationSlot& slot = s.slots[n];
     slot.CallsignID.setText("KF7ABC-15");
     slot.Teamname.setText("Sweep 7");
-    slot.callsignlocation.setText("-45.5298, -122.6678");
-    slot.CallIDLastHeard.setCaption("12/31/2026 12:59:59 PM");
+    units.setPosition(n, GeoPoint{-45.5298, -122.6678}, "-45.5298, -122.6678");
+    units.setHeard(n, 1, "12/31/2026 12:59:59 PM", 0);
+    setSlotMovement(ctx, n, n % 2 == 1 ? Movement::MinorMovement : Movement::Overdue);
+    showUnitInSlot(ctx, n);
   }
+  units.setEmergency(8, true);
+  showEmergency(ctx, 8, true);
   s.miclabel.setVisible(true);
   s.TelnetActiveLabel.setVisible(true);
   s.CaptureAllLabel.setVisible(true);
@@ -150,14 +159,23 @@ std::vector<std::string> cutTexts(const std::vector<QWidget*>& widgets) {
   return problems;
 }
 
+// What a control lies on: its parent, or the form for a control in a unit slot's row (the rows
+// are transparent holders; their controls lie on the form with the others).
+QWidget* ground(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  return parent && parent->objectName().startsWith(QStringLiteral("SlotRow")) ? parent->parentWidget() : parent;
+}
+
+QRect onGround(QWidget* w) { return QRect(w->mapTo(ground(w), QPoint(0, 0)), w->size()); }
+
 std::vector<std::string> overlaps(const std::vector<QWidget*>& widgets) {
   std::vector<std::string> problems;
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     for (std::size_t j = i + 1; j < widgets.size(); ++j) {
       QWidget* a = widgets[i];
       QWidget* b = widgets[j];
-      if (a->parentWidget() != b->parentWidget() || qobject_cast<QGroupBox*>(a) || qobject_cast<QGroupBox*>(b)) continue;
-      if (stackedOnPurpose(a->objectName(), b->objectName()) || !a->geometry().intersects(b->geometry())) continue;
+      if (ground(a) != ground(b) || qobject_cast<QGroupBox*>(a) || qobject_cast<QGroupBox*>(b)) continue;
+      if (stackedOnPurpose(a->objectName(), b->objectName()) || !onGround(a).intersects(onGround(b))) continue;
       problems.push_back(a->objectName().toStdString() + " overlaps " + b->objectName().toStdString());
     }
   }
@@ -206,6 +224,7 @@ class ReadableLayoutTest : public ::testing::Test {
   void SetUp() override {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installWindowHandlers(world.ctx);
+    installTrackingHandlers(world.ctx);
     view = std::make_unique<MainWindowView>(state);
     view->show();
   }
@@ -228,25 +247,30 @@ class ReadableLayoutTest : public ::testing::Test {
   std::unique_ptr<MainWindowView> view;
 };
 
+// At every text size of the Window menu, in every view.
 TEST_F(ReadableLayoutTest, TextFitsAndNothingOverlapsInEveryView) {
-  fillSlotTable(state);
+  fillSlotTable(world.ctx);
   Field* views[] = {&state.maxviewmenu, &state.normalviewmenu, &state.compressedviewmenu};
-  for (Field* mode : views) {
-    view->actionOf(mode->name())->trigger();
-    settle();
-    for (const std::string& p : problemsOf(view->form())) ADD_FAILURE() << mode->name() << ": " << p;
-  }
-  for (Field* form : {&state.Form2, &state.Form3, &state.Form5Message}) {
-    form->setVisible(true);
-    settle();
-    for (const std::string& p : problemsOf(view->secondaryWindow(form->name()))) ADD_FAILURE() << p;
-    form->setVisible(false);
+  for (Field* size : {&state.textsize100, &state.textsize125, &state.textsize150, &state.textsize200}) {
+    view->actionOf(size->name())->trigger();
+    const std::string at = size->caption() + ": ";
+    for (Field* mode : views) {
+      view->actionOf(mode->name())->trigger();
+      settle();
+      for (const std::string& p : problemsOf(view->form())) ADD_FAILURE() << at << mode->name() << ": " << p;
+    }
+    for (Field* form : {&state.Form2, &state.Form3, &state.Form5Message}) {
+      form->setVisible(true);
+      settle();
+      for (const std::string& p : problemsOf(view->secondaryWindow(form->name()))) ADD_FAILURE() << at << p;
+      form->setVisible(false);
+    }
   }
 }
 
 TEST_F(ReadableLayoutTest, TheCentreOfEveryControlTakesItsClick) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs the window system's hit test";
-  fillSlotTable(state);
+  fillSlotTable(world.ctx);
   auto* area = qobject_cast<QScrollArea*>(view->centralWidget());
   ASSERT_NE(area, nullptr);
   // The window as the screen (as maximised), and a quarter of it, where the form scrolls.
@@ -268,7 +292,7 @@ TEST_F(ReadableLayoutTest, TheCentreOfEveryControlTakesItsClick) {
 }
 
 TEST_F(ReadableLayoutTest, TheSetupPagesAndTheCoverFitTheirText) {
-  fillSlotTable(state);
+  fillSlotTable(world.ctx);
   state.NewSetupWizard.setEnabled(true);
   view->actionOf("NewSetupWizard")->trigger();
   for (int page = 1; page <= 4; ++page) {
@@ -278,7 +302,7 @@ TEST_F(ReadableLayoutTest, TheSetupPagesAndTheCoverFitTheirText) {
   }
   state.CoverConfigCmdBox.userClick();
   settle();
-  EXPECT_EQ(state.CoverConfigCmdBox.tag(), "Covered");
+  EXPECT_TRUE(state.configCovered);
   for (const std::string& p : cutTexts(shownFields(view->form(), state))) ADD_FAILURE() << "covered: " << p;
 }
 

@@ -64,6 +64,13 @@ class UnitPlotReplayTest : public testing::OperationTest {
     }
     return picture;
   }
+  // What a screen reader is told of a unit's mark ("Unit A, ..."), "" for no such mark.
+  std::string markDescription(const QString& unit) {
+    for (const QWidget* mark : window.canvas().findChildren<QWidget*>()) {
+      if (mark->accessibleName().startsWith(unit + QStringLiteral(","))) return mark->accessibleDescription().toStdString();
+    }
+    return "";
+  }
   QPointF place(GeoPoint p) {
     const PlotPoint s = window.canvas().projection().toScreen(p);
     return {s.x, s.y};
@@ -91,6 +98,11 @@ TEST_F(UnitPlotReplayTest, ShowsTheUnitsWhereTheyWereAtThreeMoments) {
   EXPECT_GT(colourAround(picture, place(unitB(60)), darkRed, 3), 10);
   EXPECT_GT(colourAround(picture, place(unitB(60)) + QPointF(19, 17), yellow, 5), 5) << "the overdue mark";
   EXPECT_EQ(colourAround(picture, place(unitB(110)), darkRed, 2), 0) << "B was heard nowhere after step 60";
+  // The marks a screen reader reads stand where the units stood then, with their state then.
+  EXPECT_NE(markDescription(QStringLiteral("Unit A")).find(" at 45.5200, -122.6900, EMERGENCY"), std::string::npos)
+      << markDescription(QStringLiteral("Unit A"));
+  EXPECT_NE(markDescription(QStringLiteral("Unit B")).find(" at 45.4440, -122.6000, overdue"), std::string::npos)
+      << markDescription(QStringLiteral("Unit B"));
 
   // 14:30:05, the end: A at its last place, the emergency cleared but where it was raised still
   // marked; B back on its way.

@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/qt/qt_test_app.h"
 #include "tracking/tracking_fixture.h"
@@ -85,6 +87,27 @@ TEST_F(UnitPlotWindowTest, MarksTheOverdueUnitAndDimsTheOneNotMoving) {
   const QPointF still = at(placeOf(45.58, -122.55));
   EXPECT_FALSE(colourAround(picture, still, rgb(slotColour(2)), 2)) << "drawn dimmed, not in full colour";
   EXPECT_FALSE(colourAround(picture, at(placeOf(45.47, -122.52)) + QPointF(19, 17), QColor(255, 214, 0), 6));
+}
+
+// Not by colour alone: the unit heard where it was is a square (filled to its corner), the one on
+// the move round (its corner is the ground); unit_plot_test.cpp has each state's shape.
+TEST_F(UnitPlotWindowTest, TheStillUnitIsSquareAndTheMovingOneRound) {
+  const QImage picture = window.canvas().picture();
+  const QColor ground(250, 250, 246);
+  auto pixel = [&](PlotPoint unit, QPointF offset) { return picture.pixelColor((at(unit) + offset).toPoint()); };
+  EXPECT_FALSE(near(pixel(placeOf(45.58, -122.55), {5, 5}), ground, 4)) << "the square's corner";
+  EXPECT_TRUE(near(pixel(placeOf(45.47, -122.52), {-6, -6}), ground)) << "no corner";
+}
+
+// Each unit is a child a screen reader names, and the Tab key reaches.
+TEST_F(UnitPlotWindowTest, EachUnitIsNamedForAScreenReader) {
+  std::vector<QString> names;
+  for (const QWidget* child : window.canvas().findChildren<QWidget*>()) {
+    if (child->focusPolicy() & Qt::TabFocus) names.push_back(child->accessibleName() + ": " + child->accessibleDescription());
+  }
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_TRUE(std::count(names.begin(), names.end(), QStringLiteral("Unit A, Tac1: KD7ABC at 45.5200, -122.6800, overdue, not heard for 15 minutes")));
+  EXPECT_TRUE(std::count(names.begin(), names.end(), QStringLiteral("Unit B, Engine 3: W7XYZ at 45.5800, -122.5500, not moving")));
 }
 
 TEST_F(UnitPlotWindowTest, WheelZoomsAtTheMouseDragPansAndFFitsAgain) {

@@ -46,10 +46,13 @@ TEST_F(WindowCommandsViewTest, F1OpensTheHelpPagesInTheHelpViewer) {
   auto* browser = help->findChild<QTextBrowser*>();
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Pinplot program HELP"));
-  for (const char* topic : {"Connect a TNC", "APRS-IS", "Assign the units", "Read the colours", "map program",
-                            "Post to the map"}) {
+  for (const char* topic : {"Connect the radio", "APRS-IS", "Assign the units", "Feed the map program",
+                            "The Unit Plot", "status board", "Keys and shortcuts"}) {
     EXPECT_TRUE(browser->toPlainText().contains(QString::fromLatin1(topic))) << topic;
   }
+  // The pages link each other within the viewer.
+  browser->setSource(QUrl(QStringLiteral("keyboard.html")));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Ctrl+E"))) << browser->toPlainText().toStdString();
   help->close();
   EXPECT_FALSE(state.pgmhelpwindow.visible());
 }

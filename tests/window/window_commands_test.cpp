@@ -38,20 +38,16 @@ TEST_F(WindowCommandsTest, ViewModesPlaceTheOuterWindow) {
   EXPECT_EQ(outer.windowState(), 2);
 }
 
-TEST_F(WindowCommandsTest, TheCoverBoxTogglesOnItsTagAndTwoClicksPutItBack) {
+TEST_F(WindowCommandsTest, TheCoverBoxTogglesAndTwoClicksPutItBack) {
   Field& box = state.CoverConfigCmdBox;
   box.userClick();
-  EXPECT_EQ(box.tag(), "Covered");
+  EXPECT_TRUE(state.configCovered);
   EXPECT_EQ(box.caption(), "Click to Un-Cover the Configuration boxes");
   EXPECT_EQ((std::array{box.top(), box.left(), box.height(), box.width()}), (std::array{1920, 10080, 9615, 4935}));
   box.userClick();
-  EXPECT_EQ(box.tag(), "Un-Covered");
+  EXPECT_FALSE(state.configCovered);
   EXPECT_EQ(box.caption(), "Click to Cover the Configuration boxes");
   EXPECT_EQ((std::array{box.top(), box.left(), box.height(), box.width()}), (std::array{1920, 12600, 735, 2055}));
-  // The tag is compared without regard to case.
-  box.setTag("COVERED");
-  box.userClick();
-  EXPECT_EQ(box.tag(), "Un-Covered");
 }
 
 TEST_F(WindowCommandsTest, TheHiddenButtonShowsTheDeveloperViewAndHidesItAgainButTheTacticalNames) {

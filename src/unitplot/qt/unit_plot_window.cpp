@@ -1,5 +1,7 @@
 #include "unitplot/qt/unit_plot_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -122,12 +124,26 @@ void drawEmergencyPlaces(QPainter& painter, const PlotProjection& projection, co
   }
 }
 
+void drawMark(QPainter& painter, QPointF p, const PlottedUnit& unit) {
+  painter.setPen(QPen(Qt::white, 2));
+  painter.setBrush(colourOf(unit.colour, unit.notMoving));
+  const double r = kMarkerRadius;
+  switch (markShapeOf(unit)) {
+    case MarkShape::Diamond: {
+      QPolygonF diamond;
+      diamond << p + QPointF(0, -r - 2) << p + QPointF(r + 2, 0) << p + QPointF(0, r + 2) << p + QPointF(-r - 2, 0);
+      painter.drawPolygon(diamond);
+      break;
+    }
+    case MarkShape::Square: painter.drawRect(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r)); break;
+    case MarkShape::Circle: painter.drawEllipse(p, r, r); break;
+  }
+}
+
 void drawUnit(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
   const QPointF p = at(projection.toScreen(*unit.last));
   if (unit.emergency) drawEmergency(painter, p);
-  painter.setPen(QPen(Qt::white, 2));
-  painter.setBrush(colourOf(unit.colour, unit.notMoving));
-  painter.drawEllipse(p, kMarkerRadius, kMarkerRadius);
+  drawMark(painter, p, unit);
   const std::string name = unit.tactical.empty() ? unit.callsign : unit.tactical;
   const QString label = QString(QChar::fromLatin1(unit.letter)) + QStringLiteral("  ") + toQt(name);
   QFont font = painter.font();
@@ -167,12 +183,63 @@ void drawNorthArrow(QPainter& painter, double width) {
   painter.drawText(QRectF(tip.x() - 10, tip.y() + 22, 20, 16), Qt::AlignCenter, QStringLiteral("N"));
 }
 
+// A unit's place on the plot for assistive technology and the keyboard: it draws nothing, the
+// canvas draws the unit; the focus ring shows which unit has the focus.
+class UnitMark : public QWidget {
+ public:
+  explicit UnitMark(QWidget* canvas) : QWidget(canvas) {
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+};
+
+QAccessibleInterface* unitMarkInterface(const QString&, QObject* object) {
+  if (auto* mark = dynamic_cast<UnitMark*>(object)) return new QAccessibleWidget(mark, QAccessible::Graphic);
+  if (auto* window = dynamic_cast<UnitPlotWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  return nullptr;
+}
+
+QString markName(const PlottedUnit& unit) {
+  QString name = QStringLiteral("Unit ") + QChar::fromLatin1(unit.letter);
+  if (!unit.tactical.empty()) name += QStringLiteral(", ") + toQt(unit.tactical);
+  return name;
+}
+
+// "KD7ABC at 45.5200, -122.6800, moving": the state in the slot table's word, where it has one.
+QString markDescription(const PlottedUnit& unit) {
+  QString text = toQt(unit.callsign) + QStringLiteral(" at %1, %2").arg(unit.last->latitude, 0, 'f', 4).arg(
+                                                                         unit.last->longitude, 0, 'f', 4);
+  if (!unit.state.empty()) text += QStringLiteral(", ") + toQt(unit.state);
+  if (unit.overdue && unit.minutesSilent) text += QStringLiteral(", not heard for %1 minutes").arg(*unit.minutesSilent);
+  return text;
+}
+
 }  // namespace
+
+void UnitPlotCanvas::placeMarks() {
+  std::map<int, QWidget*> kept;
+  for (const PlottedUnit& unit : shownUnits()) {
+    QWidget* mark = marks_.contains(unit.slot) ? marks_[unit.slot] : new UnitMark(this);
+    marks_.erase(unit.slot);
+    kept[unit.slot] = mark;
+    const QPointF p = at(projection_.toScreen(*unit.last));
+    const int side = static_cast<int>(2 * kMarkerRadius) + 8;
+    mark->setGeometry(static_cast<int>(p.x()) - side / 2, static_cast<int>(p.y()) - side / 2, side, side);
+    if (mark->accessibleName() != markName(unit)) mark->setAccessibleName(markName(unit));
+    const QString description = markDescription(unit);
+    if (mark->accessibleDescription() != description) mark->setAccessibleDescription(description);
+    mark->show();
+  }
+  for (auto& [slot, gone] : marks_) delete gone;
+  marks_ = std::move(kept);
+}
 
 UnitPlotCanvas::UnitPlotCanvas(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setMinimumSize(320, 240);
   setFocusPolicy(Qt::StrongFocus);
-  setToolTip(QStringLiteral("Wheel: zoom. Drag: move. F or Home: fit all units."));
+  setToolTip(QStringLiteral("Wheel: zoom. Drag: move. F or Home: fit all units. Tab: from unit to unit."));
+  setAccessibleName(QStringLiteral("Unit Plot"));
+  QAccessible::installFactory(unitMarkInterface);
   connect(&timer_, &QTimer::timeout, this, [this] { refresh(); });
   timer_.start(kRefreshMs);
 }
@@ -191,6 +258,7 @@ void UnitPlotCanvas::refresh() {
   }
   drawnRevision_ = revision;
   ticksSinceDrawn_ = 0;
+  placeMarks();
   update();
 }
 
@@ -205,12 +273,14 @@ void UnitPlotCanvas::showUnitsFrom(UnitsSource source) {
     following_ = true;
     projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
+  placeMarks();
   update();
 }
 
 void UnitPlotCanvas::fitAll() {
   following_ = true;
   projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
+  placeMarks();
   update();
 }
 
@@ -219,6 +289,7 @@ void UnitPlotCanvas::showView(const PlotProjection& projection) {
   followBaseMap();
   projection_ = projection;
   projection_.resize(width(), height());
+  placeMarks();
   update();
 }
 
@@ -293,11 +364,13 @@ void UnitPlotCanvas::resizeEvent(QResizeEvent*) {
     projection_ = PlotProjection::fitting(allPoints(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   projection_.resize(width(), height());
+  placeMarks();
 }
 
 void UnitPlotCanvas::zoomBy(QPointF anchor, double factor) {
   following_ = false;
   projection_.zoomAt({anchor.x(), anchor.y()}, factor);
+  placeMarks();
   update();
 }
 
@@ -317,6 +390,7 @@ void UnitPlotCanvas::mouseMoveEvent(QMouseEvent* event) {
   following_ = false;
   projection_.panBy(now.x() - dragFrom_->x(), now.y() - dragFrom_->y());
   dragFrom_ = now;
+  placeMarks();
   update();
 }
 

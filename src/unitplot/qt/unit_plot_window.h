@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,9 @@ class UnitPlotCanvas : public QWidget {
   void dropBaseMapLater(const std::string& reason);
   std::vector<PlottedUnit> shownUnits() const;
   UnitsSource source_;
+  // Keeps one child per unit where its mark is drawn, named for a screen reader ("Unit A,
+  // Engine 3": "KD7ABC at 45.5200, -122.6800, moving") and reached with Tab.
+  void placeMarks();
 
   Context& ctx_;
   PlotProjection projection_;
@@ -74,6 +78,7 @@ class UnitPlotCanvas : public QWidget {
   QTimer timer_;
   BaseMapLayer baseMapLayer_;
   std::uint64_t baseMapRevision_ = 0;
+  std::map<int, QWidget*> marks_;  // by slot
 };
 
 class UnitPlotWindow : public QWidget {

@@ -15,6 +15,7 @@
 
 #include "common/files.h"
 #include "platform/posix/process_privacy.h"
+#include "common/release_version.h"
 #include "updater/command_line.h"
 #include "updater/headless_screen.h"
 #include "updater/publish.h"
@@ -69,7 +70,7 @@ std::optional<std::string> urlFromStandardInput() {
   return url;
 }
 
-double builtVersion() { return std::stod(pinfetch::versionNumber(PINPLOT_VERSION).value_or("0")); }
+double builtVersion() { return static_cast<double>(pinplot::versionNumber(PINPLOT_VERSION)); }
 
 // The run's settings, or nothing after a message when the key or the URL cannot be had.
 std::optional<pinfetch::UpdaterSettings> settingsOf(const UpdaterCommandLine& line) {

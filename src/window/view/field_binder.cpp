@@ -35,6 +35,12 @@ void FieldBinder::touch(const Field& field) {
   if (!repaintTimer_.isActive()) repaintTimer_.start(untilNextFrame());
 }
 
+void FieldBinder::setLook(const ViewLook& look) {
+  if (look == look_) return;
+  look_ = look;
+  for (const auto& [field, binding] : bindings_) touch(*field);
+}
+
 std::chrono::milliseconds FieldBinder::untilNextFrame() const {
   if (!sinceRepaint_.isValid()) return std::chrono::milliseconds(0);
   const std::chrono::milliseconds since(sinceRepaint_.elapsed());

@@ -26,6 +26,14 @@ namespace pinplot {
 class Field;
 class MainWindowState;
 
+// How the fields are drawn for the operator's eyes: the text size (every place, size and font
+// of the layout grows with it, so the arrangement stays as it is) and the high-contrast palette.
+struct ViewLook {
+  double scale = 1.0;
+  bool highContrast = false;
+  bool operator==(const ViewLook&) const = default;
+};
+
 // The shortest time between two repaints.
 inline constexpr std::chrono::milliseconds kRepaintFrame{16};
 
@@ -50,6 +58,10 @@ class FieldBinder {
   void repaint();
   bool repaintPending() const { return !dirty_.empty(); }
 
+  const ViewLook& look() const { return look_; }
+  // A new look repaints every bound field.
+  void setLook(const ViewLook& look);
+
  private:
   std::chrono::milliseconds untilNextFrame() const;
 
@@ -59,6 +71,7 @@ class FieldBinder {
   };
 
   MainWindowState& state_;
+  ViewLook look_;
   std::unordered_map<const Field*, Binding> bindings_;
   std::vector<const Field*> dirty_;
   QTimer repaintTimer_;

@@ -19,6 +19,7 @@
 #include "common/file_lists.h"
 #include "platform/qt/qt_text.h"
 #include "window/field.h"
+#include "window/view/contrast.h"
 #include "window/view/field_binder.h"
 #include "window/view/view_units.h"
 
@@ -94,8 +95,8 @@ class FocusActs : public QObject {
 };
 
 // The field's place from the list, in pixels of its holder.
-QRect listedRect(const Field& field, QPoint origin) {
-  return pixelRect(field.left() - origin.x(), field.top() - origin.y(), field.width(), field.height());
+QRect listedRect(const Field& field, QPoint origin, const ViewLook& look) {
+  return pixelRect(field.left() - origin.x(), field.top() - origin.y(), field.width(), field.height(), look.scale);
 }
 
 // The listed place grown to hold `needed`: rightwards, or about its centre for centred text, and
@@ -114,8 +115,8 @@ void setGeometryIfMoved(QWidget* widget, QRect rect) {
 }
 
 // The field's font in `widget`'s face.
-QFont fieldFont(const QWidget* widget, const Field& field) {
-  return layoutFont(widget->font(), field.fontSize(), field.bold(), field.italic());
+QFont fieldFont(const QWidget* widget, const Field& field, const ViewLook& look) {
+  return layoutFont(widget->font(), field.fontSize() * look.scale, field.bold(), field.italic());
 }
 
 void setFontIfChanged(QWidget* widget, const QFont& font) {
@@ -133,8 +134,8 @@ void showState(QWidget* widget, const Field& field) {
 
 // What every kind of widget shows alike: font, state and tool tip. Drawn before the text, so
 // the text is measured in the field's font.
-void style(QWidget* widget, const Field& field) {
-  setFontIfChanged(widget, fieldFont(widget, field));
+void style(QWidget* widget, const Field& field, const ViewLook& look) {
+  setFontIfChanged(widget, fieldFont(widget, field, look));
   showState(widget, field);
 }
 
@@ -180,13 +181,17 @@ QSize captionSize(const QWidget* widget, const QString& text, QSize margins) {
   return QSize(textWidth(metrics, text), (lines - 1) * metrics.lineSpacing() + metrics.height()) + margins;
 }
 
-// Background for every state; text colour only while enabled, so a disabled field looks it.
-void colour(QWidget* widget, QPalette::ColorRole back, QPalette::ColorRole fore, const Field& field) {
+// Background for every state; text colour only while enabled, so a disabled field looks it. The
+// high-contrast palette keeps the background and draws the text to stand out on it.
+void colour(QWidget* widget, QPalette::ColorRole back, QPalette::ColorRole fore, const Field& field,
+            const ViewLook& look) {
+  TextColours text{field.foreColor(), kDisabledTextColour};
+  if (look.highContrast) text = highContrastColours(field.backColor(), field.foreColor());
   QPalette palette = widget->palette();
   palette.setColor(back, qtColour(field.backColor()));
-  palette.setColor(QPalette::Active, fore, qtColour(field.foreColor()));
-  palette.setColor(QPalette::Inactive, fore, qtColour(field.foreColor()));
-  palette.setColor(QPalette::Disabled, fore, qtColour(kDisabledTextColour));
+  palette.setColor(QPalette::Active, fore, qtColour(text.text));
+  palette.setColor(QPalette::Inactive, fore, qtColour(text.text));
+  palette.setColor(QPalette::Disabled, fore, qtColour(text.disabledText));
   if (palette != widget->palette()) widget->setPalette(palette);
 }
 
@@ -231,11 +236,11 @@ QWidget* textField(Field& field, QWidget* parent, QPoint origin, FieldBinder& bi
   });
   new MouseActs(edit, field, binder, false);
   new FocusActs(edit, field, binder);
-  binder.bind(field, [edit, &field, origin, focusRequests = field.focusRequests()]() mutable {
+  binder.bind(field, [edit, &field, &binder, origin, focusRequests = field.focusRequests()]() mutable {
     const QSignalBlocker block(edit);
-    style(edit, field);
-    setGeometryIfMoved(edit, listedRect(field, origin));
-    colour(edit, QPalette::Base, QPalette::Text, field);
+    style(edit, field, binder.look());
+    setGeometryIfMoved(edit, listedRect(field, origin, binder.look()));
+    colour(edit, QPalette::Base, QPalette::Text, field, binder.look());
     edit->setReadOnly(field.locked());
     if (field.maxLength() > 0) edit->setMaxLength(field.maxLength());
     const QString shown = shownLine(field.text());
@@ -259,11 +264,11 @@ QWidget* label(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder
   text->setAlignment(qtAlignment(field.align()) | Qt::AlignTop);
   if (field.border()) text->setFrameShape(QFrame::Box);
   new MouseActs(text, field, binder, true);
-  binder.bind(field, [text, &field, origin, drawn = std::optional<CaptionInputs>()]() mutable {
+  binder.bind(field, [text, &field, &binder, origin, drawn = std::optional<CaptionInputs>()]() mutable {
     showState(text, field);
-    colour(text, QPalette::Window, QPalette::WindowText, field);
-    const QRect listed = listedRect(field, origin);
-    if (!captionChanged(drawn, {field.caption(), fieldFont(text, field), listed})) return;
+    colour(text, QPalette::Window, QPalette::WindowText, field, binder.look());
+    const QRect listed = listedRect(field, origin, binder.look());
+    if (!captionChanged(drawn, {field.caption(), fieldFont(text, field, binder.look()), listed})) return;
     setFontIfChanged(text, drawn->font);
     fitFontToHeight(text, listed.height() - 2 * text->frameWidth());
     const int frame = 2 * text->frameWidth();
@@ -294,21 +299,34 @@ class WholeFaceButton : public Box {
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
+// An exclusive option is unchecked only as a group's last: Qt refuses that, while the state may
+// clear a whole group.
+void showChecked(QAbstractButton* box, bool checked) {
+  if (checked == box->isChecked()) return;
+  const bool exclusive = box->autoExclusive();
+  if (!checked) box->setAutoExclusive(false);
+  box->setChecked(checked);
+  box->setAutoExclusive(exclusive);
+}
+
 QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
   QAbstractButton* box =
       field.kind() == FieldKind::CheckBox
           ? static_cast<QAbstractButton*>(button<WholeFaceButton<QCheckBox>>(field, parent, binder))
           : button<WholeFaceButton<QRadioButton>>(field, parent, binder);
-  // The state keeps one option of a group set; the widgets only show it.
-  box->setAutoExclusive(false);
+  // The state keeps one option of a group set; the widgets only show it. An option is exclusive
+  // among its siblings (each group has a holder of its own), so a screen reader calls it a radio
+  // button, not a check box.
+  const bool option = field.kind() == FieldKind::OptionButton;
+  box->setAutoExclusive(option);
   box->setBackgroundRole(QPalette::Window);
   box->setAutoFillBackground(true);
-  binder.bind(field, [box, &field, origin, drawn = std::optional<CaptionInputs>()]() mutable {
+  binder.bind(field, [box, &field, &binder, origin, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(box);
-    style(box, field);
-    colour(box, QPalette::Window, QPalette::WindowText, field);
-    box->setChecked(field.value() != 0);
-    const QRect listed = listedRect(field, origin);
+    style(box, field, binder.look());
+    colour(box, QPalette::Window, QPalette::WindowText, field, binder.look());
+    showChecked(box, field.value() != 0);
+    const QRect listed = listedRect(field, origin, binder.look());
     if (!captionChanged(drawn, {field.caption(), box->font(), listed})) return;
     box->setText(wrapped(field.caption(), box, listed.size(), kIndicatorPixels));
     // Wide enough for box and caption; as tall as the caption (the rows are spaced for it).
@@ -320,12 +338,15 @@ QWidget* checkBox(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
 
 QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder, Align growth) {
   auto* push = button<QPushButton>(field, parent, binder);
-  // A button with no caption (the developer's hidden button) draws nothing.
-  if (field.caption().empty()) push->setFlat(true);
-  binder.bind(field, [push, &field, origin, growth, drawn = std::optional<CaptionInputs>()]() mutable {
+  // A button with no caption (the developer's hidden button) draws nothing, and is no Tab stop.
+  if (field.caption().empty()) {
+    push->setFlat(true);
+    push->setFocusPolicy(Qt::NoFocus);
+  }
+  binder.bind(field, [push, &field, &binder, origin, growth, drawn = std::optional<CaptionInputs>()]() mutable {
     const QSignalBlocker block(push);
-    style(push, field);
-    const QRect listed = listedRect(field, origin);
+    style(push, field, binder.look());
+    const QRect listed = listedRect(field, origin, binder.look());
     if (!captionChanged(drawn, {field.caption(), push->font(), listed})) return;
     const QString shown = wrapped(field.caption(), push, listed.size(), kButtonMarginPixels);
     push->setText(shown);
@@ -338,10 +359,10 @@ QWidget* commandButton(Field& field, QWidget* parent, QPoint origin, FieldBinder
 QWidget* frame(Field& field, QWidget* parent, QPoint origin, FieldBinder& binder) {
   auto* box = new QGroupBox(parent);
   box->setAutoFillBackground(true);
-  binder.bind(field, [box, &field, origin] {
-    style(box, field);
-    setGeometryIfMoved(box, listedRect(field, origin));
-    colour(box, QPalette::Window, QPalette::WindowText, field);
+  binder.bind(field, [box, &field, &binder, origin] {
+    style(box, field, binder.look());
+    setGeometryIfMoved(box, listedRect(field, origin, binder.look()));
+    colour(box, QPalette::Window, QPalette::WindowText, field, binder.look());
     box->setTitle(toQt(field.caption()));
   });
   return box;
@@ -374,10 +395,12 @@ QWidget* folderList(Field& field, QWidget* parent, QPoint origin, FieldBinder& b
     if (name == current.string()) return;
     binder.act(field, [&next](Field& f) { f.setPath(next.string()); });
   });
-  binder.bind(field, [list, &field, origin] {
-    style(list, field);
-    setGeometryIfMoved(list, listedRect(field, origin));
-    std::vector<std::string> names{field.path(), ".."};
+  binder.bind(field, [list, &field, &binder, origin] {
+    style(list, field, binder.look());
+    setGeometryIfMoved(list, listedRect(field, origin, binder.look()));
+    // No folder chosen yet: no line without a name.
+    std::vector<std::string> names{".."};
+    if (!field.path().empty()) names.insert(names.begin(), field.path());
     for (const std::string& name : subfolders(field.path())) names.push_back(name);
     listItems(list, names);
   });
@@ -399,10 +422,10 @@ QWidget* fileList(Field& field, QWidget* parent, QPoint origin, FieldBinder& bin
       f.userDblClick();
     });
   });
-  binder.bind(field, [list, &field, origin] {
+  binder.bind(field, [list, &field, &binder, origin] {
     const QSignalBlocker block(list);
-    style(list, field);
-    setGeometryIfMoved(list, listedRect(field, origin));
+    style(list, field, binder.look());
+    setGeometryIfMoved(list, listedRect(field, origin, binder.look()));
     listItems(list, filesMatching(field.path(), field.pattern()));
     const auto selected = list->findItems(toQt(field.fileName()), Qt::MatchFixedString);
     if (!field.fileName().empty() && !selected.isEmpty()) list->setCurrentItem(selected.front());

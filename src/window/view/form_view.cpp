@@ -6,6 +6,7 @@
 #include "window/main_window_state.h"
 #include "window/view/field_binder.h"
 #include "window/view/field_widgets.h"
+#include "window/view/slot_rows.h"
 #include "window/view/view_units.h"
 
 namespace pinplot {
@@ -59,6 +60,15 @@ void stackByLayer(const std::vector<std::pair<Field*, QWidget*>>& placed) {
   }
 }
 
+// The main window's unit slot rows, one holder each.
+std::vector<SlotRow*> buildSlotRows(MainWindowState& state, FieldBinder& binder, QWidget* form) {
+  installSlotRowRole();
+  std::vector<SlotRow*> rows;
+  for (int n = 1; n <= kSlotCount; ++n) rows.push_back(new SlotRow(state.slots[n], form));
+  for (int n = 1; n <= kSlotCount; ++n) rows[static_cast<std::size_t>(n - 1)]->bindName(state.slots[n], binder);
+  return rows;
+}
+
 }  // namespace
 
 void buildFields(MainWindowState& state, FieldBinder& binder, const Field* window, QWidget* windowWidget) {
@@ -68,10 +78,13 @@ void buildFields(MainWindowState& state, FieldBinder& binder, const Field* windo
   };
   std::unordered_map<const Field*, Holder> holders;
   std::vector<std::pair<Field*, QWidget*>> placed;
+  const std::vector<SlotRow*> rows = window ? std::vector<SlotRow*>() : buildSlotRows(state, binder, windowWidget);
   const std::vector<Field*> fields = fieldsOfWindow(state, window);
   for (Field* field : fields) {
     const bool inFrame = field->parent() && field->parent() != window;
-    const Holder holder = inFrame ? holders.at(field->parent()) : Holder{windowWidget, QPoint(0, 0)};
+    const int row = window ? 0 : slotRowOf(state, *field);
+    Holder holder = inFrame ? holders.at(field->parent()) : Holder{windowWidget, QPoint(0, 0)};
+    if (row != 0) holder = {rows[static_cast<std::size_t>(row - 1)], rows[static_cast<std::size_t>(row - 1)]->origin()};
     QWidget* widget = createFieldWidget(*field, holder.widget, holder.origin, binder, growsLeftwards(*field, fields));
     if (field->kind() == FieldKind::Frame) holders[field] = {widget, QPoint(field->left(), field->top())};
     placed.emplace_back(field, widget);

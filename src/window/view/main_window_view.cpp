@@ -1,5 +1,7 @@
 #include "window/view/main_window_view.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -7,9 +9,11 @@
 #include "platform/qt/qt_text.h"
 #include "window/main_window_state.h"
 #include "window/view/form_view.h"
+#include "window/view/keyboard_access.h"
 #include "window/view/menu_bar.h"
 #include "window/view/secondary_windows.h"
 #include "window/view/view_units.h"
+#include "window/window_commands.h"
 
 namespace pinplot {
 
@@ -26,9 +30,31 @@ void fillWith(QWidget* widget, Colour colour) {
 
 }  // namespace
 
+// Black text on white, white on the dark highlight, and a disabled text still readable (7 to 1).
+QPalette highContrastPalette() {
+  QPalette palette;
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+                                         QPalette::ToolTipBase, QPalette::Light, QPalette::Midlight}) {
+    palette.setColor(role, Qt::white);
+  }
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                         QPalette::ToolTipText, QPalette::Dark, QPalette::Shadow, QPalette::Mid}) {
+    palette.setColor(role, Qt::black);
+  }
+  palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x80));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::PlaceholderText, QColor(0x59, 0x59, 0x59));
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(0x59, 0x59, 0x59));
+  }
+  return palette;
+}
+
 MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(state) {
   auto* area = new QScrollArea(this);
   area->setFrameShape(QFrame::NoFrame);
+  // It scrolls to the control that takes the focus; it is no stop of the Tab key itself.
+  area->setFocusPolicy(Qt::NoFocus);
   // The compressed view leaves the window hardly taller than its menu bar.
   area->setMinimumSize(1, 1);
   form_ = buildForm(state, binder_, area);
@@ -38,6 +64,41 @@ MainWindowView::MainWindowView(MainWindowState& state) : state_(state), binder_(
   bindOuterWindow(state.pinplotMDIForm1);
   bindForm(state.Form1);
   secondaryWindows_ = buildSecondaryWindows(state, binder_, this);
+  nameFields(state, binder_, nullptr, form_);
+  orderTabs(state, form_);
+  keyOptionGroups(state, binder_, form_);
+  keyDialogs(state, binder_, nullptr, form_);
+  keepPressureShortcuts(state, form_);
+  for (const Field* entry : pressureEntries(state)) actionOf(entry->name())->setShortcutContext(Qt::ApplicationShortcut);
+  showFocusRing(this);
+  bindLook();
+}
+
+// The look the Window menu chooses, for the fields and for what Qt draws itself (menus, message
+// boxes, the Unit Plot's buttons).
+MainWindowView::~MainWindowView() {
+  if (binder_.look() == ViewLook{}) return;
+  QApplication::setPalette(ordinaryPalette_);
+  QApplication::setFont(ordinaryFont_);
+}
+
+void MainWindowView::bindLook() {
+  ordinaryPalette_ = QApplication::palette();
+  ordinaryFont_ = QApplication::font();
+  auto apply = [this, ordinary = ordinaryPalette_, ordinaryFont = ordinaryFont_] {
+    const ViewLook look{textSizePercent(state_) / 100.0, state_.highcontrastmenu.checked()};
+    if (look == binder_.look()) return;
+    binder_.setLook(look);
+    QApplication::setPalette(look.highContrast ? highContrastPalette() : ordinary);
+    QFont font = ordinaryFont;
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * look.scale);
+    else font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * look.scale)));
+    QApplication::setFont(font);
+  };
+  for (Field* entry : {&state_.highcontrastmenu, &state_.textsize100, &state_.textsize125, &state_.textsize150,
+                       &state_.textsize200}) {
+    binder_.bind(*entry, apply);
+  }
 }
 
 // The outer window: its caption and colour, and its place when the logic changes it (it
@@ -70,7 +131,7 @@ void MainWindowView::bindOuterWindow(Field& outer) {
 void MainWindowView::bindForm(Field& form) {
   binder_.bind(form, [this, &form] {
     fillWith(form_, form.backColor());
-    form_->setFixedSize(pixelSize(form.width(), form.height()));
+    form_->setFixedSize(pixelSize(form.width(), form.height(), binder_.look().scale));
     form_->setVisible(form.visible());
   });
 }

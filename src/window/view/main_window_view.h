@@ -3,7 +3,9 @@
 // windows the logic shows, all kept in step by one binder.
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
+#include <QPalette>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +16,14 @@ namespace pinplot {
 
 class MainWindowState;
 
+// The palette of the high-contrast look, for what Qt draws itself.
+QPalette highContrastPalette();
+
 class MainWindowView : public QMainWindow {
  public:
   explicit MainWindowView(MainWindowState& state);
+  // Gives Qt's own drawing back its ordinary palette and font.
+  ~MainWindowView() override;
 
   FieldBinder& binder() { return binder_; }
   QWidget* form() const { return form_; }
@@ -33,12 +40,15 @@ class MainWindowView : public QMainWindow {
  private:
   void bindOuterWindow(Field& outer);
   void bindForm(Field& form);
+  void bindLook();
   QRect slotTableLeftHalfShown() const;
 
   MainWindowState& state_;
   FieldBinder binder_;
   QWidget* form_ = nullptr;
   std::vector<QWidget*> secondaryWindows_;
+  QPalette ordinaryPalette_;
+  QFont ordinaryFont_;
 };
 
 }  // namespace pinplot

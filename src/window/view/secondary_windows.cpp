@@ -1,6 +1,11 @@
 #include "window/view/secondary_windows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +19,7 @@
 #include "window/main_window_state.h"
 #include "window/view/field_binder.h"
 #include "window/view/form_view.h"
+#include "window/view/keyboard_access.h"
 #include "window/view/view_units.h"
 
 namespace pinplot {
@@ -29,22 +35,51 @@ bool drawnElsewhere(const MainWindowState& state, const Field& form) {
 // The speed dialog holds the program until it is answered.
 bool modal(const MainWindowState& state, const Field& form) { return &form == &state.Form3; }
 
-// A window whose frame's close button hides its form instead of destroying anything.
+// A window whose frame's close button hides its form instead of destroying anything. Return
+// presses its default button (or the push button that has the focus), Escape its cancel button,
+// or hides it as the close button does.
 class FormWindow : public QWidget {
  public:
-  FormWindow(Field& form, FieldBinder& binder, QWidget* parent)
-      : QWidget(parent, Qt::Window), form_(form), binder_(binder) {}
+  FormWindow(Field& form, FieldBinder& binder, QWidget* parent, DialogButtons buttons = {})
+      : QWidget(parent, Qt::Window), form_(form), binder_(binder), buttons_(buttons) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     binder_.act(form_, [](Field& f) { f.setVisible(false); });
   }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      if (focused && isAncestorOf(focused)) focused->click();
+      else if (buttons_.defaultButton) pressButton(*buttons_.defaultButton);
+      return;
+    }
+    if (key == Qt::Key_Escape) {
+      if (buttons_.cancelButton) pressButton(*buttons_.cancelButton);
+      else binder_.act(form_, [](Field& f) { f.setVisible(false); });
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
 
  private:
+  void pressButton(Field& button) {
+    const QWidget* widget = findChild<QWidget*>(toQt(button.name()));
+    if (widget && widget->isVisible() && widget->isEnabled()) binder_.act(button, [](Field& f) { f.userClick(); });
+  }
+
   Field& form_;
   FieldBinder& binder_;
+  DialogButtons buttons_;
 };
+
+// A screen reader announces the windows as dialogs, with their text, as they open.
+QAccessibleInterface* formWindowInterface(const QString&, QObject* object) {
+  if (auto* window = dynamic_cast<FormWindow*>(object)) return new QAccessibleWidget(window, QAccessible::Dialog);
+  return nullptr;
+}
 
 void centre(QWidget* window) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -53,15 +88,18 @@ void centre(QWidget* window) {
 }
 
 QWidget* buildWindow(MainWindowState& state, Field& form, FieldBinder& binder, QWidget* parent) {
-  auto* window = new FormWindow(form, binder, parent);
+  auto* window = new FormWindow(form, binder, parent, dialogButtonsOf(state, form));
   window->setObjectName(toQt(form.name()));
   window->setFont(layoutFace());
   const bool modal = pinplot::modal(state, form);
   if (modal) window->setWindowModality(Qt::ApplicationModal);
   buildFields(state, binder, &form, window);
-  binder.bind(form, [window, &form, modal] {
+  nameFields(state, binder, &form, window);
+  keyOptionGroups(state, binder, window);
+  keyDialogs(state, binder, &form, window);
+  binder.bind(form, [window, &form, &binder, modal] {
     window->setWindowTitle(toQt(form.caption()));
-    window->setFixedSize(pixelSize(form.width(), form.height()));
+    window->setFixedSize(pixelSize(form.width(), form.height(), binder.look().scale));
     if (form.visible() == window->isVisible()) return;
     if (form.visible() && modal) centre(window);
     window->setVisible(form.visible());
@@ -107,6 +145,7 @@ QString helpPagePath() {
 }
 
 std::vector<QWidget*> buildSecondaryWindows(MainWindowState& state, FieldBinder& binder, QWidget* parent) {
+  QAccessible::installFactory(formWindowInterface);
   std::vector<QWidget*> windows;
   for (Field* field : state.allFields()) {
     if (field->kind() == FieldKind::Form && !drawnElsewhere(state, *field)) {

@@ -28,6 +28,18 @@ inline QRect pixelRect(int left, int top, int width, int height) {
 }
 inline QSize pixelSize(int width, int height) { return QSize(pixelsAcross(width), pixels(height)); }
 
+// The same at a text size other than 100 %: `scale` 1.25 draws every place and size a quarter larger.
+inline int scaledTwips(int twips, double scale) { return static_cast<int>(std::lround(twips * scale)); }
+// Scaled by its edges, so that fields that touch in the layout still touch and do not overlap.
+inline QRect pixelRect(int left, int top, int width, int height, double scale) {
+  if (scale == 1.0) return pixelRect(left, top, width, height);
+  const int x = pixelsAcross(scaledTwips(left, scale)), y = pixels(scaledTwips(top, scale));
+  return QRect(x, y, pixelsAcross(scaledTwips(left + width, scale)) - x, pixels(scaledTwips(top + height, scale)) - y);
+}
+inline QSize pixelSize(int width, int height, double scale) {
+  return pixelSize(scaledTwips(width, scale), scaledTwips(height, scale));
+}
+
 inline QColor qtColour(Colour colour) {
   return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }

@@ -151,7 +151,7 @@ TEST_F(XdoPostingTest, TopoAndMapTechReceiveTheirSequences) {
     post(c.maptype);
     const Lines expected = joinLines({{"ready"}, c.before, typedLines(path), c.after});
     EXPECT_EQ(waitForLines(log, expected.size()), expected) << c.maptype;
-    EXPECT_EQ(world.state.MSComm1.tag(), "START COMM") << c.maptype;
+    EXPECT_FALSE(world.state.intakePaused()) << c.maptype;
     EXPECT_FALSE(world.state.exportarchive.visible()) << c.maptype;
     if (c.archive) {
       EXPECT_TRUE(world.hasFile(c.archive)) << c.maptype;
@@ -200,7 +200,7 @@ TEST_F(XdoPostingTest, NoMapWindowAtAllKeepsTheFlagAndSendsNoKeys) {
     post(maptype);
     EXPECT_EQ(world.state.PGMmessage.text(), "Mapping Program cannot be found or has been minimized") << maptype;
     EXPECT_TRUE(world.state.exportarchive.visible()) << maptype;
-    EXPECT_EQ(world.state.MSComm1.tag(), "START COMM") << maptype;
+    EXPECT_FALSE(world.state.intakePaused()) << maptype;
   }
   EXPECT_FALSE(world.hasFile("data/pinplot01.MXF")) << "nothing posted, nothing archived";
   EXPECT_EQ(receivedBeforeMarker(own, kOwnWindowTitle), Lines{"ready"});

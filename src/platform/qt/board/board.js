@@ -66,7 +66,9 @@ function drawMap(slots) {
     bounds.push(slot.last, ...slot.track);
     const name = slot.tactical || slot.callsign;
     L.circleMarker(slot.last, { radius: 8, color: '#000', weight: 1, fillColor: slot.colour, fillOpacity: 1 })
-      .bindTooltip(slot.letter + ' ' + name, { permanent: true, direction: 'right', className: 'unit-label' })
+      // The state in words beside the name: the marker's colour is the slot's, not its state's.
+      .bindTooltip(slot.letter + ' ' + name + (slot.state ? ' (' + slot.state + ')' : ''),
+                   { permanent: true, direction: 'right', className: 'unit-label' })
       .addTo(layers);
   }
   if (!fitted && bounds.length > 0) {
