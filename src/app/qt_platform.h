@@ -11,7 +11,7 @@
 #include "platform/qt/qt_form_printer.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
-#include "platform/qt/mbtiles_file.h"
+#include "platform/sqlite/sqlite_mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_status_board_server.h"
 #include "platform/qt/qt_tak_network.h"
@@ -46,7 +46,7 @@ class QtPlatform {
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
   QtDbusNotifier notifier_;
-  QtMbtilesFiles baseMaps_;
+  SqliteMbtilesFiles baseMaps_;
   QtStatusBoardServer board_{sodiumToken};
   QtFormPrinter forms_;
   QtTakNetwork tak_;

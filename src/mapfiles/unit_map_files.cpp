@@ -26,6 +26,8 @@
 #include "mapfiles/records.h"
 #include "mapfiles/save_run.h"
 #include "mapfiles/sectioned_file.h"
+#include "tracking/units.h"
+#include "window/context.h"
 
 namespace pinplot {
 
@@ -112,7 +114,13 @@ SlotTrack readTrackFile(const WorkDir& dir, int slot, const std::function<void(c
   return track;
 }
 
-using SlotNames = std::array<std::string, kSlotCount + 1>;
+// A slot's point's name and what its description adds.
+struct SlotName {
+  std::string name;
+  std::string other;
+  bool operator==(const SlotName&) const = default;
+};
+using SlotNames = std::array<SlotName, kSlotCount + 1>;
 
 struct UnitDocument {
   const UnitDocumentFormat& format;
@@ -166,7 +174,9 @@ struct UnitMapFiles {
     return withPoints;
   }
 
-  UnitEntry entry(int n) const { return {n, names[n], slots[n].last.value_or(UnitPosition{}), slots[n].heard}; }
+  UnitEntry entry(int n) const {
+    return {n, names[n].name, slots[n].last.value_or(UnitPosition{}), slots[n].heard, names[n].other};
+  }
 
   std::vector<UnitEntry> entries() const {
     std::vector<UnitEntry> all;
@@ -175,11 +185,33 @@ struct UnitMapFiles {
   }
 };
 
-SlotNames namesOf(const MainWindowState& s, const std::array<SlotTrack, kSlotCount + 1>& slots) {
+SlotNames namesOf(Context& ctx, const std::array<SlotTrack, kSlotCount + 1>& slots) {
+  const MainWindowState& s = ctx.state;
+  const Units& units = unitsOf(ctx);
   const bool tactical = s.CheckMapTacticalNames.enabled() && s.CheckMapTacticalNames.value() == 1;
   SlotNames names;
-  for (int n = 1; n <= kSlotCount; ++n) names[n] = tactical ? slotLabel(s, n) : slots[n].station;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    names[n] = tactical ? SlotName{slotLabel(s, n), slots[n].station} : SlotName{slots[n].station, units[n].tactical};
+  }
   return names;
+}
+
+struct KmlIcons {
+  std::filesystem::path folder;  // "" until the program names it
+  bool written = false;
+};
+
+// The slots' icons beside pinplot.kml, each written when it is missing or differs from the
+// installed one.
+void writeKmlIcons(Context& ctx, const WorkDir& dir) {
+  KmlIcons& icons = ctx.memos.of<KmlIcons>();
+  if (icons.folder.empty() || icons.written) return;
+  const WorkDir installed(icons.folder);
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const std::string image = installed.readAll(std::string("unit-") + slotLetter(n) + ".png");
+    if (dir.readIfExists(kmlIconName(n)) != image) dir.replaceAtomically(kmlIconName(n), image);
+  }
+  icons.written = true;
 }
 
 // The whole file from the track files: the head, one track per slot with points, the end.
@@ -237,16 +269,22 @@ void unitMapFilesStage(SaveRun& run) {
   const UnitPosition* reported = point ? &*point : nullptr;
   bool followed = false;
   run.statement([&] {
-    followed = memo.follow(dir, slot, reported, run.records.reporttime, run.records.pltstring) && namesOf(s, memo.slots) == memo.names;
+    followed = memo.follow(dir, slot, reported, run.records.reporttime, run.records.pltstring) &&
+               namesOf(run.ctx, memo.slots) == memo.names;
   });
   if (!followed) {
     run.statementOn(trackFileName(slot == 0 ? 1 : slot), [&] { memo.readTrackFiles(dir); });
-    run.statement([&] { memo.names = namesOf(s, memo.slots); });
+    run.statement([&] { memo.names = namesOf(run.ctx, memo.slots); });
   }
   for (UnitDocument* doc : {&memo.gpx, &memo.kml}) {
     run.statementOn(doc->file.name(), [&] { bringUpToDate(*doc, memo, dir, followed ? slot : 0, reported); });
   }
   run.statementOn(kLiveLinkFile, [&] { writeLiveLink(dir); });
+  run.statementOn(kmlIconName(1), [&] { writeKmlIcons(run.ctx, dir); });
+}
+
+void setKmlIconFolder(Context& ctx, std::filesystem::path folder) {
+  ctx.memos.of<KmlIcons>() = {std::move(folder), false};
 }
 
 }  // namespace pinplot

@@ -10,6 +10,7 @@
 #include "statusboard/board_routes.h"
 #include "tracking/tracking.h"
 #include "tracking/units.h"
+#include "unitplot/base_map.h"
 #include "unitplot/unit_plot.h"
 #include "window/context.h"
 
@@ -48,6 +49,21 @@ void addField(std::string& json, std::string_view name, const std::string& value
   json += value;
 }
 
+// The colour of the window's legend for the state (red not moving, gray minor movement, green
+// moving or new), taken from the legend itself so the board and the window agree; overdue and
+// quiet as the slot table shows them.
+Colour legendColour(const MainWindowState& s, Movement movement) {
+  switch (movement) {
+    case Movement::NotMoving: return s.LabelLegendRed.backColor();
+    case Movement::MinorMovement: return s.LabelLegendGray.backColor();
+    case Movement::New:
+    case Movement::Moved: return s.LabelLegendGreen.backColor();
+    case Movement::Quiet:
+    case Movement::Overdue: break;
+  }
+  return movementColour(movement);
+}
+
 std::string slotJson(Context& ctx, int n, const Unit& held, const PlottedUnit* unit) {
   const bool free = held.isFree();
   const std::optional<std::int64_t> minutes = free ? std::nullopt : minutesSilent(ctx, held);
@@ -60,7 +76,7 @@ std::string slotJson(Context& ctx, int n, const Unit& held, const PlottedUnit* u
   addField(json, "minutesSince", minutes ? std::to_string(*minutes) : "null");
   // The word the slot table shows beside the colour (the emergency too), for a reader of the board.
   addField(json, "state", jsonText(stateWord(held)));
-  addField(json, "stateColour", jsonText(hexColour(movementColour(free ? Movement::Quiet : held.movement))));
+  addField(json, "stateColour", jsonText(hexColour(legendColour(ctx.state, free ? Movement::Quiet : held.movement))));
   addField(json, "emergency", !free && held.emergency ? "true" : "false");
   addField(json, "tracked", held.tracked ? "true" : "false");
   addField(json, "track", unit ? trackJson(unit->track) : "[]");
@@ -151,7 +167,11 @@ std::string boardSnapshot(Context& ctx) {
     const auto found = bySlot.find(n);
     json += slotJson(ctx, n, unitsOf(ctx)[n], found == bySlot.end() ? nullptr : found->second);
   }
-  return json + "]}";
+  // The base map's top level, past which the page scales its tiles; null with none open.
+  const BaseMapFile* map = ctx.memos.of<BaseMap>().file();
+  json += "],\"baseMapMaxZoom\":";
+  json += map && !map->metadata().levels.empty() ? std::to_string(map->metadata().levels.back()) : "null";
+  return json + "}";
 }
 
 }  // namespace pinplot

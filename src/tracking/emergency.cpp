@@ -1,9 +1,10 @@
 // A unit that asks for help, and a unit that turns overdue, are told beyond the slot table.
 //
 // A Mic-E report whose message code is Emergency (no message bit in its destination):
-//   unit in a slot  the last-heard box shows "EMERGENCY", red on white, blinking once a second,
-//                   until the operator clicks it; the status line; a beep whatever the sound
-//                   switch says; the journal; the Unit Plot's mark (it reads the slot); a desktop
+//   unit in a slot  the last-heard box shows "EMERGENCY" and the time of day last heard, red on
+//                   white and white on red by turns, once a second, until the operator clicks it
+//                   (which also closes the desktop note); the status line; a beep whatever the sound
+//                   switch says; the journal; the Unit Plot's mark (it reads the unit); a desktop
 //                   note at critical urgency
 //   any other       the status line and the journal
 // A unit turning overdue: a desktop note at normal urgency.
@@ -72,12 +73,16 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
   return line + " at " + positionText(report);
 }
 
+// The desktop note of a slot's emergency, withdrawn when the operator clears the mark.
+std::string emergencyTag(int slot) { return std::string("emergency ") + slotLetter(slot); }
+
 void markSlot(Context& ctx, StationSlot& slot, const Report& report) {
   raiseEmergency(ctx, slot.number);
   ctx.platform.sound().beep();
   ctx.platform.notifier().notify({.summary = "EMERGENCY: " + report.track,
                                   .body = unitNaming(slot) + " asks for help at " + positionText(report),
-                                  .urgency = Urgency::Critical});
+                                  .urgency = Urgency::Critical,
+                                  .tag = emergencyTag(slot.number)});
 }
 
 // Half a second lit, half a second dark, for every slot that shows an emergency.
@@ -119,6 +124,7 @@ void raiseEmergency(Context& ctx, int n) {
 
 void clearEmergency(Context& ctx, int n) {
   const bool shown = unitsOf(ctx)[n].emergency;
+  if (shown) ctx.platform.notifier().withdraw(emergencyTag(n));
   unitsOf(ctx).setEmergency(n, false);
   if (shown) showEmergencyMark(ctx, n);
   if (!anyEmergencyShown(ctx)) ctx.state.EmergencyBlinkTimer.setEnabled(false);

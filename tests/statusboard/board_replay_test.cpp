@@ -1,5 +1,5 @@
-// The status board's replay of the operation: read-only, behind the same token as the board, the
-// units as they stood at the moment asked for.
+// The status board's replay of the operation: read-only, behind the same token and the same Host
+// and Origin checks as the board, the units as they stood at the moment asked for.
 #include <gtest/gtest.h>
 
 #include "operation/operation_fixture.h"
@@ -14,10 +14,12 @@ using testing::kOperationStart;
 class BoardReplayTest : public testing::OperationTest {
  protected:
   BoardReplayTest() { playOperation(); }
-  Route get(std::string_view method, std::string_view query, std::string_view cookie = "") {
-    return router({method, "/replay.json", query, cookie});
+  Route get(std::string_view method, std::string_view query, std::string_view cookie = "",
+            std::string_view host = "127.0.0.1:8073", std::string_view origin = "") {
+    return router({method, "/replay.json", query, cookie, host, origin});
   }
-  BoardRouter router = boardRouter("s3cret", [this](std::string_view query) { return replayAnswer(ctx, query); });
+  BoardRouter router = boardRouter(boardAccess("127.0.0.1", 8073, "s3cret", {}),
+                                   [this](std::string_view query) { return replayAnswer(ctx, query); });
 };
 
 TEST_F(BoardReplayTest, TheReplayKeepsTheBoardsTokenAndIsReadOnly) {
@@ -26,7 +28,22 @@ TEST_F(BoardReplayTest, TheReplayKeepsTheBoardsTokenAndIsReadOnly) {
   EXPECT_EQ(get("GET", "at=1797344206&token=guess").kind, RouteKind::Forbidden);
   EXPECT_EQ(get("POST", "token=s3cret&at=1797344206").kind, RouteKind::MethodNotAllowed);
   EXPECT_EQ(get("GET", "at=1797344206", "pinplot_board=s3cret").kind, RouteKind::ReplayJson);
-  EXPECT_EQ(boardRouter("")({"GET", "/replay.json", "", ""}).kind, RouteKind::NotFound) << "a board without the record";
+  EXPECT_EQ(boardRouter(boardAccess("127.0.0.1", 8073, "", {}))({"GET", "/replay.json", "", "", "127.0.0.1:8073", ""}).kind,
+            RouteKind::NotFound)
+      << "a board without the record";
+}
+
+// A name of another's that resolves to this computer (DNS rebinding), or another site's page,
+// gets nothing of the operation, token or not.
+TEST_F(BoardReplayTest, TheReplayAnswersOnlyAtTheBoardsOwnAddress) {
+  const Route rebound = get("GET", "token=s3cret&at=1797344206", "", "attacker.example:8073");
+  EXPECT_EQ(rebound.kind, RouteKind::Forbidden);
+  EXPECT_TRUE(rebound.body.empty());
+  const Route foreign = get("GET", "token=s3cret&at=1797344206", "", "127.0.0.1:8073", "http://attacker.example");
+  EXPECT_EQ(foreign.kind, RouteKind::Forbidden);
+  EXPECT_TRUE(foreign.body.empty());
+  EXPECT_EQ(get("GET", "token=s3cret&at=1797344206", "", "localhost:8073", "http://127.0.0.1:8073").kind,
+            RouteKind::ReplayJson);
 }
 
 TEST_F(BoardReplayTest, AMomentShowsTheUnitsAsTheyStoodThen) {

@@ -348,7 +348,9 @@ std::string FakeStatusBoardServer::start(const std::string& newHost, int newPort
 }
 
 RouteKind FakeStatusBoardServer::pageWith(const std::string& query) const {
-  return router ? router({"GET", "/", query, ""}).kind : RouteKind::NotFound;
+  // Asked by the board's own address (a board on every network by this computer's).
+  const std::string named = (host == "0.0.0.0" ? std::string("127.0.0.1") : host) + ":" + std::to_string(port);
+  return router ? router({"GET", "/", query, "", named, ""}).kind : RouteKind::NotFound;
 }
 
 FakePorts::FakePorts() {

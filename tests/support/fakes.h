@@ -328,8 +328,10 @@ class FakeNotifier : public Notifier {
   void notify(const Notification& note) override {
     if (serviceRuns) shown.push_back(note);
   }
+  void withdraw(const std::string& tag) override { withdrawn.push_back(tag); }
   bool serviceRuns = true;
   std::vector<Notification> shown;
+  std::vector<std::string> withdrawn;
 };
 
 // Base maps held in memory by path; a path with none is refused as no base map. A test marks a
@@ -357,6 +359,7 @@ class FakeStatusBoardServer : public StatusBoardServer {
   bool isServing() const override { return serving; }
   void publish(const std::string& board) override { published.push_back(board); }
   std::string makeToken() override { return "token" + std::to_string(++tokensMade); }
+  std::vector<std::string> ownAddresses() const override { return addresses; }
   // What the router of the board being served gives a GET of the page with this query.
   RouteKind pageWith(const std::string& query) const;
 
@@ -368,6 +371,7 @@ class FakeStatusBoardServer : public StatusBoardServer {
   int starts = 0;
   int tokensMade = 0;
   std::vector<std::string> published;
+  std::vector<std::string> addresses = {"192.168.1.20"};
 };
 
 // Prints nothing: keeps the forms it was given, with their paper and path.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -136,7 +137,7 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   EXPECT_EQ(units[2].callsign, "LEADER") << "a slot the settings left free takes its unit back";
   EXPECT_TRUE(units[2].object) << "an object stays an object";
   EXPECT_EQ(again.slots[1].callsignlocation.text(), location);
-  EXPECT_EQ(again.slots[1].CallIDLastHeard.caption(), kEmergencyCaption);
+  EXPECT_EQ(again.slots[1].CallIDLastHeard.caption(), std::string(kEmergencyCaption) + " 2:31 PM");
   EXPECT_TRUE(again.EmergencyBlinkTimer.enabled());
   EXPECT_EQ(again.slots[1].LabelCallidLetter.toolTip(), heard);
   EXPECT_EQ(again.slots[2].CallsignID.text(), "LEADER");
@@ -188,6 +189,24 @@ TEST_F(UnitsKeeperTest, TheFileStaysBoundedOverALongOperation) {
   EXPECT_EQ((*saved)[1]->track.size(), kTrackLimit);
   EXPECT_LT(world.file(kUnitsFileName).size(), 4'000'000u);
   EXPECT_LT(largest, 4'000'000u);
+}
+
+// A link planted at the units file's name is never written through: the whole file takes the
+// link's place, and an append (of received text) is refused.
+TEST_F(UnitsKeeperTest, NeverWritesThroughALinkPlantedAtTheUnitsFile) {
+  namespace fs = std::filesystem;
+  world.writeFile("elsewhere", "someone else's\r\n");
+  fs::create_symlink(world.root / "elsewhere", world.root / kUnitsFileName);
+  report("KF7ABC-9>APRS,WIDE2-1:!4531.20N/12240.80W>Team 1\r");
+  EXPECT_FALSE(fs::is_symlink(world.root / kUnitsFileName)) << "the whole file in the link's place";
+  ASSERT_TRUE(readUnitsFile(world.file(kUnitsFileName)));
+
+  fs::remove(world.root / kUnitsFileName);
+  fs::create_symlink(world.root / "elsewhere", world.root / kUnitsFileName);
+  world.clock.advanceSeconds(60);
+  report("KF7ABC-9>APRS,WIDE2-1:!4532.20N/12240.80W>Team 1\r");
+  EXPECT_TRUE(fs::is_symlink(world.root / kUnitsFileName));
+  EXPECT_EQ(world.file("elsewhere"), "someone else's\r\n");
 }
 
 TEST_F(UnitsKeeperTest, AFreshStartForgetsWhereTheUnitsWereButNotWhoTheyAre) {

@@ -104,6 +104,11 @@ TEST_F(UnitPlotReplayTest, ShowsTheUnitsWhereTheyWereAtThreeMoments) {
   EXPECT_NE(markDescription(QStringLiteral("Unit B")).find(" at 45.4440, -122.6000, overdue"), std::string::npos)
       << markDescription(QStringLiteral("Unit B"));
 
+  // The replayed units' labels are placed as the live ones are: one each, clear of the scale bars.
+  const std::vector<PlacedLabel>& labels = window.canvas().labels();
+  EXPECT_EQ(labels.size(), currentReplay(ctx).at(kOperationStart + 1006).size());
+  for (const PlacedLabel& label : labels) EXPECT_FALSE(label.box.meets(window.canvas().scaleBarCorner()));
+
   // 14:30:05, the end: A at its last place, the emergency cleared but where it was raised still
   // marked; B back on its way.
   picture = pictureAt(kOperationStart + 1805);

@@ -85,6 +85,10 @@ class PlacedBox : public Box {
 }  // namespace
 
 MessageAnswer QtDialogs::message(const MessageBox& box) {
+  if (holding_ && box.buttons == MessageButtons::Ok) {
+    held_.push_back(box);
+    return MessageAnswer::Ok;
+  }
   PlacedBox<QMessageBox> dialog(place_, iconOf(box.icon), titleOf(box.title), plainText(box.prompt),
                                 QMessageBox::NoButton, parent_);
   dialog.setTextFormat(Qt::PlainText);
@@ -98,6 +102,13 @@ MessageAnswer QtDialogs::message(const MessageBox& box) {
   }
   // Closed by the window manager: as Escape would answer, or the default where Escape means nothing.
   return choices.size() > 1 ? choices.back().answer : defaultAnswer(box);
+}
+
+void QtDialogs::showHeldNotices() {
+  holding_ = false;
+  std::vector<MessageBox> notices;
+  notices.swap(held_);
+  for (const MessageBox& notice : notices) message(notice);
 }
 
 std::string QtDialogs::input(const std::string& prompt, const std::string& title, const std::string& defaultText) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,9 @@ class UnitPlotCanvas : public QWidget {
   using UnitsSource = std::function<std::vector<PlottedUnit>()>;
   void showUnitsFrom(UnitsSource source);
   bool replaying() const { return static_cast<bool>(source_); }
+  // Where the last picture put the units' labels (in the order of the units shown) and the scale bars.
+  const std::vector<PlacedLabel>& labels() const { return labels_; }
+  const PlotBox& scaleBarCorner() const { return scaleCorner_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,6 +66,7 @@ class UnitPlotCanvas : public QWidget {
   // Web Mercator while a base map is open, equirectangular without one.
   PlotKind wantedKind() const;
   void drawBackdrop(QPainter& painter);
+  std::vector<PlotBox> labelSizes(QPainter& painter, const std::vector<PlottedUnit>& units) const;
   // Drops the base map once the painting is over: a message box may not open inside it.
   void dropBaseMapLater(const std::string& reason);
   std::vector<PlottedUnit> shownUnits() const;
@@ -79,6 +85,8 @@ class UnitPlotCanvas : public QWidget {
   BaseMapLayer baseMapLayer_;
   std::uint64_t baseMapRevision_ = 0;
   std::map<int, QWidget*> marks_;  // by slot
+  std::vector<PlacedLabel> labels_;
+  PlotBox scaleCorner_;
 };
 
 class UnitPlotWindow : public QWidget {
@@ -90,13 +98,24 @@ class UnitPlotWindow : public QWidget {
   void present();
   // The base map as the operator chooses it: a file, or none ("" from "No base map").
   void chooseBaseMapFile(const std::string& path);
+  // Where the window first opens when it has never been put anywhere (beside the slot table).
+  void setOpeningPlace(std::function<QRect(QSize)> place) { openingPlace_ = std::move(place); }
+
+ protected:
+  // The place the operator puts the window is kept for the next time it opens, in this run and
+  // the next.
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void keepPlace();
   void exportView();
   void askForBaseMap();
   Context& ctx_;
   UnitPlotCanvas* canvas_;
   ReplayBar* replayBar_;
+  std::function<QRect(QSize)> openingPlace_;
+  bool placed_ = false;
 };
 
 // Makes the window (hidden) and opens it from the Window menu entry "Unit Plot" and from a click

@@ -126,6 +126,24 @@ TEST(QtEventPumpTest, PostedWorkRunsInOrderOnlyWhenEventsRun) {
   EXPECT_EQ(order, "abc");
 }
 
+// Work that keeps posting more (a source that always has another line) runs in slices: the
+// event loop still turns between them, so a timer, a socket or a repaint is never shut out.
+TEST(QtEventPumpTest, WorkThatKeepsPostingMoreLetsTheEventLoopTurn) {
+  qtTestApp();
+  QtEventPump pump;
+  int passes = 0;
+  bool timerFired = false;
+  std::function<void()> pass = [&] {
+    ++passes;
+    if (!timerFired) pump.post(pass);
+  };
+  pump.post(pass);
+  QTimer::singleShot(0, [&] { timerFired = true; });
+  for (int turn = 0; turn < 1000 && !timerFired; ++turn) QCoreApplication::processEvents();
+  EXPECT_TRUE(timerFired);
+  EXPECT_GT(passes, 1) << "posted work did not run beside the timer";
+}
+
 // Work still waiting when the pump ends (a telnet pass queued as the program closed) must not
 // run later against the program that posted it, whatever event loop runs next.
 TEST(QtEventPumpTest, WorkWaitingWhenThePumpEndsIsDropped) {
