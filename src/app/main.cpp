@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,10 @@
 #include "app/widget_places.h"
 #include "common/text.h"
 #include "config/command_line.h"
+#include "config/settings.h"
+#include "common/error.h"
 #include "mapfiles/unit_map_files.h"
+#include "operation/operation.h"
 #include "statusboard/board_address.h"
 #include "statusboard/status_board.h"
 #include "platform/headless_dialogs.h"
@@ -57,6 +62,7 @@ namespace fs = std::filesystem;
 constexpr int kBadCommandLine = 2;
 constexpr int kCannotStart = 1;
 constexpr int kImportFailed = 3;
+constexpr int kExportFailed = 4;
 
 // The working directory, made current; nothing when it cannot be used.
 std::optional<fs::path> workingDirectory(const std::string& given) {
@@ -177,6 +183,34 @@ int runHeadless(int argc, char** argv, const CommandLine& line, const fs::path& 
   return status;
 }
 
+// "export ics309 FILE" and the like: the operation's logs or tracks written from its record and
+// the saved settings, with nothing started. The PDF writer lays out text, which needs Qt's GUI
+// side; without a display it draws off screen.
+int runExport(int argc, char** argv, const CommandLine& line, const fs::path& workdir) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  std::ostringstream boxes;
+  pinplot::HeadlessDialogs dialogs(boxes);
+  pinplot::SilentSound sound;
+  pinplot::QtPlatform devices(dialogs, sound);
+  pinplot::Program program(devices.platform, workdir);
+  pinplot::readSettingsOnly(program.ctx);
+  const pinplot::OperationExport what = line.exportWhat == "ics309"   ? pinplot::OperationExport::Ics309
+                                        : line.exportWhat == "ics214" ? pinplot::OperationExport::Ics214
+                                                                      : pinplot::OperationExport::Tracks;
+  try {
+    for (const std::string& file : pinplot::exportOperation(program.ctx, what, line.exportPath,
+                                                            pinplot::TrackScope::WholeOperation)) {
+      std::cout << file << '\n';
+    }
+  } catch (const std::exception& e) {
+    const pinplot::PinplotError error = pinplot::asPinplotError(e);
+    std::cerr << "pinplot: cannot write " << line.exportPath << ": " << error.description() << '\n';
+    return kExportFailed;
+  }
+  return 0;
+}
+
 bool displayAvailable() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* value = std::getenv(variable);
@@ -275,6 +309,8 @@ int main(int argc, char** argv) {
   // Qt reads its own options from the command line; ours are read already, so it gets only
   // the program's name.
   int qtArgc = 1;
+  // An export only reads the record and the settings, so it may run beside the program.
+  if (!line.exportWhat.empty()) return runExport(qtArgc, argv, line, *workdir);
   const pinplot::FolderLock lock(*workdir);
   if (!lock.held()) return refuseSecondStart(qtArgc, argv, line, lock.refusal());
   std::optional<std::string> password;

@@ -15,6 +15,7 @@
 #include "platform/telnet_socket.h"
 #include "messaging/messaging.h"
 #include "mapfiles/archives.h"
+#include "operation/operation.h"
 #include "statusboard/status_board.h"
 #include "platform/tak_network.h"
 #include "tak/tak_links.h"
@@ -47,9 +48,10 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
   installStatusBoardHandlers(ctx);
+  installMessaging(ctx);
+  installOperationHandlers(ctx);
   installTakHandlers(ctx);
   platform.tak().setListener(&tak_);
-  installMessaging(ctx);
 }
 
 Program::~Program() {

@@ -8,6 +8,7 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dbus_notifier.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_form_printer.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/sqlite/sqlite_mbtiles_file.h"
@@ -47,6 +48,7 @@ class QtPlatform {
   QtDbusNotifier notifier_;
   SqliteMbtilesFiles baseMaps_;
   QtStatusBoardServer board_{sodiumToken};
+  QtFormPrinter forms_;
   QtTakNetwork tak_;
   QtXmlReader xml_;
 };

@@ -88,6 +88,45 @@ void addWord(CommandLine& line, const std::string& word) {
   line.word += word;
 }
 
+bool isExportWord(const std::string& word) {
+  for (const char* known : {"ics309", "ics214", "tracks"}) {
+    if (word == known) return true;
+  }
+  return false;
+}
+
+// An option given as "--name VALUE", its value the next argument.
+bool takesSeparateValue(const std::string& arg) {
+  for (const char* valued : {kWorkdirOption, kBaseMapOption, kStatusBoardOption, kMessageOption, "--serial", "--kiss-tcp",
+                             "--aprs-is", "--aprs-is-user"}) {
+    if (arg == valued) return true;
+  }
+  return false;
+}
+
+// "export WHAT PATH" as the words: the path kept as given, blanks and all.
+CommandLine exportAsked(CommandLine line, const std::vector<std::string>& args) {
+  if (line.word != "export" && !line.word.starts_with("export ")) return line;
+  std::vector<std::string> words;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && isOption(arg)) {
+      if (takesSeparateValue(arg)) ++i;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.size() != 3 || !isExportWord(words[1]) || words[2].empty()) {
+    return refused("export needs ics309 FILE, ics214 FILE or tracks FOLDER");
+  }
+  line.exportWhat = words[1];
+  line.exportPath = words[2];
+  return line;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& args) {
@@ -130,7 +169,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (line.serialKiss && line.serialDevice.empty()) return refused("--serial-kiss needs --serial DEVICE");
-  return line;
+  return exportAsked(line, args);
 }
 
 std::string usageText() {
@@ -138,6 +177,7 @@ std::string usageText() {
          "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
          "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin]\n"
          "               [--message CALL:TEXT]... [t|import]\n"
+         "       pinplot [--headless] [--workdir DIR] export ics309|ics214 FILE | export tracks FOLDER\n"
          "       pinplot --help | --version\n"
          "\n"
          "Follows up to eight radio units by their position reports and writes the data files\n"
@@ -184,6 +224,14 @@ std::string usageText() {
          "                 send TEXT to the station CALL as an APRS message once the start-up is\n"
          "                 over, as the Messages window sends it (numbered, retried until it is\n"
          "                 acknowledged); needs My Station's callsign and a source switched on\n"
+         "  export ics309 FILE\n"
+         "                 write the operation's communications log (ICS 309) of the current\n"
+         "                 operational period as PDF, or as CSV when FILE ends in .csv, and end\n"
+         "  export ics214 FILE\n"
+         "                 the same for the activity log (ICS 214)\n"
+         "  export tracks FOLDER\n"
+         "                 write each unit's track of the whole operation with its times, GPX 1.1\n"
+         "                 and KML (gx:Track), one file per unit and one of all units, and end\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "\n"

@@ -100,6 +100,27 @@ void applyMapTechPath(SettingsReading& r, std::string path) {
   r.checkImportFile(r.ctx);
 }
 
+// The operation the logs are for (operation/): texts as the operator typed them, the period's
+// times in UTC as "YYYY-MM-DD HH:MM". A file from before them keeps them empty.
+template <std::string WindowVariables::*member>
+ConfigRecord operationRecord(const char* key) {
+  return {key, ValueForm::Text, [](Context& c, int) { return text(c.state.*member); },
+          [](SettingsReading& r, const ConfigItem& v, int) { r.ctx.state.*member = itemText(v); }};
+}
+
+void addOperationRecords(std::vector<ConfigRecord>& records) {
+  using W = WindowVariables;
+  records.push_back(operationRecord<&W::operationname>("OPERATIONNAME"));
+  records.push_back(operationRecord<&W::operationperiodstart>("OPERATIONPERIODSTART"));
+  records.push_back(operationRecord<&W::operationperiodend>("OPERATIONPERIODEND"));
+  records.push_back(operationRecord<&W::netname>("NETNAME"));
+  records.push_back(operationRecord<&W::operatorname>("OPERATORNAME"));
+  records.push_back(operationRecord<&W::operatorcall>("OPERATORCALL"));
+  records.push_back(operationRecord<&W::icsposition>("ICSPOSITION"));
+  records.push_back(operationRecord<&W::homeagency>("HOMEAGENCY"));
+  records.push_back(operationRecord<&W::operationpaper>("OPERATIONPAPER"));
+}
+
 std::vector<ConfigRecord> buildRecords() {
   using F = ValueForm;
   using R = SettingsReading;
@@ -273,6 +294,7 @@ std::vector<ConfigRecord> buildRecords() {
                      [](R& r, const I& v, int) { r.ctx.state.txtnc = itemFlag(v); }});
   records.push_back({"TXAPRSIS", F::Flag, [](Context& c, int) { return flag(c.state.txaprsis); },
                      [](R& r, const I& v, int) { r.ctx.state.txaprsis = itemFlag(v); }});
+  addOperationRecords(records);
   return records;
 }
 

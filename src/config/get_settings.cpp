@@ -201,4 +201,13 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   return SettingsOutcome::Read;
 }
 
+void readSettingsOnly(Context& ctx) {
+  if (!ctx.dir.exists(kConfigFileName)) return;
+  LoadingMark mark(ctx);
+  SettingsReading reading{ctx, [](Context&) {}, std::nullopt};
+  const std::string content = fileContent(ctx);
+  quietly([&] { readPositionalLines(reading, content); });
+  readRecords(reading, content);
+}
+
 }  // namespace pinplot

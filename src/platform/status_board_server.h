@@ -23,7 +23,7 @@ struct BoardRequest {
   std::string_view origin;
 };
 
-enum class RouteKind { PageFile, BoardJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };
+enum class RouteKind { PageFile, BoardJson, ReplayJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };
 
 // One of the program's own page files: the path it is served at, its name among the program's
 // resources, and its media type.
@@ -40,6 +40,7 @@ struct Route {
   const PageFile* file = nullptr;  // for PageFile
   TileKey tile;                    // for Tile
   std::string setCookie;           // a Set-Cookie value to send with the answer, "" for none
+  std::string body;                // for ReplayJson: the answer, made by the router
 };
 
 using BoardRouter = std::function<Route(const BoardRequest& request)>;

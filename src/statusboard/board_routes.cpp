@@ -59,6 +59,7 @@ Route pathRoute(std::string_view path) {
     if (path == file.path) return {RouteKind::PageFile, 200, &file};
   }
   if (path == "/board.json") return {RouteKind::BoardJson, 200};
+  if (path == "/replay.json") return {RouteKind::ReplayJson, 200};
   if (path == kBoardLivePath) return {RouteKind::LiveUpdates, 200};
   if (const std::optional<TileKey> tile = tileKey(path)) return {RouteKind::Tile, 200, nullptr, *tile};
   return {RouteKind::NotFound, 404};
@@ -198,8 +199,14 @@ Route routeRequest(const BoardRequest& request, const BoardAccess& access) {
   return route;
 }
 
-BoardRouter boardRouter(BoardAccess access) {
-  return [access = std::move(access)](const BoardRequest& request) { return routeRequest(request, access); };
+BoardRouter boardRouter(BoardAccess access, ReplayAnswer replay) {
+  return [access = std::move(access), replay = std::move(replay)](const BoardRequest& request) {
+    Route route = routeRequest(request, access);
+    if (route.kind != RouteKind::ReplayJson) return route;
+    if (!replay) return Route{RouteKind::NotFound, httpStatus(RouteKind::NotFound)};
+    route.body = replay(request.query);
+    return route;
+  };
 }
 
 int httpStatus(RouteKind kind) {

@@ -2,6 +2,7 @@
 // The answers are a fixed table; no part of a request's path ever names a file:
 //
 //   GET /                     the page                  GET /board.json       the slots now
+//   GET /replay.json?at=UTC   the operation replayed at a moment (seconds since 1970), read-only
 //   GET /board.js, /board.css the page's script, style  GET /live             WebSocket of updates
 //   GET /leaflet/leaflet.js   the map library           GET /tiles/12/654/1430 a base map tile
 //   GET /leaflet/leaflet.css                                 `z' `x-' `-y-' (y counted from the north)
@@ -12,6 +13,7 @@
 // map tiles and its WebSocket carry it without adding it to every URL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +46,11 @@ bool allowedHost(std::string_view host, const BoardAccess& access);
 bool allowedOrigin(std::string_view origin, const BoardAccess& access);
 
 Route routeRequest(const BoardRequest& request, const BoardAccess& access);
-// The router the server is given.
-BoardRouter boardRouter(BoardAccess access);
+// What /replay.json answers for a request's query.
+using ReplayAnswer = std::function<std::string(std::string_view query)>;
+// The router the server is given; without `replay`, /replay.json is not found. The replay is
+// asked only for a request that passed every check a route of the board passes.
+BoardRouter boardRouter(BoardAccess access, ReplayAnswer replay = {});
 int httpStatus(RouteKind kind);
 // The Set-Cookie value that carries the token for the page's later requests.
 std::string tokenCookie(std::string_view token);

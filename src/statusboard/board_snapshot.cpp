@@ -5,6 +5,9 @@
 
 #include "common/text.h"
 #include "messaging/messaging.h"
+#include "operation/operation_time.h"
+#include "operation/replay.h"
+#include "statusboard/board_routes.h"
 #include "tracking/tracking.h"
 #include "tracking/units.h"
 #include "unitplot/base_map.h"
@@ -106,6 +109,52 @@ std::string jsonText(std::string_view text) {
   std::string json = "\"";
   for (const char c : text) appendJsonChar(json, static_cast<unsigned char>(c));
   return json + "\"";
+}
+
+namespace {
+
+std::string replayedSlotJson(const PlottedUnit& unit) {
+  std::string json = "{\"slot\":" + std::to_string(unit.slot);
+  addField(json, "letter", jsonText(std::string(1, unit.letter)));
+  addField(json, "colour", jsonText(hexColour(unit.colour)));
+  addField(json, "callsign", jsonText(unit.callsign));
+  addField(json, "tactical", jsonText(unit.tactical));
+  addField(json, "lastHeard", jsonText(""));
+  addField(json, "minutesSince", unit.minutesSilent ? std::to_string(*unit.minutesSilent) : "null");
+  addField(json, "state", jsonText(unit.overdue ? "overdue" : ""));
+  addField(json, "stateColour", jsonText(hexColour(movementColour(unit.overdue ? Movement::Overdue : Movement::Quiet))));
+  addField(json, "emergency", unit.emergency ? "true" : "false");
+  addField(json, "tracked", "true");
+  addField(json, "track", trackJson(unit.track));
+  addField(json, "last", unit.last ? pointJson(*unit.last) : "null");
+  return json + "}";
+}
+
+}  // namespace
+
+std::string replaySnapshot(Context& ctx, std::int64_t utc) {
+  const OperationReplay& replay = currentReplay(ctx);
+  std::string json = "{\"replay\":{\"first\":" + std::to_string(replay.first()) +
+                     ",\"last\":" + std::to_string(replay.last()) + ",\"at\":" + std::to_string(utc) +
+                     ",\"shown\":" + jsonText(isoUtcText(utc)) + "},\"slots\":[";
+  bool firstSlot = true;
+  for (const PlottedUnit& unit : replay.at(utc)) {
+    if (!firstSlot) json += ',';
+    firstSlot = false;
+    json += replayedSlotJson(unit);
+  }
+  return json + "]}";
+}
+
+std::string replayAnswer(Context& ctx, std::string_view query) {
+  const std::string at = queryValue(query, "at");
+  std::int64_t utc = 0;
+  bool number = !at.empty() && at.size() <= 12;
+  for (const char c : at) {
+    number = number && c >= '0' && c <= '9';
+    if (number) utc = utc * 10 + (c - '0');
+  }
+  return replaySnapshot(ctx, number ? utc : currentReplay(ctx).first());
 }
 
 std::string boardSnapshot(Context& ctx) {

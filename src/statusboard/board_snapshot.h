@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <string>
 
 #include "window/station_slot.h"
@@ -26,6 +28,13 @@ struct Context;
 inline constexpr std::size_t kBoardTrackPoints = 500;
 
 std::string boardSnapshot(Context& ctx);
+// The operation as it stood at `utc`, read from its record, for the page's replay: the span of the
+// record and the moment shown, then the slots of the units that had a position then.
+//   {"replay":{"first":1797343200,"last":1797345005,"at":1797344206,"shown":"2026-12-15T14:16:46Z"},
+//    "slots":[{"slot":1,...,"state":"overdue","emergency":true,"track":[...],"last":[...]}, ...]}
+std::string replaySnapshot(Context& ctx, std::int64_t utc);
+// The moment a query asks for ("at=1797344206"), the record's first when it names none.
+std::string replayAnswer(Context& ctx, std::string_view query);
 // A text as a JSON string, quotes included; bytes above 127 as the Latin-1 characters.
 std::string jsonText(std::string_view text);
 

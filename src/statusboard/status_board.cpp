@@ -86,7 +86,8 @@ bool serveSetting(Context& ctx) {
   const std::string problem =
       ctx.platform.board().start(
       setting->address.host, setting->address.port,
-      boardRouter(boardAccess(setting->address.host, setting->address.port, setting->token, setting->names)));
+      boardRouter(boardAccess(setting->address.host, setting->address.port, setting->token, setting->names),
+                  [&ctx](std::string_view query) { return replayAnswer(ctx, query); }));
   if (!problem.empty()) {
     stopStatusBoard(ctx);
     tellBoard(ctx, "STATUS BOARD FAILED @ " + boardAddressText(setting->address) + ": " + problem);

@@ -123,6 +123,8 @@ struct PlottedUnit {
   bool tracked = false;    // its tracking box is ticked
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
   std::string state;       // the slot table's word for its state ("moving", "EMERGENCY" ...)
+  // Where the unit was when it raised an emergency (a replay marks each place).
+  std::vector<GeoPoint> emergencyRaisedAt;
 };
 
 // The shape of a unit's mark, which tells its state without its colour: round on the move, a

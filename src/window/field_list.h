@@ -396,6 +396,18 @@
     .parent = &configurationmenu)                                                                            \
   X(mystationmenu, PP_MN, .text = "&My Station: callsign, path and transmitting...",                      \
     .parent = &configurationmenu)                                                                            \
+  /* the operation: its record, the ICS 309 and ICS 214 logs, the units' tracks with their times */         \
+  X(operationmenu, PP_MN, .text = "&Operation (ICS 309, ICS 214, tracks)", .parent = &configurationmenu,     \
+    .separatorBefore = true)                                                                                 \
+  X(operationsetup, PP_MN, .text = "&Operation, period and radio operator...", .parent = &operationmenu)     \
+  X(newoperationperiod, PP_MN, .text = "Start a &new operational period", .parent = &operationmenu)         \
+  X(ics309addrow, PP_MN, .text = "&Add a row to the communications log (a voice contact)...",               \
+    .parent = &operationmenu, .separatorBefore = true)                                                       \
+  X(ics309editrow, PP_MN, .text = "&Edit the text of a communications log row...", .parent = &operationmenu) \
+  X(exportics309, PP_MN, .text = "Save the &communications log (ICS 309)...", .parent = &operationmenu,       \
+    .separatorBefore = true)                                                                                 \
+  X(exportics214, PP_MN, .text = "Save the &activity log (ICS 214)...", .parent = &operationmenu)             \
+  X(exporttracks, PP_MN, .text = "Save the units' &tracks (GPX, KML) into a folder...", .parent = &operationmenu) \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)",              \
     .parent = &configurationmenu, .separatorBefore = true)                                                   \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                             \

@@ -141,6 +141,18 @@ struct WindowVariables {
   bool txkiss = false;
   bool txtnc = false;
   bool txaprsis = false;
+
+  // The operation the shift's logs and tracks are for (Configuration menu, "Operation..."), saved
+  // as the OPERATION... records; times in UTC as "YYYY-MM-DD HH:MM", "" while not set.
+  std::string operationname;          // incident name or number
+  std::string operationperiodstart;   // the current operational period
+  std::string operationperiodend;     // "" while the period is open
+  std::string netname;                // the radio net, or the position or tactical call
+  std::string operatorname;
+  std::string operatorcall;
+  std::string icsposition;            // the operator's ICS position (ICS 214)
+  std::string homeagency;             // the operator's home agency and unit (ICS 214)
+  std::string operationpaper;         // "Letter" or "A4": the paper the PDF logs are laid on
   // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
   bool loadingSettings = false;
 

@@ -98,6 +98,15 @@ TEST_F(WorldTest, EverySavedSettingIsTakenFromTheState) {
   state.txpath = "WIDE2-1";
   state.txkiss = true;
   state.txaprsis = true;
+  state.operationname = "Cedar Ridge search";
+  state.operationperiodstart = "2026-12-15 08:00";
+  state.operationperiodend = "2026-12-15 20:00";
+  state.netname = "Search net";
+  state.operatorname = "Jane Doe";
+  state.operatorcall = "KF7XYZ";
+  state.icsposition = "COML";
+  state.homeagency = "County ARES";
+  state.operationpaper = "A4";
 
   savesettings(ctx);
 
@@ -154,7 +163,7 @@ TEST_F(WorldTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 90u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -163,7 +172,7 @@ TEST_F(WorldTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 90u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -282,7 +291,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 75u);
+  EXPECT_EQ(configRecords().size(), 84u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -93,9 +93,11 @@ std::map<std::string, std::string> dataFiles(const fs::path& work) {
   for (const auto& entry : fs::recursive_directory_iterator(work)) {
     const std::string name = fs::relative(entry.path(), work).string();
     const bool settings = name.starts_with("pinplot.cfg");  // with the copy of a file found incomplete
-    // The units' own state keeps each unit's last line, which a TNC gives in its monitor form.
+    // The units' own state keeps each unit's last line, which a TNC gives in its monitor form; the
+    // operation's record holds when each thing happened by the clock, which two runs never share.
     const bool units = name == "pinplot.units";
-    if (!entry.is_regular_file() || settings || units || name == "pinplot.imp" || name == "pinplot.log" ||
+    const bool when = name == "pinplotoperation.txt";
+    if (!entry.is_regular_file() || settings || units || when || name == "pinplot.imp" || name == "pinplot.log" ||
         name == "pinplot.lock")
       continue;
     files[name] = maskedTimes(slurp(entry.path()));

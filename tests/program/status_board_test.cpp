@@ -333,6 +333,34 @@ TEST_F(StatusBoard, ChromiumShowsTheUnitsAndFollowsReportsWithoutAReload) {
   (void)callsignOf;
 }
 
+// The page's replay of the operation: the units as they stood at the first moment of the record,
+// then at its last, and back to the live board; the pushes of new reports wait meanwhile.
+TEST_F(StatusBoard, ChromiumReplaysTheOperationAndGoesBackToTheLiveBoard) {
+  auto program = startProgram({"--status-board", std::to_string(port)});
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+  ASSERT_TRUE(program->logShows("STATUS BOARD @ " + url)) << program->log();
+  ASSERT_TRUE(sendAndSee(report("KF7ABC-9", 0), "KF7ABC-9")) << program->log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the record counts whole seconds
+  ASSERT_TRUE(sendAndSee(report("W7GPS-1", 5, "base"), "W7GPS-1")) << program->log();
+
+  HeadlessChromium browser(dir);
+  ASSERT_TRUE(browser.open(url));
+  const std::string rows = "String(document.querySelectorAll('#slot-rows tr').length)";
+  ASSERT_EQ(browser.waitForValue(rows, "8"), "8");
+  ASSERT_TRUE(browser.evaluate("document.getElementById('replay-on').click(), 'clicked'"));
+  EXPECT_EQ(browser.waitForValue(rows, "1"), "1") << "only KF7ABC-9 had been heard at the first moment";
+  EXPECT_EQ(browser.waitForValue("document.querySelector('#slot-1 .callsign').textContent", "KF7ABC-9"), "KF7ABC-9");
+  ASSERT_TRUE(browser.evaluate("(() => { const r = document.getElementById('replay-time'); r.value = r.max;"
+                               " r.dispatchEvent(new Event('input')); return 'moved'; })()"));
+  EXPECT_EQ(browser.waitForValue(rows, "2"), "2");
+  server.send(report("N0TEST-3", 9));
+  ASSERT_TRUE(waitFor([&] { return get(port, "/board.json").find("N0TEST-3") != std::string::npos; }));
+  EXPECT_EQ(browser.evaluate(rows), "2") << "a push does not end the replay";
+  ASSERT_TRUE(browser.evaluate("document.getElementById('replay-on').click(), 'clicked'"));
+  EXPECT_EQ(browser.waitForValue(rows, "8"), "8");
+  EXPECT_EQ(browser.waitForValue("document.querySelector('#slot-3 .callsign').textContent", "N0TEST-3"), "N0TEST-3");
+}
+
 // A base map of the levels 0 and 1 (every tile the same small PNG), made by the sqlite3 program as
 // another tool would make it.
 std::string makeBaseMap(const fs::path& file) {

@@ -355,7 +355,7 @@ RouteKind FakeStatusBoardServer::pageWith(const std::string& query) const {
 
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures).use(kiss).use(notifier).use(baseMaps).use(board).use(tak).use(xml);
+  platform.use(signatures).use(kiss).use(notifier).use(baseMaps).use(board).use(forms).use(tak).use(xml);
 }
 
 }  // namespace pinplot::testing

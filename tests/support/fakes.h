@@ -28,6 +28,7 @@
 #include "platform/signature_verifier.h"
 #include "platform/sound.h"
 #include "platform/status_board_server.h"
+#include "platform/form_printer.h"
 #include "platform/tak_network.h"
 #include "platform/xml_reader.h"
 #include "platform/telnet_socket.h"
@@ -373,6 +374,20 @@ class FakeStatusBoardServer : public StatusBoardServer {
   std::vector<std::string> addresses = {"192.168.1.20"};
 };
 
+// Prints nothing: keeps the forms it was given, with their paper and path.
+class FakeFormPrinter : public FormPrinter {
+ public:
+  void printPdf(const PrintedForm& form, Paper paper, const std::string& path) override {
+    printed.push_back({form, paper, path});
+  }
+  struct Printed {
+    PrintedForm form;
+    Paper paper;
+    std::string path;
+  };
+  std::vector<Printed> printed;
+};
+
 // The TAK links: records what was opened and sent; a test tells the listener what arrives.
 class FakeTakNetwork : public TakNetwork {
  public:
@@ -446,6 +461,7 @@ struct FakePorts {
   FakeNotifier notifier;
   FakeBaseMapFiles baseMaps;
   FakeStatusBoardServer board;
+  FakeFormPrinter forms;
   FakeTakNetwork tak;
   FakeXmlReader xml;
   Platform platform;

@@ -196,7 +196,8 @@ TEST_F(HelpPages, TheyCoverWhatTheReadmeCovers) {
   const char* topics[] = {"dialout", "KISS", "Dire Wolf", "by\nitself", "APRS-IS", "Follow the tracked units on APRS-IS",
                           "--headless", "Auto Assign", "overdue", "EMERGENCY", "Unit Plot", "MBTiles", "status board",
                           "pinplot.gpx", "pinplot-live.kml", "Wine", "Timed Auto-POST every minute", "pinfetch",
-                          "High contrast", "Text size", "screen reader"};
+                          "High contrast", "Text size", "screen reader", "ICS 309", "ICS 214",
+                          "Replay the operation"};
   std::string flat = plain(all);
   for (const char* topic : topics) {
     EXPECT_NE(flat.find(plain(topic)), std::string::npos) << "the help says nothing of " << topic;

@@ -254,6 +254,7 @@ class BoardHttpServer : public QAbstractHttpServer {
     switch (route.kind) {
       case RouteKind::PageFile: return {200, route.file->mimeType, pageFile(*route.file)};
       case RouteKind::BoardJson: return {200, "application/json", board_.board_};
+      case RouteKind::ReplayJson: return {200, "application/json", QByteArray::fromStdString(route.body)};
       case RouteKind::Tile: return tileAnswer(route.tile);
       // A WebSocket request is taken before it gets here: a plain GET of it is no upgrade.
       case RouteKind::LiveUpdates: return {400, "text/plain; charset=utf-8", "WebSocket only\n"};

@@ -20,6 +20,7 @@
 #include "platform/qt/qt_text.h"
 #include "tracking/units.h"
 #include "unitplot/base_map.h"
+#include "unitplot/qt/replay_bar.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -113,6 +114,16 @@ void drawEmergency(QPainter& painter, QPointF where) {
   painter.drawText(where + QPointF(-kMarkerRadius - 20, kMarkerRadius + 22), QString::fromLatin1(kEmergencyCaption));
   bold.setBold(false);
   painter.setFont(bold);
+}
+
+// A red cross where a unit raised an emergency, so a replay shows where each call for help came from.
+void drawEmergencyPlaces(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
+  painter.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
+  for (const GeoPoint& place : unit.emergencyRaisedAt) {
+    const QPointF p = at(projection.toScreen(place));
+    painter.drawLine(p + QPointF(-8, -8), p + QPointF(8, 8));
+    painter.drawLine(p + QPointF(-8, 8), p + QPointF(8, -8));
+  }
 }
 
 void drawMark(QPainter& painter, QPointF p, const PlottedUnit& unit) {
@@ -235,7 +246,7 @@ QString markDescription(const PlottedUnit& unit) {
 
 void UnitPlotCanvas::placeMarks() {
   std::map<int, QWidget*> kept;
-  for (const PlottedUnit& unit : plottedUnits(ctx_)) {
+  for (const PlottedUnit& unit : shownUnits()) {
     QWidget* mark = marks_.contains(unit.slot) ? marks_[unit.slot] : new UnitMark(this);
     marks_.erase(unit.slot);
     kept[unit.slot] = mark;
@@ -269,8 +280,9 @@ void UnitPlotCanvas::refresh() {
   }
   const std::uint64_t revision = unitsOf(ctx_).revision();
   if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
+  if (replaying()) return;
   if (following_ && revision != drawnRevision_) {
-    projection_ = PlotProjection::fitting(pointsToFit(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   drawnRevision_ = revision;
   ticksSinceDrawn_ = 0;
@@ -278,9 +290,24 @@ void UnitPlotCanvas::refresh() {
   update();
 }
 
+std::vector<PlottedUnit> UnitPlotCanvas::shownUnits() const { return source_ ? source_() : plottedUnits(ctx_); }
+
+void UnitPlotCanvas::showUnitsFrom(UnitsSource source) {
+  const bool was = replaying();
+  source_ = std::move(source);
+  // Entering or leaving the replay fits the picture to what it now shows; moments of one replay
+  // keep the view, so the units move across it.
+  if (was != replaying()) {
+    following_ = true;
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
+  }
+  placeMarks();
+  update();
+}
+
 void UnitPlotCanvas::fitAll() {
   following_ = true;
-  projection_ = PlotProjection::fitting(pointsToFit(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+  projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   placeMarks();
   update();
 }
@@ -312,7 +339,7 @@ void UnitPlotCanvas::followBaseMap() {
   if (revision == baseMapRevision_) return;
   baseMapRevision_ = revision;
   if (following_) {
-    projection_ = PlotProjection::fitting(pointsToFit(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   } else {
     projection_.setKind(wantedKind());
   }
@@ -344,9 +371,10 @@ void UnitPlotCanvas::drawPlot(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   projection_.resize(width(), height());
   followBaseMap();
-  const std::vector<PlottedUnit> units = plottedUnits(ctx_);
+  const std::vector<PlottedUnit> units = shownUnits();
   drawBackdrop(painter);
   for (const PlottedUnit& unit : units) drawTrack(painter, projection_, unit);
+  for (const PlottedUnit& unit : units) drawEmergencyPlaces(painter, projection_, unit);
   for (const PlottedUnit& unit : units) drawMarker(painter, projection_, unit);
   std::vector<PlotPoint> markers;
   for (const PlottedUnit& unit : units) markers.push_back(projection_.toScreen(*unit.last));
@@ -375,7 +403,7 @@ std::vector<PlotBox> UnitPlotCanvas::labelSizes(QPainter& painter, const std::ve
 
 void UnitPlotCanvas::resizeEvent(QResizeEvent*) {
   if (following_) {
-    projection_ = PlotProjection::fitting(pointsToFit(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   projection_.resize(width(), height());
   placeMarks();
@@ -440,10 +468,12 @@ UnitPlotWindow::UnitPlotWindow(Context& ctx, QWidget* parent) : QWidget(parent, 
   buttons->addWidget(baseMap);
   buttons->addWidget(noBaseMap);
   buttons->addStretch();
+  replayBar_ = makeReplayBar(ctx, *canvas_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(buttons);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(replayBar_);
 }
 
 namespace {

@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -197,6 +199,28 @@ TEST(QtEventPumpTest, QuitEndsTheEventLoop) {
   QTimer::singleShot(0, &app, [&] { pump.quit(); });
   EXPECT_EQ(app.exec(), 0);
   EXPECT_TRUE(pump.quitRequested());
+}
+
+// The operation's form: one labelled line per entry, starting with its text; OK gives the texts
+// as typed, Cancel none.
+TEST(QtForm, GivesTheTextsTypedOrNoneWhenCancelled) {
+  qtTestApp();
+  const std::vector<FormEntry> entries = {{"Incident name or number", "Cedar Ridge"}, {"Radio operator's name", ""}};
+  std::vector<QString> labels;
+  whenOpen<QDialog>([&](QDialog* dialog) {
+    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) labels.push_back(edit->accessibleName());
+    edits.at(0)->setText(edits.at(0)->text() + QStringLiteral(" search"));
+    edits.at(1)->setText(QStringLiteral("Jane Doe"));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  QtDialogs dialogs;
+  const std::optional<std::vector<std::string>> typed = dialogs.form("PINPLOT - Operation", "A note", entries);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(*typed, (std::vector<std::string>{"Cedar Ridge search", "Jane Doe"}));
+  EXPECT_EQ(labels, (std::vector<QString>{QStringLiteral("Incident name or number"), QStringLiteral("Radio operator's name")}));
+  whenOpen<QDialog>([](QDialog* dialog) { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); });
+  EXPECT_FALSE(dialogs.form("PINPLOT - Operation", "", entries));
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ let following = true;
 let fitting = false;
 let lastBounds = [];
 let retryMs = 500;
+// While the operation is replayed the page shows the moment chosen, not the pushes.
+let replaying = false;
+const replayOn = document.getElementById('replay-on');
+const replayTime = document.getElementById('replay-time');
+const replayShown = document.getElementById('replay-shown');
 
 // Whether the map follows the units; the button shows when it does not.
 function follow(on) {
@@ -126,7 +131,8 @@ function emergencyMarker(slot, name) {
 function showBoard(board) {
   drawTable(board.slots);
   drawMap(board.slots);
-  useBaseMap(board.baseMapMaxZoom);
+  // A replayed moment names no base map: the live one stays.
+  if ('baseMapMaxZoom' in board) useBaseMap(board.baseMapMaxZoom);
   document.body.dataset.updates = String(Number(document.body.dataset.updates || 0) + 1);
 }
 
@@ -156,7 +162,7 @@ function connect() {
     const message = JSON.parse(event.data);
     // A program started again serves its tiles again: those that failed meanwhile are asked anew.
     if (message.hello && tileLayer) tileLayer.redraw();
-    if (message.slots) showBoard(message);
+    if (message.slots && !replaying) showBoard(message);
   };
   socket.onclose = () => {
     setOnline(false);
@@ -164,6 +170,39 @@ function connect() {
     retryMs = Math.min(retryMs * 2, 5000);
   };
 }
+
+// The query the page was opened with (its token) and more pairs after it.
+function withQuery(path, pairs) {
+  const own = location.search ? location.search.substring(1) : '';
+  const all = [own, pairs].filter((part) => part).join('&');
+  return path + (all ? '?' + all : '');
+}
+
+function showMoment(at) {
+  fetch(withQuery('/replay.json', at === undefined ? '' : 'at=' + at))
+    .then((answer) => answer.json())
+    .then((message) => {
+      if (!replaying) return;
+      replayTime.min = String(message.replay.first);
+      replayTime.max = String(message.replay.last);
+      replayTime.value = String(message.replay.at);
+      replayShown.textContent = message.replay.shown;
+      showBoard(message);
+    })
+    .catch(() => {});
+}
+
+replayOn.addEventListener('change', () => {
+  replaying = replayOn.checked;
+  replayTime.disabled = !replaying;
+  if (replaying) {
+    showMoment(undefined);
+    return;
+  }
+  replayShown.textContent = 'live';
+  fetch(withQuery('/board.json', '')).then((answer) => answer.json()).then(showBoard).catch(() => {});
+});
+replayTime.addEventListener('input', () => showMoment(replayTime.value));
 
 fetch('/board.json' + location.search).then((answer) => answer.json()).then(showBoard).catch(() => {});
 connect();
