@@ -17,7 +17,7 @@
 #include <numbers>
 #include <string>
 
-#include "platform/qt/mbtiles_file.h"
+#include "platform/sqlite/sqlite_mbtiles_file.h"
 #include "platform/qt/mbtiles_maker.h"
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
@@ -85,7 +85,7 @@ struct Scene {
 
   QApplication& app = pinplot::testing::qtTestApp();  // first: the tiles are drawn with its fonts
   pinplot::testing::TestWorld world;
-  QtMbtilesFiles reader;
+  SqliteMbtilesFiles reader;
   std::string file = makeBaseMap();
   UnitPlotCanvas canvas{world.ctx};
   QImage image{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};

@@ -5,7 +5,7 @@
 #   PINPLOT_BUILD_DIR     the build (default build)
 #   PINPLOT_FUZZ_BUILD_DIR the fuzz build (default build-fuzz)
 #   PINPLOT_JOBS          parallel jobs (default: every core)
-#   PINPLOT_FUZZ_SECONDS  how long each target runs (default 30)
+#   PINPLOT_FUZZ_SECONDS  how long each target runs (default 15: twelve targets keep the whole run under 20 minutes on 2 cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,5 +23,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
   --parallel "$PINPLOT_JOBS"
 
 for source in fuzz/*_fuzz.cpp; do
-  scripts/fuzz.sh "$(basename "$source" _fuzz.cpp)" "${PINPLOT_FUZZ_SECONDS:-30}"
+  scripts/fuzz.sh "$(basename "$source" _fuzz.cpp)" "${PINPLOT_FUZZ_SECONDS:-15}"
 done

@@ -7,6 +7,7 @@
 #include "intake/connection.h"
 #include "intake/kiss_tcp_client.h"
 #include "intake/telnet_client.h"
+#include "messaging/messaging.h"
 #include "tak/tak_links.h"
 #include "window/context.h"
 
@@ -73,6 +74,17 @@ void setTimedPostInterval(Context& ctx, const std::string& value) {
   if (ms && *ms > 0) ctx.state.Timer1.setInterval(*ms);
 }
 
+// "FIRST,LONGEST,GIVEUP" in seconds: the retry schedule of messages ("30,600,1800" is the real one).
+void setMessageRetry(Context& ctx, const std::string& value) {
+  const std::size_t a = value.find(','), b = value.rfind(',');
+  if (a == std::string::npos || a == b) return;
+  const std::optional<int> first = wholeNumber(value.substr(0, a));
+  const std::optional<int> longest = wholeNumber(value.substr(a + 1, b - a - 1));
+  const std::optional<int> giveUp = wholeNumber(value.substr(b + 1));
+  if (!first || !longest || !giveUp || *first < 1 || *longest < *first || *giveUp < 1) return;
+  setMessageTiming(ctx, MessageTiming{*first, *longest, *giveUp});
+}
+
 // The debug log from the start, as the Help menu's switch turns it on (without its notice).
 void setDebugLog(Context& ctx, const std::string& value) {
   if (value != "1") return;
@@ -103,6 +115,7 @@ const Variable kVariables[] = {
     {"PINPLOT_TAK_HEARTBEAT_MS", takTiming(&TakTiming::heartbeatMs)},
     {"PINPLOT_TIMED_POST_MS", setTimedPostInterval},
     {"PINPLOT_DEBUG_LOG", setDebugLog},
+    {"PINPLOT_MESSAGE_RETRY_S", setMessageRetry},
 };
 
 }  // namespace

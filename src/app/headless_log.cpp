@@ -92,6 +92,11 @@ void HeadlessLog::started(std::string_view version, std::string_view commandLine
   write("start", std::string(version) + " in " + ctx_.dir.rootText() + " \"" + std::string(commandLine) + "\"");
 }
 
+void HeadlessLog::box(std::string_view what, std::string_view text) {
+  write(what, text);
+  out_.flush();
+}
+
 void HeadlessLog::ended(int status) {
   write("counts", std::to_string(linesRead_) + " lines read, " + std::to_string(slotReports_) +
                       " reports of slot stations, " + std::to_string(undecodable_) + " undecodable lines");

@@ -57,6 +57,9 @@ class HeadlessLog {
   void started(std::string_view version, std::string_view commandLine);
   // The totals and the exit status, the last lines of the run.
   void ended(int status);
+  // A message or input box as nobody answered it, written out at once: what follows it may be
+  // the program's end.
+  void box(std::string_view what, std::string_view text);
 
  private:
   void watchSources();

@@ -13,7 +13,9 @@
 #include "posting/posting.h"
 #include "platform/serial_port.h"
 #include "platform/telnet_socket.h"
+#include "messaging/messaging.h"
 #include "mapfiles/archives.h"
+#include "operation/operation.h"
 #include "statusboard/status_board.h"
 #include "platform/tak_network.h"
 #include "tak/tak_links.h"
@@ -46,6 +48,8 @@ Program::Program(Platform& platform, std::filesystem::path workdir)
   installPostingDriverHandlers(ctx);
   installUpdateCheckHandlers(ctx);
   installStatusBoardHandlers(ctx);
+  installMessaging(ctx);
+  installOperationHandlers(ctx);
   installTakHandlers(ctx);
   platform.tak().setListener(&tak_);
 }

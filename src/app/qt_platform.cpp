@@ -23,7 +23,7 @@ std::string stableNamesFolder() {
 
 QtPlatform::QtPlatform(Dialogs& dialogs, Sound& sound) : serial_(serialDeviceFromEnvironment(), stableNamesFolder()) {
   platform.use(clock_).use(dialogs).use(sound).use(pump_).use(serial_).use(telnet_).use(secrets_).use(ozi_);
-  platform.use(kiss_).use(windows_).use(launcher_).use(signatures_).use(notifier_).use(baseMaps_).use(board_);
+  platform.use(kiss_).use(windows_).use(launcher_).use(signatures_).use(notifier_).use(baseMaps_).use(board_).use(forms_);
   platform.use(tak_).use(xml_);
 }
 

@@ -8,9 +8,10 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dbus_notifier.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_form_printer.h"
 #include "platform/qt/qt_kiss_socket.h"
 #include "platform/qt/qt_launcher.h"
-#include "platform/qt/mbtiles_file.h"
+#include "platform/sqlite/sqlite_mbtiles_file.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_status_board_server.h"
 #include "platform/qt/qt_tak_network.h"
@@ -45,8 +46,9 @@ class QtPlatform {
   QtLauncher launcher_;
   SodiumSignatureVerifier signatures_;
   QtDbusNotifier notifier_;
-  QtMbtilesFiles baseMaps_;
+  SqliteMbtilesFiles baseMaps_;
   QtStatusBoardServer board_{sodiumToken};
+  QtFormPrinter forms_;
   QtTakNetwork tak_;
   QtXmlReader xml_;
 };

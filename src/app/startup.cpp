@@ -29,6 +29,10 @@ namespace pinplot {
 
 namespace {
 
+struct ChosenSources {
+  std::optional<SourceChoices> choices;
+};
+
 // Default import files: the data files in the working directory.
 void nameDefaultImportFiles(Context& ctx) {
   MainWindowState& s = ctx.state;
@@ -156,6 +160,10 @@ bool replayImportFile(Context& ctx) {
 
 }  // namespace
 
+void chooseSourcesAtStart(Context& ctx, SourceChoices choices) {
+  ctx.memos.of<ChosenSources>().choices = std::move(choices);
+}
+
 SettingsLinks settingsLinks() {
   return {.checkimportfilename = checkimportfilename, .selectmapdatadisplaytype = selectmapdatadisplaytype};
 }
@@ -191,10 +199,39 @@ SettingsOutcome startWithSettings(Context& ctx) {
   return settings;
 }
 
+void applySerialChoice(MainWindowState& s, const SourceChoices& c) {
+  if (c.serialDevice.empty()) return;
+  s.comportdevice = c.serialDevice;
+  if (s.comportnumber < 1) s.comportnumber = 1;
+  s.commport = s.comportnumber;
+  if (!c.serialSpeed.empty()) s.commsettings = c.serialSpeed + ",N,8,1";
+  s.comportkiss.setChecked(c.serialKiss);
+}
+
+// The sources the command line chose, once, in place of the saved ones, and saved.
+void applyChosenSources(Context& ctx) {
+  std::optional<SourceChoices>& chosen = ctx.memos.of<ChosenSources>().choices;
+  if (!chosen) return;
+  const SourceChoices c = std::move(*chosen);
+  chosen.reset();
+  MainWindowState& s = ctx.state;
+  applySerialChoice(s, c);
+  if (!c.kissTcp.empty()) s.kisstcpaddress = c.kissTcp;
+  if (!c.aprsIsHost.empty()) {
+    s.telnetremotehost = c.aprsIsHost;
+    s.telnetremoteport = c.aprsIsPort;
+  }
+  if (!c.aprsIsUser.empty()) s.telnetlogin = c.aprsIsUser;
+  if (c.aprsIsPassword) s.telnetpassword = *c.aprsIsPassword;
+  ctx.state.heldValueChanged();
+  journalEvent(ctx, "settings", "the sources given on the command line are saved in " + std::string(kConfigFileName));
+}
+
 // The rest of the start-up, with the settings in place.
 bool startWithPorts(Context& ctx, const std::string& commandLine) {
   MainWindowState& s = ctx.state;
   auto step = [&ctx](auto&& work) { ctx.errors.step(kFormLoadMarker, work); };
+  step([&] { applyChosenSources(ctx); });
   step([&] { nameDefaultImportFiles(ctx); });
   step([&] { openConfiguredPort(ctx); });
   step([&] { startKissTncAtLaunch(ctx); });
@@ -213,16 +250,14 @@ bool startWithPorts(Context& ctx, const std::string& commandLine) {
 
 }  // namespace
 
-// After the format prompt's OK the whole start-up runs again, and finds no pinplot.cfg. A start
-// that ran again reports success whatever its import did, as the start that asked for it.
+// After the format prompt's OK the whole start-up runs again, and finds no pinplot.cfg; its
+// import is the one the start reports.
 bool Form_Load(Context& ctx, const std::string& commandLine) {
   ctx.state.commandline = commandLine;
-  bool startedAgain = false;
   for (;;) {
     const SettingsOutcome settings = startWithSettings(ctx);
     if (settings == SettingsOutcome::ProgramEnds) return true;
-    if (settings == SettingsOutcome::Read) return startWithPorts(ctx, commandLine) || startedAgain;
-    startedAgain = true;
+    if (settings == SettingsOutcome::Read) return startWithPorts(ctx, commandLine);
   }
 }
 

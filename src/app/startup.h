@@ -1,6 +1,7 @@
 // Start and end of the program, the error file cut and the debug-log switch.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace pinplot {
@@ -9,6 +10,20 @@ struct Context;
 struct SettingsLinks;
 
 inline constexpr const char* kImportFileName = "pinplot.imp";
+
+// Sources chosen on the command line: applied at the start once pinplot.cfg is read, before any
+// source opens, and saved as the menus save them. Empty members leave the saved choice.
+struct SourceChoices {
+  std::string serialDevice;  // a device path
+  std::string serialSpeed;   // bits per second
+  bool serialKiss = false;
+  std::string kissTcp;  // host:port
+  std::string aprsIsHost;
+  int aprsIsPort = 0;
+  std::string aprsIsUser;
+  std::optional<std::string> aprsIsPassword;
+};
+void chooseSourcesAtStart(Context& ctx, SourceChoices choices);
 
 // The start-up sequence, with the command-line word ("", "t" or "import"). False when an import
 // was asked for and its file could not be read.

@@ -57,4 +57,13 @@ void requireFields(const std::vector<std::string>& fields, std::size_t count) {
   if (fields.size() < count) throw PinplotError(kInputPastEnd);
 }
 
+std::string commaFieldSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    if (c == ',') c = ';';
+    if (c == '"') c = '\'';
+  }
+  return safe;
+}
+
 }  // namespace pinplot

@@ -18,6 +18,11 @@ std::vector<std::string> readCommaFields(std::string_view text);
 // The field at position `n` (from 1), or "" when the text has fewer fields.
 std::string fieldAt(const std::vector<std::string>& fields, std::size_t n);
 
+// A name from the air or the operator as one field of a comma-separated data file: a comma
+// becomes ";" and a double quote "'", so no text can add a field or end a quoted one.
+//   object name  "CP 3,NE"  ->  CP 3;NE        item  "EB\"Tac\""  ->  EB'Tac'
+std::string commaFieldSafe(std::string_view text);
+
 // Throws PinplotError 62 (input past end) when fewer than `count` fields were read.
 void requireFields(const std::vector<std::string>& fields, std::size_t count);
 

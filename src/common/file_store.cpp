@@ -15,10 +15,13 @@ namespace pinplot {
 
 namespace {
 
+// The permissions a replaced file passes on: those of the file itself, never of what a symbolic
+// link in its place points to, and never set-user-ID or set-group-ID, which a downloaded file
+// must not gain from whatever it replaces.
 std::optional<mode_t> permissionsOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return st.st_mode & 07777;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & 01777;
 }
 
 bool isProgram(std::string_view bytes) { return bytes.starts_with("\x7f" "ELF") || bytes.starts_with("#!"); }

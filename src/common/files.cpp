@@ -25,7 +25,12 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 namespace {
 
-int openPath(const std::string& path, int flags) { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); }
+// A write never follows a symbolic link: a link planted in the working folder would otherwise
+// have the program append received text to any file its user may write.
+int openPath(const std::string& path, int flags) {
+  const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+  return ::open(path.c_str(), flags | O_CLOEXEC | (writes ? O_NOFOLLOW : 0), 0666);
+}
 
 // Writes everything and closes; the first failure is thrown after the close.
 void writeAndClose(int fd, std::string_view content) {
@@ -191,6 +196,29 @@ void WorkDir::writeLines(std::string_view name, const std::vector<std::string>& 
 
 void WorkDir::replaceAtomically(std::string_view name, std::string_view content,
                                 std::string_view previousName) const {
+  replaceWithMode(name, content, previousName, 0666);
+}
+
+void WorkDir::replacePrivately(std::string_view name, std::string_view content, std::string_view previousName) const {
+  replaceWithMode(name, content, previousName, S_IRUSR | S_IWUSR);
+  const std::string previous = exactPath(previousName);
+  if (!previousName.empty()) ::chmod(previous.c_str(), S_IRUSR | S_IWUSR);
+}
+
+void WorkDir::writePrivately(std::string_view name, std::string_view content) const {
+  int fd = openExisting(name, O_WRONLY | O_TRUNC);
+  if (fd < 0 && errno == ENOENT) fd = ::open(exactPath(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throwForErrno(errno);
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    const int error = errno;
+    ::close(fd);
+    throwForErrno(error);
+  }
+  writeAndClose(fd, content);
+}
+
+void WorkDir::replaceWithMode(std::string_view name, std::string_view content, std::string_view previousName,
+                              mode_t mode) const {
   std::string target = exactPath(name);
   struct stat st {};
   bool existed = ::stat(target.c_str(), &st) == 0;
@@ -201,7 +229,7 @@ void WorkDir::replaceAtomically(std::string_view name, std::string_view content,
     }
   }
   if (existed && S_ISDIR(st.st_mode)) throw PinplotError(kPathFileAccessError);
-  TemporaryFile temporary(target, 0666);
+  TemporaryFile temporary(target, mode);
   temporary.write(content);
   temporary.close();
   const std::string previous = exactPath(previousName);

@@ -3,6 +3,8 @@
 // number the error records carry (53 file not found, 70 permission denied, 75 path/file access).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -60,6 +62,11 @@ class WorkDir {
   // under that name (which should not exist).
   void replaceAtomically(std::string_view name, std::string_view content,
                          std::string_view previousName = {}) const;
+  // The same for a file that holds a token or a protected secret: it, and the version kept under
+  // `previousName`, are readable by their owner only (0600), whatever the umask.
+  void replacePrivately(std::string_view name, std::string_view content, std::string_view previousName = {}) const;
+  // writeAll for such a file: 0600, an existing file's mode narrowed to it.
+  void writePrivately(std::string_view name, std::string_view content) const;
   void remove(std::string_view name) const;  // throws 53 when missing, 75 for a directory
   bool removeIfExists(std::string_view name) const;  // whether there was a file to remove
   std::optional<std::uintmax_t> sizeOf(std::string_view name) const;
@@ -73,6 +80,8 @@ class WorkDir {
  private:
   std::string exactPath(std::string_view name) const;  // the name in the directory, as given
   void writeWith(std::string_view name, std::string_view content, int flags) const;
+  void replaceWithMode(std::string_view name, std::string_view content, std::string_view previousName,
+                       mode_t mode) const;
 
   std::filesystem::path root_;
   std::string prefix_;  // the directory with its separator, to put names after

@@ -55,4 +55,8 @@ inline constexpr std::string_view kTelnetConnectMarker = " in SUB TELNETCONNECT 
 // Posting to the map programs.
 inline constexpr std::string_view kCheckImportMarker = " in SUB CHECKIMPORTFILENAME ";
 
+// The operation's record, its logs and its tracks.
+inline constexpr std::string_view kOperationRecordMarker = " in SUB OPERATIONRECORD ";
+inline constexpr std::string_view kOperationExportMarker = " in SUB OPERATIONEXPORT ";
+
 }  // namespace pinplot

@@ -111,6 +111,27 @@ void applyMapTechPath(SettingsReading& r, std::string path) {
   r.checkImportFile(r.ctx);
 }
 
+// The operation the logs are for (operation/): texts as the operator typed them, the period's
+// times in UTC as "YYYY-MM-DD HH:MM". A file from before them keeps them empty.
+template <std::string WindowVariables::*member>
+ConfigRecord operationRecord(const char* key) {
+  return {key, ValueForm::Text, [](Context& c, int) { return text(c.state.*member); },
+          [](SettingsReading& r, const ConfigItem& v, int) { r.ctx.state.*member = itemText(v); }};
+}
+
+void addOperationRecords(std::vector<ConfigRecord>& records) {
+  using W = WindowVariables;
+  records.push_back(operationRecord<&W::operationname>("OPERATIONNAME"));
+  records.push_back(operationRecord<&W::operationperiodstart>("OPERATIONPERIODSTART"));
+  records.push_back(operationRecord<&W::operationperiodend>("OPERATIONPERIODEND"));
+  records.push_back(operationRecord<&W::netname>("NETNAME"));
+  records.push_back(operationRecord<&W::operatorname>("OPERATORNAME"));
+  records.push_back(operationRecord<&W::operatorcall>("OPERATORCALL"));
+  records.push_back(operationRecord<&W::icsposition>("ICSPOSITION"));
+  records.push_back(operationRecord<&W::homeagency>("HOMEAGENCY"));
+  records.push_back(operationRecord<&W::operationpaper>("OPERATIONPAPER"));
+}
+
 std::vector<ConfigRecord> buildRecords() {
   using F = ValueForm;
   using R = SettingsReading;
@@ -270,6 +291,21 @@ std::vector<ConfigRecord> buildRecords() {
   records.push_back({"TEXTSIZE", F::Number, [](Context& c, int) { return number(textSizePercent(c.state)); },
                      [](R& r, const I& v, int) { chooseTextSize(r.ctx.state, static_cast<int>(itemInteger(v))); },
                      textSizeFields});
+  // Messages: this station's callsigns, the path, the text TNC's commands, and the switch of each
+  // source that may transmit; a file without them transmits nothing.
+  records.push_back({"MYCALL", F::Text, [](Context& c, int) { return text(c.state.mycall); },
+                     [](R& r, const I& v, int) { r.ctx.state.mycall = itemText(v); }});
+  records.push_back({"TXPATH", F::Text, [](Context& c, int) { return text(c.state.txpath); },
+                     [](R& r, const I& v, int) { r.ctx.state.txpath = itemText(v); }});
+  records.push_back({"TXTNCCOMMANDS", F::Text, [](Context& c, int) { return text(c.state.txtnccommands); },
+                     [](R& r, const I& v, int) { r.ctx.state.txtnccommands = itemText(v); }});
+  records.push_back({"TXKISS", F::Flag, [](Context& c, int) { return flag(c.state.txkiss); },
+                     [](R& r, const I& v, int) { r.ctx.state.txkiss = itemFlag(v); }});
+  records.push_back({"TXTNC", F::Flag, [](Context& c, int) { return flag(c.state.txtnc); },
+                     [](R& r, const I& v, int) { r.ctx.state.txtnc = itemFlag(v); }});
+  records.push_back({"TXAPRSIS", F::Flag, [](Context& c, int) { return flag(c.state.txaprsis); },
+                     [](R& r, const I& v, int) { r.ctx.state.txaprsis = itemFlag(v); }});
+  addOperationRecords(records);
   return records;
 }
 

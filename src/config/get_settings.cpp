@@ -98,7 +98,7 @@ SettingsOutcome refuseFormat(Context& ctx) {
     ctx.platform.pump().quit();
     return SettingsOutcome::ProgramEnds;
   }
-  quietly([&] { ctx.dir.writeAll(kOldConfigFileName, ctx.dir.readAll(kConfigFileName)); });
+  quietly([&] { ctx.dir.writePrivately(kOldConfigFileName, ctx.dir.readAll(kConfigFileName)); });
   quietly([&] { ctx.dir.remove(kConfigFileName); });
   return SettingsOutcome::StartAgain;
 }
@@ -157,7 +157,7 @@ void readRecords(SettingsReading& reading, const std::string& content) {
 
 // The file as it was read, kept before the reading's save replaces it.
 void keepDamagedOriginal(Context& ctx, const std::string& content) {
-  ctx.errors.step(kGetSettingsMarker, [&] { ctx.dir.writeAll(kOldConfigFileName, content); });
+  ctx.errors.step(kGetSettingsMarker, [&] { ctx.dir.writePrivately(kOldConfigFileName, content); });
 }
 
 // The sound switch is put back last; a file without a SOUND record switches it off.
@@ -199,6 +199,15 @@ SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links) {
   }
   tellWhenPasswordUnreadable(ctx);
   return SettingsOutcome::Read;
+}
+
+void readSettingsOnly(Context& ctx) {
+  if (!ctx.dir.exists(kConfigFileName)) return;
+  LoadingMark mark(ctx);
+  SettingsReading reading{ctx, [](Context&) {}, std::nullopt};
+  const std::string content = fileContent(ctx);
+  quietly([&] { readPositionalLines(reading, content); });
+  readRecords(reading, content);
 }
 
 }  // namespace pinplot

@@ -109,7 +109,7 @@ class SettingsSave {
       if (ctx_.dir.isReadOnly(kConfigFileName)) {
         throw PinplotError(kPermissionDenied, "Permission denied (pinplot.cfg is read-only and is left as it is)");
       }
-      ctx_.dir.replaceAtomically(kConfigFileName, file_.content());
+      ctx_.dir.replacePrivately(kConfigFileName, file_.content());
     });
     if (!replaced) failed_ = true;
   }

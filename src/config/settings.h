@@ -40,6 +40,11 @@ enum class SettingsOutcome { Read, StartAgain, ProgramEnds };
 // layout, in the order of the file; then writes the file again, whole, in the current form.
 SettingsOutcome getsettings(Context& ctx, const SettingsLinks& links);
 
+// Puts the settings of pinplot.cfg into the window state, as getsettings does, but asks
+// nothing, calls no other subsystem and writes nothing: for a run that only reads them (an export
+// from the command line). A missing or unreadable file leaves the initial settings.
+void readSettingsOnly(Context& ctx);
+
 // Menu command "Reset All settings": deletes pinplot.cfg after confirmation.
 void configreset_Click(Context& ctx);
 

@@ -84,6 +84,7 @@ void rejectWith(Decoded& partial, int error);
 struct Report {
   LineSource source = LineSource::Serial;
   std::string line;     // the received line as classified (repaired, unwrapped)
+  std::string outerLine;  // a third-party packet's line before it was unwrapped, "" for any other
   std::string station;  // the reporting station, or the object or item name, as shown
   std::string track;    // the station as the slots and records name it (see trackName)
   ReportKind kind = ReportKind::None;  // the report type of the dispatch row

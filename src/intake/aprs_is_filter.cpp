@@ -74,16 +74,36 @@ std::string followedUnitsFilter(const Units& units) {
   return joined(filterWord("b", stations), filterWord("o", objects));
 }
 
-std::string loginServerCommand(const Units& units, const std::string& command, bool follow) {
-  const std::string built = follow ? followedUnitsFilter(units) : "";
+std::string messageGroupFilter(const Units& units, std::string_view mycall, std::string_view login) {
+  std::vector<std::string> names;
+  for (std::string_view rest = mycall; !rest.empty();) {
+    const std::size_t end = rest.find_first_of(" ,;");
+    const std::string name = upper(rest.substr(0, end));
+    if (writableInFilter(name) && name.find('/') == std::string::npos && !iequals(name, login)) addOnce(names, name);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const std::string tactical = upper(trimBlanks(units[n].tactical));
+    // "Tac1" ... "Tac8" stand in the boxes until the operator names a unit.
+    const bool placeholder = tactical == "TAC" + std::to_string(n);
+    if (units[n].isFree() || placeholder || !writableInFilter(tactical) || tactical.find('/') != std::string::npos) {
+      continue;
+    }
+    addOnce(names, tactical);
+  }
+  return filterWord("g", names);
+}
+
+std::string loginServerCommand(const Units& units, const std::string& command, bool follow, std::string_view groups) {
+  const std::string built = joined(follow ? followedUnitsFilter(units) : "", groups);
   if (built.empty()) return command;
   const std::string own = trimRightBlanks(command);
   if (operatorFilter(own).found) return joined(own, built);
   return joined(own, "filter " + built);
 }
 
-std::string wholeFilter(const Units& units, const std::string& command, bool follow) {
-  const std::string built = follow ? followedUnitsFilter(units) : "";
+std::string wholeFilter(const Units& units, const std::string& command, bool follow, std::string_view groups) {
+  const std::string built = joined(follow ? followedUnitsFilter(units) : "", groups);
   return joined(operatorFilter(command).afterWord, built);
 }
 

@@ -24,11 +24,19 @@ class Units;
 // "b/KF7ABC-9/KF7XYZ-7 o/TEAM1" for the units as they stand, in slot order; "" when no slot
 // holds a station.
 std::string followedUnitsFilter(const Units& units);
+// "g/N0CALL-9/MEDIC1": a group filter of the addressees whose messages this station keeps beyond
+// its login call, which servers pass without one: the other callsigns of MYCALL ("N0CALL-7
+// N0CALL-9", blanks or commas between) and the tactical names of the slots holding a unit (not
+// the "Tac1" ... "Tac8" that stand in for none); "" when there are none.
+std::string messageGroupFilter(const Units& units, std::string_view mycall, std::string_view login);
+
 // The server command of the login line: the operator's own `command`, then the built part when
 // `follow` (the Ports menu asks for it).
-std::string loginServerCommand(const Units& units, const std::string& command, bool follow);
+// `groups` (messageGroupFilter) follows the built part whether or not the units are followed.
+std::string loginServerCommand(const Units& units, const std::string& command, bool follow,
+                               std::string_view groups = {});
 // The filter the server holds after that login, as a "#filter" line gives it anew.
-std::string wholeFilter(const Units& units, const std::string& command, bool follow);
+std::string wholeFilter(const Units& units, const std::string& command, bool follow, std::string_view groups = {});
 // An object or item name as a filter word writes it.
 std::string filterObjectName(std::string_view name);
 

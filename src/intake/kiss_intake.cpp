@@ -86,10 +86,14 @@ bool deviceHasData(Context& ctx, KissLink link) {
   return ctx.platform.serial().bytesWaiting() > 0;
 }
 
+// What one pass takes of a serial port in KISS mode: a flood waits in the port (whose buffer is
+// bounded) rather than in the intake, and other events run between the pieces.
+constexpr std::size_t kSerialKissPiece = 4096;
+
 std::string readSerialBytes(SerialPort& port) {
   std::string bytes;
   try {
-    while (port.bytesWaiting() > 0) bytes += port.readChar();
+    while (bytes.size() < kSerialKissPiece && port.bytesWaiting() > 0) bytes += port.readChar();
   } catch (const PinplotError&) {
     // A port that reports bytes it cannot deliver: what was read is kept, the rest waits.
   }

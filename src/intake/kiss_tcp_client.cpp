@@ -17,6 +17,7 @@
 #include "platform/telnet_socket.h"
 #include "window/click_handler.h"
 #include "window/context.h"
+#include "window/journal.h"
 
 namespace pinplot {
 
@@ -61,8 +62,13 @@ void attemptConnection(Context& ctx) {
   endConnection(ctx);
   const std::optional<KissAddress> address = parseKissAddress(s.kisstcpaddress);
   if (!address) {
+    // Attempts again would fail the same way: the operator sets the address anew.
+    const std::string said = "KISS FAILED: \"" + s.kisstcpaddress +
+                             "\" is not a host:port address (a port from 1 to 65535). No attempt is made until "
+                             "the address is set again in the Ports menu";
     showCaption(ctx, "KISS FAILED @ " + s.kisstcpaddress);
-    s.PGMmessage.setText("KISS FAILED: \"" + s.kisstcpaddress + "\" is not a host:port address");
+    s.PGMmessage.setText(said);
+    journalEvent(ctx, "kiss", said);
     return;
   }
   session(ctx).phase = KissTcpSession::Phase::Connecting;
@@ -137,6 +143,8 @@ void kissTcpConnected(Context& ctx) {
   kiss.phase = KissTcpSession::Phase::Connected;
   kiss.connectedAt = ctx.platform.clock().steadySeconds();
   showCaption(ctx, "KISS ON @ " + addressShown(ctx));
+  // The status line said the connection failed and when the next attempt comes; it has come.
+  ctx.state.PGMmessage.setText("KISS TNC connected @ " + addressShown(ctx));
 }
 
 void kissTcpDataArrived(Context& ctx) { kissPass(ctx, KissLink::Tcp); }

@@ -12,6 +12,7 @@
 #include "pipeline/inspect_data_line.h"
 #include "intake/kiss_intake.h"
 #include "intake/sent_text.h"
+#include "intake/telnet_client.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/serial_port.h"
@@ -280,6 +281,7 @@ void Winsock1_DataArrival(Context& ctx) {
     std::string line = std::exchange(assembly.line, std::string());
     if (line.empty() || line.back() != '\r') line += '\r';
     assembly.cut = false;
+    if (!line.empty() && line[0] == '#') readLoginResponse(ctx, line);
     // One line a pass; what follows the LF is taken by the next pass (posted on release).
     handOverLine(ctx, std::move(line), LineSource::Telnet);
     return;

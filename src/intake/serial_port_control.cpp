@@ -28,6 +28,7 @@ namespace {
 
 constexpr Colour kNoticeColour = 0xFFFF00;
 constexpr const char* kPortPromptTitle = "PINPLOT - Set COM PORT";
+constexpr const char* kDevicePathHint = "\r\n\r\nA device not listed (a pseudo-terminal) may be typed as its path.";
 
 // The pauses between the attempts to open a port that went away, as the telnet client's.
 struct PortReopening {
@@ -59,6 +60,10 @@ constexpr SpeedOption kSpeedOptions[] = {
     {&MainWindowState::Form3_Option1_1, "2400,N,8,1"},
     {&MainWindowState::Form3_Option1_2, "4800,N,8,1"},
     {&MainWindowState::Form3_Option1_3, "9600,N,8,1"},
+    {&MainWindowState::Form3_Option1_4, "19200,N,8,1"},
+    {&MainWindowState::Form3_Option1_5, "38400,N,8,1"},
+    {&MainWindowState::Form3_Option1_6, "57600,N,8,1"},
+    {&MainWindowState::Form3_Option1_7, "115200,N,8,1"},
 };
 
 std::string waitingText(const MainWindowState& s) {
@@ -73,7 +78,7 @@ std::string portPrompt(Context& ctx, const std::string& partPrompt) {
   if (!s.comportdevice.empty()) {
     saved = "COM " + std::to_string(s.comportnumber) + " is saved as " + s.comportdevice + "\r\n\r\n";
   }
-  return partPrompt + "\r\n\r\n" + saved + serialDeviceList(ctx.platform.serial().devices());
+  return partPrompt + "\r\n\r\n" + saved + serialDeviceList(ctx.platform.serial().devices()) + kDevicePathHint;
 }
 
 // The port label's tooltip says which device each port number names. Listing the devices reads
@@ -229,6 +234,23 @@ std::optional<int> wholePortNumber(const std::string& answer) {
   return std::stoi(digits);
 }
 
+// A whole number chooses the device the number names (its stable name is learnt when it opens);
+// a path (/dev/pts/3, /tmp/kisstnc) names a device the list may not hold, such as a software
+// TNC's pseudo-terminal, and is opened by that path under the port's number.
+bool takePortAnswer(MainWindowState& s, const std::string& answer) {
+  const std::string typed = trimBlanks(answer);
+  if (typed.starts_with('/')) {
+    s.comportdevice = typed;
+    if (s.comportnumber < 1) s.comportnumber = 1;
+    return true;
+  }
+  const std::optional<int> number = wholePortNumber(answer);
+  if (!number) return false;
+  s.comportnumber = *number;
+  s.comportdevice.clear();
+  return true;
+}
+
 void setPortButtonsVisible(MainWindowState& s, bool visible) {
   s.openportcmd.setVisible(visible);
   s.closeportcmd.setVisible(visible);
@@ -326,13 +348,10 @@ void comportmenu_Click(Context& ctx) {
                       "[Use 0 for no port]"),
       kPortPromptTitle, std::to_string(s.comportnumber));
   if (answer.empty()) return;
-  const std::optional<int> number = wholePortNumber(answer);
-  if (!number) {
-    s.PGMmessage.setText("Port number not changed: \"" + answer + "\" is not a whole number");
+  if (!takePortAnswer(s, answer)) {
+    s.PGMmessage.setText("Port number not changed: \"" + answer + "\" is neither a whole number nor a device path");
     return;
   }
-  s.comportnumber = *number;
-  s.comportdevice.clear();  // the number chosen names the device; its stable name is learnt when it opens
   if (ctx.platform.serial().isOpen()) ctx.platform.serial().close();
   ctx.platform.pump().yield();
   if (s.comportnumber > 0) {
@@ -383,6 +402,11 @@ void Sendkey_Click(Context& ctx) {
   MainWindowState& s = ctx.state;
   if (comPortSpeaksKiss(s)) {
     s.PGMmessage.setText(std::string("Not sent: ") + kTncSpeaksKiss);
+    return;
+  }
+  // With no port open the line stays in the box for a send once the port is open again.
+  if (!ctx.platform.serial().isOpen()) {
+    s.PGMmessage.setText("Not sent: the com port is closed. Open the port and press Send again.");
     return;
   }
   sendToPort(ctx, s.sendtext.text() + "\r\n");

@@ -85,7 +85,9 @@ std::string telnetLoginPassword(const MainWindowState& s) {
 std::string telnetLoginLine(const MainWindowState& s, const Units& units) {
   return "user " + s.telnetlogin + " pass " + telnetLoginPassword(s) + " vers Pinplot " +
          telnetVersionText(PINPLOT_VERSION) + " " +
-         loginServerCommand(units, s.telnetservercommand, s.telnetfollowunits.checked()) + "\n";
+         loginServerCommand(units, s.telnetservercommand, s.telnetfollowunits.checked(),
+                            messageGroupFilter(units, s.mycall, s.telnetlogin)) +
+         "\n";
 }
 
 void endConnection(Context& ctx) {
@@ -94,6 +96,7 @@ void endConnection(Context& ctx) {
   while (socket.bytesAvailable() > 0) tail += socket.readChar();
   socket.close();
   telnetSession(ctx).phase = TelnetSession::Phase::Idle;
+  telnetSession(ctx).verifiedLogin.clear();
   const std::size_t lastLineEnd = tail.rfind('\n');
   if (lastLineEnd == std::string::npos) return;
   socket.putBack(tail.substr(0, lastLineEnd + 1));
@@ -150,11 +153,13 @@ void Winsock1_Connect(Context& ctx) {
   s.Timer3.setEnabled(false);
   if (session.phase != TelnetSession::Phase::Connecting) return;
   session.phase = TelnetSession::Phase::Connected;
+  session.verifiedLogin.clear();
   session.connectedAt = session.lastHeard = ctx.platform.clock().steadySeconds();
   const std::string login = telnetLoginLine(s, unitsOf(ctx));
   ctx.platform.telnet().send(login);
   noteSent(ctx, "telnet", login);
-  session.filterSent = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked());
+  session.filterSent = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked(),
+                                   messageGroupFilter(unitsOf(ctx), s.mycall, s.telnetlogin));
   s.TelnetActiveLabel.setCaption("Telnet ON @ " + s.telnetremotehost + " as " + s.telnetlogin +
                                  " <DblClick to stop>");
   s.TelnetSilenceTimer.setEnabled(true);
@@ -192,8 +197,9 @@ void telnetfollowunits_Click(Context& ctx) {
 void sendFilterIfChanged(Context& ctx) {
   TelnetSession& session = telnetSession(ctx);
   if (session.phase != TelnetSession::Phase::Connected) return;
-  const std::string filter =
-      wholeFilter(unitsOf(ctx), ctx.state.telnetservercommand, ctx.state.telnetfollowunits.checked());
+  const MainWindowState& s = ctx.state;
+  const std::string filter = wholeFilter(unitsOf(ctx), s.telnetservercommand, s.telnetfollowunits.checked(),
+                                         messageGroupFilter(unitsOf(ctx), s.mycall, s.telnetlogin));
   if (filter == session.filterSent) return;
   // "#filter" alone would be no filter command at all; "default" gives back the port's own.
   const std::string line = "#filter " + (filter.empty() ? std::string("default") : filter) + "\r\n";
@@ -238,6 +244,27 @@ void installTelnetHandlers(Context& ctx) {
   on(s.Timer3, Event::Timer, Timer3_Timer);
   on(s.TelnetSilenceTimer, Event::Timer, TelnetSilenceTimer_Timer);
   on(s.TelnetRetryTimer, Event::Timer, TelnetRetryTimer_Timer);
+}
+
+void readLoginResponse(Context& ctx, std::string_view line) {
+  const std::string_view prefix = "# logresp ";
+  if (!istartsWith(line, prefix)) return;
+  std::string_view rest = line.substr(prefix.size());
+  const std::size_t blank = rest.find(' ');
+  if (blank == std::string_view::npos) return;
+  const std::string_view name = rest.substr(0, blank);
+  rest = rest.substr(blank + 1);
+  const std::string_view word = rest.substr(0, rest.find_first_of(", \r"));
+  TelnetSession& session = telnetSession(ctx);
+  if (session.phase != TelnetSession::Phase::Connected || !iequals(word, "verified")) return;
+  if (!iequals(name, ctx.state.telnetlogin)) return;
+  session.verifiedLogin = std::string(name);
+}
+
+std::string verifiedTelnetLogin(Context& ctx) {
+  const TelnetSession& session = telnetSession(ctx);
+  if (session.phase != TelnetSession::Phase::Connected || !ctx.platform.telnet().isConnected()) return "";
+  return session.verifiedLogin;
 }
 
 }  // namespace pinplot

@@ -62,6 +62,13 @@ void telnetfollowunits_Click(Context& ctx);
 // the one the server holds.
 void sendFilterIfChanged(Context& ctx);
 
+// The server's answer to the login, "# logresp N0CALL verified, server T2TEST": the login
+// name is noted as verified for this connection when the answer names it and says "verified"
+// ("unverified" for a "pass -1" login, whose packets the server drops).
+void readLoginResponse(Context& ctx, std::string_view line);
+// The login name the live connection was verified for; "" when it is not live or not verified.
+std::string verifiedTelnetLogin(Context& ctx);
+
 // A telnet start: an attempt, unless one is under way or the connection is live.
 void startTelnetAtLaunch(Context& ctx);
 

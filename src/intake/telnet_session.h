@@ -15,6 +15,8 @@ struct TelnetSession : Connection {
   // at the slots' filter waits in the event loop.
   std::string filterSent;
   bool filterCheckPosted = false;
+  // The login name the server answered "verified" for on this connection; "" until it does.
+  std::string verifiedLogin;
 };
 
 TelnetSession& telnetSession(Context& ctx);

@@ -41,7 +41,7 @@ void AppendFile::open() {
   if (fd_ >= 0) throw PinplotError(kFileAlreadyOpen);
   fd_ = dir_.openExisting(name_, O_WRONLY | O_APPEND);
   existed_ = fd_ >= 0 || errno != ENOENT;
-  if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (!existed_) fd_ = ::open((dir_.root() / name_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ < 0) throwForErrno(errno);
   if (stamped_ == Stamped::Yes) opened_ = stampOfDescriptor(fd_);
 }
@@ -102,7 +102,7 @@ void rewriteStationNowFile(SaveRun& run, std::string_view name, std::string_view
   run.statementOn(name, [&] {
     if (const std::optional<std::string> earlier = dir.readIfExists(name)) {
       for (std::string& line : splitLines(*earlier)) {
-        if (!iequals(fieldAt(readCommaFields(line), 3), station)) lines.push_back(std::move(line));
+        if (!iequals(fieldAt(readCommaFields(line), 3), commaFieldSafe(station))) lines.push_back(std::move(line));
       }
     }
   });

@@ -5,7 +5,9 @@
 //   <?xml version="1.0" encoding="UTF-8"?>
 //   <gpx version="1.1" creator="Pinplot" xmlns="http://www.topografix.com/GPX/1/1" ...>
 //   <metadata><name>Pinplot units</name></metadata>
-//   <wpt lat="45.5" lon="-122.6765"><name>N0CALL</name><desc>A 14:30</desc></wpt>
+//   <wpt lat="45.5" lon="-122.6765"><name>N0CALL</name><desc>A 14:30 EBTac52</desc></wpt>
+//            |         |                  |                  |  |     `- tactical name (the callsign
+//            |         |                  |                  |  |        in tactical mode); none unset
 //            |         |                  |                  |  `- time of the last point
 //            |         |                  |                  `- slot letter
 //            |         |                  `- callsign, or the slot label in tactical mode
@@ -39,7 +41,8 @@ class GpxFormat final : public UnitDocumentFormat {
         "<metadata><name>Pinplot units</name></metadata>\r\n";
     for (const UnitEntry& unit : units) {
       text += "<wpt " + latLon(unit.last) + "><name>" + xmlText(unit.name) + "</name><desc>" +
-              slotLetter(unit.slot) + " " + xmlText(unit.heard) + "</desc></wpt>\r\n";
+              slotLetter(unit.slot) + " " + xmlText(unit.heard) + (unit.other.empty() ? "" : " " + xmlText(unit.other)) +
+              "</desc></wpt>\r\n";
     }
     return text;
   }

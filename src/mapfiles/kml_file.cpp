@@ -6,12 +6,15 @@
 //
 //   <?xml version="1.0" encoding="UTF-8"?>
 //   <kml xmlns="http://www.opengis.net/kml/2.2"><Document><name>Pinplot units</name>
-//   <Style id="slotA"><IconStyle><color>ffff0000</color>...</IconStyle>
+//   <Style id="slotA"><IconStyle><Icon><href>pinplot-unit-A.png</href></Icon></IconStyle>
 //     <LineStyle><color>ffff0000</color><width>3</width></LineStyle></Style>      one per slot, A to H
-//   <Placemark><name>N0CALL</name><description>A 14:30</description><styleUrl>#slotA</styleUrl>
+//   <Placemark><name>N0CALL</name><description>A 14:30 EBTac52</description><styleUrl>#slotA</styleUrl>
 //     <Point><coordinates>-122.6765,45.5</coordinates></Point></Placemark>      last position
 //                         |         `- latitude
 //                         `- longitude (KML puts it first)
+//   The description: slot letter, time of the last point, and the tactical name (in tactical mode,
+//   where the name is the tactical name, the callsign). The icons are files beside pinplot.kml, in
+//   the slot's colour (unit_map_files.cpp writes them), so nothing is fetched from the network.
 //   <Placemark><name>N0CALL</name><styleUrl>#slotA</styleUrl><LineString><tessellate>1</tessellate>
 //   <coordinates>
 //   -122.6701,45.49
@@ -41,9 +44,8 @@ std::string styleOf(int slot) { return std::string("#slot") + slotLetter(slot); 
 std::string styles() {
   std::string text;
   for (int n = 1; n <= kSlotCount; ++n) {
-    text += std::string("<Style id=\"slot") + slotLetter(n) + "\"><IconStyle><color>" + kmlColour(n) +
-            "</color><Icon><href>http://maps.google.com/mapfiles/kml/paddle/wht-blank.png</href></Icon>"
-            "</IconStyle><LineStyle><color>" + kmlColour(n) + "</color><width>3</width></LineStyle></Style>\r\n";
+    text += std::string("<Style id=\"slot") + slotLetter(n) + "\"><IconStyle><Icon><href>" + kmlIconName(n) +
+            "</href></Icon></IconStyle><LineStyle><color>" + kmlColour(n) + "</color><width>3</width></LineStyle></Style>\r\n";
   }
   return text;
 }
@@ -58,7 +60,7 @@ class KmlFormat final : public UnitDocumentFormat {
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>Pinplot units</name>\r\n" + styles();
     for (const UnitEntry& unit : units) {
       text += "<Placemark><name>" + xmlText(unit.name) + "</name><description>" + slotLetter(unit.slot) + " " +
-              xmlText(unit.heard) + "</description><styleUrl>" + styleOf(unit.slot) + "</styleUrl><Point><coordinates>" +
+              xmlText(unit.heard) + (unit.other.empty() ? "" : " " + xmlText(unit.other)) + "</description><styleUrl>" + styleOf(unit.slot) + "</styleUrl><Point><coordinates>" +
               coordinates(unit.last) + "</coordinates></Point></Placemark>\r\n";
     }
     return text;
@@ -73,6 +75,8 @@ class KmlFormat final : public UnitDocumentFormat {
 };
 
 }  // namespace
+
+std::string kmlIconName(int slot) { return std::string("pinplot-unit-") + slotLetter(slot) + ".png"; }
 
 const UnitDocumentFormat& kmlFormat() {
   static const KmlFormat format;

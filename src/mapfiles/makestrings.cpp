@@ -4,6 +4,7 @@
 // shown at the top of its format's file.
 #include <cstdio>
 
+#include "common/comma_fields.h"
 #include "common/datetime.h"
 #include "common/procedure_markers.h"
 #include "common/text.h"
@@ -57,8 +58,8 @@ RecordPieces piecesOf(const Report& report) {
   RecordPieces p;
   p.latitude = report.latitude;
   p.longitude = report.longitude;
-  p.trackname = report.track;
-  p.packetheader = report.track;
+  p.trackname = commaFieldSafe(report.track);
+  p.packetheader = commaFieldSafe(report.track);
   if (report.slot != 0) {
     p.slotcolorcode = slotColourCode(report.slot);
     p.slotmarkercode = kSlotMarkerCode;
@@ -124,7 +125,7 @@ OutputRecords makestrings(Context& ctx, const Report& report) {
   step([&] {
     p.row = &slotRowOf(report.slot);
     records.ozicolor = p.row->ozicolor;
-    p.label = slotLabel(s, p.row->number);
+    p.label = commaFieldSafe(slotLabel(s, p.row->number));
   });
   step([&] { p.tactical = s.CheckMapTacticalNames.enabled() && s.CheckMapTacticalNames.value() == 1; });
   for (const RecordStep& record : kRecordSteps) {

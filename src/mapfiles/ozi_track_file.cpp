@@ -77,11 +77,11 @@ void trackFileStage(SaveRun& run) {
   bool stale = false;
   run.statementOn(name, [&] {
     const auto leading = readLeadingLines(dir, name, kOwnerLines);
-    stale = leading && belongsToAnotherStation(*leading, station);
+    stale = leading && belongsToAnotherStation(*leading, commaFieldSafe(station));
   });
   if (stale) run.statementOn(name, [&] { dir.remove(name); });
   AppendFile plt(dir, name);
-  const std::string header = trackHeader(run.records.ozicolor, station);
+  const std::string header = trackHeader(run.records.ozicolor, commaFieldSafe(station));
   appendStatements(run, plt, &header, {&run.records.pltstring});
   if (plt.written().ends_with(run.records.pltstring + std::string(kLineEnd))) run.trackRecordSlot = slot;
   run.trackFileStarted = !plt.existedBeforeOpen();

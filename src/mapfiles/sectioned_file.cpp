@@ -270,12 +270,12 @@ bool SectionedFile::spareUsable(const WorkDir& dir) const {
 int SectionedFile::openSpareForPatching(const WorkDir& dir) {
   const std::string sparePath = pathOf(dir, spareName_);
   if (spareUsable(dir)) {
-    const int fd = ::open(sparePath.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(sparePath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0 && !heldOpenElsewhere(fd)) return fd;
     if (fd >= 0) ::close(fd);
   }
   freshSpare(dir);
-  return ::open(sparePath.c_str(), O_WRONLY | O_CLOEXEC);
+  return ::open(sparePath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The spare made anew as a copy of the file. A reader still holding the old spare keeps it.

@@ -29,6 +29,7 @@
 #include "mapfiles/sectioned_file.h"
 #include "platform/clock.h"
 #include "tracking/units.h"
+#include "window/context.h"
 
 namespace pinplot {
 
@@ -98,7 +99,13 @@ SlotTrack trackOfUnit(const Unit& unit, bool reporting, const ClockReading& now)
   return track;
 }
 
-using SlotNames = std::array<std::string, kSlotCount + 1>;
+// A slot's point's name and what its description adds.
+struct SlotName {
+  std::string name;
+  std::string other;
+  bool operator==(const SlotName&) const = default;
+};
+using SlotNames = std::array<SlotName, kSlotCount + 1>;
 
 struct UnitDocument {
   const UnitDocumentFormat& format;
@@ -142,7 +149,8 @@ struct UnitMapFiles {
 
   UnitEntry entry(int n) const {
     const SlotTrack& track = slots[n];
-    return {n, names[n], track.points.empty() ? UnitPosition{} : track.points.back().at, track.heard};
+    return {n, names[n].name, track.points.empty() ? UnitPosition{} : track.points.back().at, track.heard,
+            names[n].other};
   }
 
   std::vector<UnitEntry> entries() const {
@@ -152,11 +160,33 @@ struct UnitMapFiles {
   }
 };
 
-SlotNames namesOf(const MainWindowState& s, const std::array<SlotTrack, kSlotCount + 1>& slots) {
+SlotNames namesOf(Context& ctx, const std::array<SlotTrack, kSlotCount + 1>& slots) {
+  const MainWindowState& s = ctx.state;
+  const Units& units = unitsOf(ctx);
   const bool tactical = s.CheckMapTacticalNames.enabled() && s.CheckMapTacticalNames.value() == 1;
   SlotNames names;
-  for (int n = 1; n <= kSlotCount; ++n) names[n] = tactical ? slotLabel(s, n) : slots[n].station;
+  for (int n = 1; n <= kSlotCount; ++n) {
+    names[n] = tactical ? SlotName{slotLabel(s, n), slots[n].station} : SlotName{slots[n].station, units[n].tactical};
+  }
   return names;
+}
+
+struct KmlIcons {
+  std::filesystem::path folder;  // "" until the program names it
+  bool written = false;
+};
+
+// The slots' icons beside pinplot.kml, each written when it is missing or differs from the
+// installed one.
+void writeKmlIcons(Context& ctx, const WorkDir& dir) {
+  KmlIcons& icons = ctx.memos.of<KmlIcons>();
+  if (icons.folder.empty() || icons.written) return;
+  const WorkDir installed(icons.folder);
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const std::string image = installed.readAll(std::string("unit-") + slotLetter(n) + ".png");
+    if (dir.readIfExists(kmlIconName(n)) != image) dir.replaceAtomically(kmlIconName(n), image);
+  }
+  icons.written = true;
 }
 
 // The whole file from the points kept: the head, one track per slot with points, the end.
@@ -230,7 +260,7 @@ void unitMapFilesStage(SaveRun& run) {
     return;
   }
   run.statement([&] {
-    const SlotNames names = namesOf(s, memo.slots);
+    const SlotNames names = namesOf(run.ctx, memo.slots);
     followed = followed && memo.filesCurrent && names == memo.names;
     memo.filesCurrent = true;
     memo.names = names;
@@ -239,6 +269,11 @@ void unitMapFilesStage(SaveRun& run) {
     run.statementOn(doc->file.name(), [&] { bringUpToDate(*doc, memo, dir, followed ? slot : 0, point ? &*point : nullptr); });
   }
   run.statementOn(kLiveLinkFile, [&] { writeLiveLink(dir); });
+  run.statementOn(kmlIconName(1), [&] { writeKmlIcons(run.ctx, dir); });
+}
+
+void setKmlIconFolder(Context& ctx, std::filesystem::path folder) {
+  ctx.memos.of<KmlIcons>() = {std::move(folder), false};
 }
 
 }  // namespace pinplot

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace pinplot {
 
+struct Context;
 struct SaveRun;
 
 // A position as the track files carry it: signed decimal degrees, written without an exponent.
@@ -31,6 +33,7 @@ struct UnitEntry {
   std::string name;  // the callsign, or the slot label in tactical mode
   UnitPosition last;
   std::string heard;  // time of the last position, "hh:mm"
+  std::string other;  // what the description adds: the tactical name, or in tactical mode the callsign
 };
 
 // What one file format writes. The file is: head (with every unit's last position), then for each
@@ -48,6 +51,13 @@ class UnitDocumentFormat {
 
 const UnitDocumentFormat& gpxFormat();
 const UnitDocumentFormat& kmlFormat();
+
+// The icon a slot's points show in the KML file: a file written beside it, so a viewer on a laptop
+// with no network shows them as well.
+std::string kmlIconName(int slot);  // "pinplot-unit-A.png"
+// Where the program's icons are installed (share/pinplot/kml-icons, unit-A.png to unit-H.png); until
+// it is set no icon is written, and the KML still names its icons.
+void setKmlIconFolder(Context& ctx, std::filesystem::path folder);
 
 // The network link that makes Google Earth read pinplot.kml again every 10 seconds.
 std::string kmlLiveLink();

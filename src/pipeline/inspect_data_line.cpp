@@ -113,7 +113,11 @@ Report inspectdataline(Context& ctx, std::string line, LineSource source) {
   });
   ctx.platform.pump().yield();
   step(ctx, [&] { joinHeaderSplitByCr(line); });
-  step(ctx, [&] { unwrapThirdParty(line); });
+  step(ctx, [&] {
+    // The unwrapped line is cut short; a message inside needs the whole of it.
+    if (charAt(line, payloadStart(line)) == '}') report.outerLine = line;
+    unwrapThirdParty(line);
+  });
   report.line = std::move(line);
   bool found = false;
   step(ctx, [&] { found = showStation(ctx, report); });

@@ -17,4 +17,19 @@ MessageAnswer defaultAnswer(const MessageBox& box) {
   return MessageAnswer::Ok;
 }
 
+std::optional<std::vector<std::string>> Dialogs::form(const std::string& title, const std::string& note,
+                                                      const std::vector<FormEntry>& entries) {
+  std::vector<std::string> texts;
+  for (const FormEntry& entry : entries) {
+    const std::string prompt = texts.empty() && !note.empty() ? note + "\r\n\r\n" + entry.label : entry.label;
+    std::string answer = input(prompt, title, entry.value);
+    texts.push_back(answer.empty() ? entry.value : std::move(answer));
+  }
+  return texts;
+}
+
+std::string Dialogs::choosePath(const std::string& title, const std::string& suggested, bool folder) {
+  return input(folder ? "The folder to write into:" : "The file to write:", title, suggested);
+}
+
 }  // namespace pinplot

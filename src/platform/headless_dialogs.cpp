@@ -41,19 +41,25 @@ const char* buttonsName(MessageButtons buttons) {
   return "OK";
 }
 
+void HeadlessDialogs::tell(std::string_view what, const std::string& text) {
+  if (journal_) {
+    journal_(what, text);
+    return;
+  }
+  out_ << "pinplot: " << what << ' ' << text << '\n' << std::flush;
+}
+
 MessageAnswer HeadlessDialogs::message(const MessageBox& box) {
   const MessageAnswer answer = defaultAnswer(box);
-  out_ << "pinplot: message \"" << lineBreaksToBars(shownTitle(box.title)) << "\": " << lineBreaksToBars(box.prompt) << " ["
-       << buttonsName(box.buttons) << "] -> " << answerName(answer) << '\n'
-       << std::flush;
+  tell("message", "\"" + lineBreaksToBars(shownTitle(box.title)) + "\": " + lineBreaksToBars(box.prompt) + " [" +
+                      buttonsName(box.buttons) + "] -> " + answerName(answer));
   return answer;
 }
 
 std::string HeadlessDialogs::input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) {
-  out_ << "pinplot: input \"" << lineBreaksToBars(shownTitle(title)) << "\": " << lineBreaksToBars(prompt) << " [default \""
-       << lineBreaksToBars(defaultText) << "\"] -> \"" << lineBreaksToBars(defaultText) << "\"\n"
-       << std::flush;
+  tell("input", "\"" + lineBreaksToBars(shownTitle(title)) + "\": " + lineBreaksToBars(prompt) + " [default \"" +
+                    lineBreaksToBars(defaultText) + "\"] -> \"" + lineBreaksToBars(defaultText) + "\"");
   return defaultText;
 }
 

@@ -3,10 +3,15 @@
 //
 //   pinplot: message "PINPLOT IMPORT NOTICE": Pinplot has completed the import ... [OK] -> OK
 //   pinplot: input "Pinplot": Enter the port number [default "1"] -> "1"
+//
+// Once a journal takes them, they are its lines, with its time stamp:
+//   2026-12-15T07:30:05Z message: "PINPLOT IMPORT NOTICE": Pinplot has completed ... [OK] -> OK
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "platform/dialogs.h"
 
@@ -19,8 +24,15 @@ class HeadlessDialogs : public Dialogs {
   std::string input(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
   bool windowShown() const override { return false; }
 
+  // Where the boxes go from now on: a journal line of kind "message" or "input", written at once.
+  using JournalLine = std::function<void(std::string_view what, std::string_view text)>;
+  void journalTo(JournalLine journal) { journal_ = std::move(journal); }
+
  private:
+  void tell(std::string_view what, const std::string& text);
+
   std::ostream& out_;
+  JournalLine journal_;
 };
 
 // The box's text on one line: every line break (CR LF, LF or a lone CR) becomes " | ".

@@ -1,5 +1,5 @@
 // The connection to a KISS TNC over TCP (Dire Wolf serves one on port 8001): a plain byte stream
-// that carries KISS frames, nothing sent back. An attempt's outcome, the data that arrive and the
+// that carries KISS frames both ways: what the TNC heard, and what this station gives it to transmit. An attempt's outcome, the data that arrive and the
 // connection's end are told to the listener; the error numbers are those of the telnet socket
 // (telnet_socket.h), as both are TCP connections.
 #pragma once
@@ -24,6 +24,9 @@ class KissSocket {
   virtual bool hasData() const = 0;
   // Takes every received byte not yet read ("" when none waits).
   virtual std::string readAll() = 0;
+  // Writes on the live connection in one piece (a receiver may take each TCP segment for a
+  // frame); without one nothing is written.
+  virtual void write(const std::string& bytes) = 0;
 };
 
 }  // namespace pinplot

@@ -23,6 +23,7 @@ class SignatureVerifier;
 class Notifier;
 class BaseMapFiles;
 class StatusBoardServer;
+class FormPrinter;
 class TakNetwork;
 class XmlReader;
 
@@ -43,6 +44,7 @@ class Platform {
   Notifier& notifier() const { return need(notifier_, "notifier"); }
   BaseMapFiles& baseMaps() const { return need(baseMaps_, "base map reader"); }
   StatusBoardServer& board() const { return need(board_, "status board server"); }
+  FormPrinter& forms() const { return need(forms_, "form printer"); }
   TakNetwork& tak() const { return need(tak_, "TAK network"); }
   const XmlReader& xml() const { return need(xml_, "XML reader"); }
 
@@ -61,13 +63,14 @@ class Platform {
   Platform& use(Notifier& port) { return set(notifier_, port); }
   Platform& use(BaseMapFiles& port) { return set(baseMaps_, port); }
   Platform& use(StatusBoardServer& port) { return set(board_, port); }
+  Platform& use(FormPrinter& port) { return set(forms_, port); }
   Platform& use(TakNetwork& port) { return set(tak_, port); }
   Platform& use(const XmlReader& port) { return set(xml_, port); }
 
   // Whether every port has been given.
   bool complete() const {
     return clock_ && dialogs_ && sound_ && pump_ && serial_ && telnet_ && kiss_ && secrets_ && ozi_ &&
-           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_ && tak_ && xml_;
+           windows_ && launcher_ && signatures_ && notifier_ && baseMaps_ && board_ && forms_ && tak_ && xml_;
   }
 
  private:
@@ -98,6 +101,7 @@ class Platform {
   Notifier* notifier_ = nullptr;
   BaseMapFiles* baseMaps_ = nullptr;
   StatusBoardServer* board_ = nullptr;
+  FormPrinter* forms_ = nullptr;
   TakNetwork* tak_ = nullptr;
   const XmlReader* xml_ = nullptr;
 };

@@ -5,22 +5,25 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/tile_source.h"
 
 namespace pinplot {
 
-// A request as received: the method, the path still percent-encoded, the query after the '?'
-// and the Cookie header.
+// A request as received: the method, the path still percent-encoded, the query after the '?',
+// and the Cookie, Host and Origin headers ("" when absent).
 struct BoardRequest {
   std::string_view method;
   std::string_view path;
   std::string_view query;
   std::string_view cookie;
+  std::string_view host;
+  std::string_view origin;
 };
 
-enum class RouteKind { PageFile, BoardJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };
+enum class RouteKind { PageFile, BoardJson, ReplayJson, Tile, LiveUpdates, NotFound, Forbidden, MethodNotAllowed };
 
 // One of the program's own page files: the path it is served at, its name among the program's
 // resources, and its media type.
@@ -37,6 +40,7 @@ struct Route {
   const PageFile* file = nullptr;  // for PageFile
   TileKey tile;                    // for Tile
   std::string setCookie;           // a Set-Cookie value to send with the answer, "" for none
+  std::string body;                // for ReplayJson: the answer, made by the router
 };
 
 using BoardRouter = std::function<Route(const BoardRequest& request)>;
@@ -54,6 +58,9 @@ class StatusBoardServer {
   virtual void publish(const std::string& board) = 0;
   // A new random access token, printable and safe in a URL and in the settings file.
   virtual std::string makeToken() = 0;
+  // The addresses other machines reach this one by (not the loopback), IPv4 first: a board on
+  // 0.0.0.0 is opened at one of them.
+  virtual std::vector<std::string> ownAddresses() const = 0;
 };
 
 }  // namespace pinplot

@@ -1,8 +1,9 @@
 // A unit that asks for help, and a unit that turns overdue, are told beyond the slot table.
 //
 // A Mic-E report whose message code is Emergency (no message bit in its destination):
-//   unit in a slot  the last-heard box shows "EMERGENCY", red on white, blinking once a second,
-//                   until the operator clicks it; the status line; a beep whatever the sound
+//   unit in a slot  the last-heard box shows "EMERGENCY" and the time of day last heard, red on
+//                   white and white on red by turns, once a second, until the operator clicks it
+//                   (which also closes the desktop note); the status line; a beep whatever the sound
 //                   switch says; the journal; the Unit Plot's mark (it reads the unit); a desktop
 //                   note at critical urgency, once when the unit's emergency is raised (also when
 //                   a restart brings back an emergency the operator had not cleared)
@@ -74,6 +75,9 @@ std::string emergencyLine(const Report& report, const StationSlot* slot) {
   return line + " at " + positionText(report);
 }
 
+// The desktop note of a slot's emergency, withdrawn when the operator clears the mark.
+std::string emergencyTag(int slot) { return std::string("emergency ") + slotLetter(slot); }
+
 void markSlot(Context& ctx, StationSlot& slot) {
   raiseEmergency(ctx, slot.number);
   ctx.platform.sound().beep();
@@ -92,7 +96,8 @@ void notifyEmergency(Context& ctx, const Units& units, const UnitChange& change)
     const std::string how = unit.emergencyBy.empty() ? " at " + positionText(unit) : " (" + unit.emergencyBy + ")";
     ctx.platform.notifier().notify({.summary = "EMERGENCY: " + unit.callsign,
                                     .body = unitNaming(ctx.state.slots[change.slot]) + " asks for help" + how,
-                                    .urgency = Urgency::Critical});
+                                    .urgency = Urgency::Critical,
+                                    .tag = emergencyTag(change.slot)});
   });
 }
 
@@ -135,6 +140,7 @@ void raiseEmergency(Context& ctx, int n, std::string by) {
 
 void clearEmergency(Context& ctx, int n) {
   const bool shown = unitsOf(ctx)[n].emergency;
+  if (shown) ctx.platform.notifier().withdraw(emergencyTag(n));
   unitsOf(ctx).setEmergency(n, false);
   if (shown) showEmergencyMark(ctx, n);
   if (!anyEmergencyShown(ctx)) ctx.state.EmergencyBlinkTimer.setEnabled(false);

@@ -4,8 +4,9 @@
 // and its colours, the state word, the letter's line) shows its unit, written here only.
 //
 //   last-heard box   caption: the time last heard       back colour: the movement's
-//   in an emergency  caption: "EMERGENCY"               back white, text red and white by turns
+//   in an emergency  caption: "EMERGENCY 2:30 PM"       red on white and white on red by turns
 //   state word       caption: "moving", "EMERGENCY" ... back colour: the last-heard box's
+//   letter           caption: "A*" with unread messages, "A-" without; back colour: yellow, face
 #include "tracking/tracking.h"
 #include "tracking/tracking_internal.h"
 #include "tracking/units.h"
@@ -39,6 +40,19 @@ constexpr Colour kEmergencyWord = 0xC00000;
 constexpr unsigned kStateAspects = Aspect::Callsign | Aspect::Heard | Aspect::Movement | Aspect::Emergency |
                                    Aspect::Overdue;
 
+constexpr Colour kUnreadMarkColour = 0xFFFF00;
+
+// The slot row's mark of unread messages: the letter says "A*" on yellow until the operator reads
+// the unit's conversation.
+void showMessageMark(Context& ctx, int n) {
+  const bool unread = unitsOf(ctx)[n].unreadMessages > 0;
+  Field& letter = ctx.state.slots[n].LabelCallidLetter;
+  const std::string caption = std::string(1, slotLetter(n)) + (unread ? "*" : "-");
+  if (letter.caption() == caption) return;
+  letter.setCaption(caption);
+  letter.setBackColor(unread ? kUnreadMarkColour : kButtonFaceColour);
+}
+
 void showStateWord(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
   Field& word = ctx.state.slots[n].LabelUnitState;
@@ -47,6 +61,18 @@ void showStateWord(Context& ctx, int n) {
   word.setForeColor(unit.emergency ? kEmergencyWord : kWindowTextColour);
 }
 
+
+// The mark and, beside it, the time of day the unit was last heard to the minute ("EMERGENCY
+// 2:30 PM"): the operator sent to the unit needs to know how old its last position is, and the
+// seconds would not fit the box at the larger text sizes.
+std::string emergencyCaption(const std::string& lastHeard) {
+  const std::size_t space = lastHeard.find(' ');
+  std::string time = space == std::string::npos ? lastHeard : lastHeard.substr(space + 1);
+  const std::size_t first = time.find(':');
+  const std::size_t second = first == std::string::npos ? first : time.find(':', first + 1);
+  if (second != std::string::npos && second + 3 <= time.size()) time.erase(second, 3);
+  return time.empty() ? std::string(kEmergencyCaption) : std::string(kEmergencyCaption) + " " + time;
+}
 }  // namespace
 
 std::string stateWord(const Unit& unit) {
@@ -58,7 +84,9 @@ std::string stateWord(const Unit& unit) {
 
 void showLastHeard(Context& ctx, int n) {
   const Unit& unit = unitsOf(ctx)[n];
-  if (!unit.emergency) ctx.state.slots[n].CallIDLastHeard.setCaption(unit.heardShown.empty() ? "0" : unit.heardShown);
+  Field& box = ctx.state.slots[n].CallIDLastHeard;
+  if (unit.emergency) box.setCaption(emergencyCaption(unit.heardShown));
+  else box.setCaption(unit.heardShown.empty() ? "0" : unit.heardShown);
 }
 
 void showMovement(Context& ctx, int n) {
@@ -69,9 +97,8 @@ void showMovement(Context& ctx, int n) {
 void showEmergencyMark(Context& ctx, int n) {
   Field& box = ctx.state.slots[n].CallIDLastHeard;
   if (unitsOf(ctx)[n].emergency) {
-    box.setCaption(kEmergencyCaption);
-    box.setBackColor(kEmergencyBack);
-    box.setForeColor(kEmergencyText);
+    showLastHeard(ctx, n);
+    lightEmergency(ctx, n, true);
     return;
   }
   box.setForeColor(kWindowTextColour);
@@ -79,8 +106,12 @@ void showEmergencyMark(Context& ctx, int n) {
   showMovement(ctx, n);
 }
 
+// Red on white, then white on red: the box blinks and its text stays readable.
 void lightEmergency(Context& ctx, int n, bool lit) {
-  if (unitsOf(ctx)[n].emergency) ctx.state.slots[n].CallIDLastHeard.setForeColor(lit ? kEmergencyText : kEmergencyBack);
+  if (!unitsOf(ctx)[n].emergency) return;
+  Field& box = ctx.state.slots[n].CallIDLastHeard;
+  box.setForeColor(lit ? kEmergencyText : kEmergencyBack);
+  box.setBackColor(lit ? kEmergencyBack : kEmergencyText);
 }
 
 void showLocation(Context& ctx, int n) {
@@ -101,6 +132,7 @@ void showUnitInSlot(Context& ctx, int n) {
 void installUnitFields(Context& ctx) {
   unitsOf(ctx).subscribe([&ctx](const Units&, const UnitChange& change) {
     if ((change.aspects & kStateAspects) != 0) showStateWord(ctx, change.slot);
+    if (change.has(Aspect::Messages)) showMessageMark(ctx, change.slot);
   });
   takeSlotTable(ctx);
   for (int n = 1; n <= kSlotCount; ++n) {

@@ -182,6 +182,9 @@ void Units::clearState(int slot) {
   cleared.tactical = unit.tactical;
   cleared.tracked = unit.tracked;
   cleared.object = unit.object;
+  // The messages outlive a fresh start of the units' state, and so do their marks.
+  cleared.unreadMessages = unit.unreadMessages;
+  cleared.pendingMessages = unit.pendingMessages;
   unit = std::move(cleared);
   trackAdded_[indexOf(slot)] = 0;
   pending_[indexOf(slot)] |= kEveryAspect;

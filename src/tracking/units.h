@@ -136,7 +136,7 @@ class Units {
   void clearTrack(int slot);
   // Puts back a whole unit as it was saved (restore at start); published with every aspect.
   void restore(int slot, Unit unit);
-  // Forgets a unit's state but its callsign, tactical name and tracking (Fresh Start).
+  // Forgets a unit's state but its callsign, tactical name, tracking and message marks (Fresh Start).
   void clearState(int slot);
 
   // Gathers the changes made while it lives and publishes them, one UnitChange per slot, when

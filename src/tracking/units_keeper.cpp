@@ -76,11 +76,14 @@ void setAsideDamagedFile(Context& ctx) {
       {.prompt = text, .buttons = MessageButtons::Ok, .icon = MessageIcon::Exclamation, .title = "PINPLOT UNITS"});
 }
 
-// The saved state of a unit, under the callsign, tactical name and tracking the slot has now.
+// The saved state of a unit, under the callsign, tactical name and tracking the slot has now, and
+// the message marks it has now: the messages are kept in their own file, read before this one.
 Unit savedInto(const Unit& now, Unit saved) {
   saved.callsign = now.callsign;
   saved.tactical = now.tactical;
   saved.tracked = now.tracked;
+  saved.unreadMessages = now.unreadMessages;
+  saved.pendingMessages = now.pendingMessages;
   return saved;
 }
 

@@ -260,6 +260,7 @@ std::vector<PlottedUnit> plottedUnits(Context& ctx) {
     unit.overdue = held.movement == Movement::Overdue;
     unit.notMoving = held.movement == Movement::NotMoving;
     unit.emergency = held.emergency;
+    unit.tracked = held.tracked;
     unit.minutesSilent = minutesSilent(ctx, held);
     unit.state = stateWord(held);
     units.push_back(std::move(unit));
@@ -279,6 +280,85 @@ std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units) {
 MarkShape markShapeOf(const PlottedUnit& unit) {
   if (unit.overdue) return MarkShape::Diamond;
   return unit.notMoving ? MarkShape::Square : MarkShape::Circle;
+}
+
+namespace {
+
+bool heardLately(const PlottedUnit& unit) { return unit.minutesSilent && *unit.minutesSilent <= kFitMinutes; }
+
+PlotBox aroundMarker(const PlotPoint& marker, double radius) {
+  return {marker.x - radius, marker.y - radius, 2 * radius, 2 * radius};
+}
+
+bool inside(const PlotBox& box, double width, double height) {
+  return box.left >= 0 && box.top >= 0 && box.right() <= width && box.bottom() <= height;
+}
+
+// The places tried for a label of `size` beside `marker`, nearest first: the four sides, then the
+// eight directions at three distances, which need a leader line.
+std::vector<PlacedLabel> candidatePlaces(const PlotPoint& marker, const PlotBox& size, double radius) {
+  const double w = size.width, h = size.height, gap = radius + 4;
+  std::vector<PlacedLabel> places = {
+      {{marker.x + gap, marker.y - h / 2, w, h}, false},
+      {{marker.x - gap - w, marker.y - h / 2, w, h}, false},
+      {{marker.x - w / 2, marker.y - gap - h, w, h}, false},
+      {{marker.x - w / 2, marker.y + gap, w, h}, false},
+  };
+  for (const double distance : {28.0, 52.0, 80.0}) {
+    for (int i = 0; i < 8; ++i) {
+      const double angle = i * 3.14159265358979 / 4;
+      const double x = marker.x + std::cos(angle) * (distance + radius);
+      const double y = marker.y - std::sin(angle) * (distance + radius);
+      const double left = std::cos(angle) >= -0.01 ? x : x - w;
+      places.push_back({{left, y - h / 2, w, h}, true});
+    }
+  }
+  return places;
+}
+
+}  // namespace
+
+std::vector<GeoPoint> pointsToFit(const std::vector<PlottedUnit>& units) {
+  std::vector<PlottedUnit> counted;
+  for (const PlottedUnit& unit : units) {
+    if (unit.tracked || heardLately(unit)) counted.push_back(unit);
+  }
+  return allPoints(counted.empty() ? units : counted);
+}
+
+std::vector<PlacedLabel> placeLabels(const std::vector<PlotPoint>& markers, const std::vector<PlotBox>& sizes,
+                                     const std::vector<PlotBox>& keepClear, double markerRadius, double width,
+                                     double height) {
+  std::vector<PlotBox> taken = keepClear;
+  for (const PlotPoint& marker : markers) taken.push_back(aroundMarker(marker, markerRadius));
+  std::vector<PlacedLabel> placed;
+  for (std::size_t i = 0; i < markers.size() && i < sizes.size(); ++i) {
+    const std::vector<PlacedLabel> candidates = candidatePlaces(markers[i], sizes[i], markerRadius);
+    PlacedLabel chosen = candidates.front();
+    for (const PlacedLabel& candidate : candidates) {
+      const bool free = std::none_of(taken.begin(), taken.end(), [&](const PlotBox& t) { return t.meets(candidate.box); });
+      if (free && inside(candidate.box, width, height)) {
+        chosen = candidate;
+        break;
+      }
+    }
+    taken.push_back(chosen.box);
+    placed.push_back(chosen);
+  }
+  return placed;
+}
+
+PlotBox clearCorner(const std::vector<PlotPoint>& markers, double markerRadius, double boxWidth, double boxHeight,
+                      double width, double height, double inset) {
+  const PlotBox corners[] = {{inset, height - inset - boxHeight, boxWidth, boxHeight},
+                               {width - inset - boxWidth, height - inset - boxHeight, boxWidth, boxHeight},
+                               {inset, inset, boxWidth, boxHeight}};
+  for (const PlotBox& corner : corners) {
+    const bool free = std::none_of(markers.begin(), markers.end(),
+                                   [&](const PlotPoint& m) { return aroundMarker(m, markerRadius).meets(corner); });
+    if (free) return corner;
+  }
+  return corners[0];
 }
 
 }  // namespace pinplot

@@ -120,8 +120,11 @@ struct PlottedUnit {
   bool overdue = false;    // yellow in the slot table
   bool notMoving = false;  // last heard at the same position (red in the slot table)
   bool emergency = false;  // asked for help, until the operator clicks the slot's last-heard box
+  bool tracked = false;    // its tracking box is ticked
   std::optional<std::int64_t> minutesSilent;  // since last heard; none when never heard
   std::string state;       // the slot table's word for its state ("moving", "EMERGENCY" ...)
+  // Where the unit was when it raised an emergency (a replay marks each place).
+  std::vector<GeoPoint> emergencyRaisedAt;
 };
 
 // The shape of a unit's mark, which tells its state without its colour: round on the move, a
@@ -133,6 +136,43 @@ MarkShape markShapeOf(const PlottedUnit& unit);
 // The units with a position, with their tracks.
 std::vector<PlottedUnit> plottedUnits(Context& ctx);
 std::vector<GeoPoint> allPoints(const std::vector<PlottedUnit>& units);
+
+// How long a unit heard counts in the fit of the view.
+inline constexpr std::int64_t kFitMinutes = 3 * 60;
+// The points the view is fitted to: of the units tracked or heard in the last kFitMinutes, else of
+// them all. A station auto-assigned once from the far side of the world and not tracked does not
+// shrink the units at work to a dot.
+std::vector<GeoPoint> pointsToFit(const std::vector<PlottedUnit>& units);
+
+// A rectangle on the screen, in pixels.
+struct PlotBox {
+  double left = 0, top = 0, width = 0, height = 0;
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+  bool meets(const PlotBox& other) const {
+    return left < other.right() && other.left < right() && top < other.bottom() && other.top < bottom();
+  }
+};
+
+// Where a unit's label goes: its box, and whether a leader line joins it to the marker (a label
+// pushed away from a crowd of units).
+struct PlacedLabel {
+  PlotBox box;
+  bool leader = false;
+};
+
+// Places each marker's label (its size given) beside the marker where it meets no label placed
+// before it, no marker and nothing of `keepClear` (the scale bar, the north arrow), inside the view
+// where it can: right, left, above, below, then farther out with a leader line. A label with no
+// free place keeps its first place.
+std::vector<PlacedLabel> placeLabels(const std::vector<PlotPoint>& markers, const std::vector<PlotBox>& sizes,
+                                     const std::vector<PlotBox>& keepClear, double markerRadius, double width,
+                                     double height);
+
+// The corner for a box (the scale bars) where no marker lies under it: bottom left, bottom right,
+// top left, in that order; bottom left when every corner has one.
+PlotBox clearCorner(const std::vector<PlotPoint>& markers, double markerRadius, double boxWidth, double boxHeight,
+                      double width, double height, double inset);
 
 
 }  // namespace pinplot

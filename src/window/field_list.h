@@ -26,10 +26,12 @@
   X(pinplotMDIForm1, PP_FM, .text = "PINPLOT  gps conversion program          Version 2.21", .back = 0x008080, \
     .windowState = 2)                                                                                        \
   X(Form1, PP_FM, .text = "See MDIFORM", .back = 0x008080, .width = 14952, .height = 11868)                  \
-  X(Form2, PP_FM, .text = "Form2", .visible = false, .width = 6360, .height = 5280)                          \
-  X(Form3, PP_FM, .text = "Form3", .visible = false, .width = 3495, .height = 3135)                          \
-  X(Form4Config, PP_FM, .text = "Form4", .visible = false, .width = 4800, .height = 3600)                    \
-  X(Form5Message, PP_FM, .text = "Form4", .visible = false, .width = 7455, .height = 2415)                   \
+  X(Form2, PP_FM, .text = "Unit slots", .visible = false, .width = 6360, .height = 5280)                     \
+  X(Form3, PP_FM, .text = "TNC speed", .visible = false, .width = 5415, .height = 3135)                      \
+  X(Form4Config, PP_FM, .text = "General configuration", .visible = false, .width = 4800, .height = 3600)    \
+  X(Form5Message, PP_FM, .text = "Reply to a message", .visible = false, .width = 7455, .height = 2415)      \
+  /* the status board's addresses and the first as a QR code, for a phone's camera */                         \
+  X(FormStatusBoard, PP_FM, .text = "Status board", .visible = false, .width = 5400, .height = 6840)        \
   /* the program's help pages, shown by the help key and pgmhelp */                                          \
   X(pgmhelpwindow, PP_FM, .text = "Pinplot program HELP", .visible = false, .width = 11250, .height = 10500) \
   /* devices */                                                                                              \
@@ -51,6 +53,8 @@
   X(EmergencyBlinkTimer, PP_TM, .enabled = false, .interval = 500)                                           \
   /* the status board looks this often whether the page's picture of the slots changed */                \
   X(StatusBoardTimer, PP_TM, .enabled = false, .interval = 250)                                             \
+  /* messages: retries and time-outs are looked at this often while one of ours is pending */               \
+  X(MessageRetryTimer, PP_TM, .enabled = false, .interval = 1000)                                            \
   /* TAK: the heartbeat that sends every unit again, and the links' attempts */                               \
   X(TakHeartbeatTimer, PP_TM, .enabled = false, .interval = 60000)                                           \
   X(TakMeshRetryTimer, PP_TM, .enabled = false, .interval = 5000)                                            \
@@ -390,6 +394,20 @@
   X(texteditorsetup, PP_MN, .text = "Choose the text &editor for the data files", .parent = &configurationmenu) \
   X(statusboardmenu, PP_MN, .text = "Status board for the command post (&web page)...",                  \
     .parent = &configurationmenu)                                                                            \
+  X(mystationmenu, PP_MN, .text = "&My Station: callsign, path and transmitting...",                      \
+    .parent = &configurationmenu)                                                                            \
+  /* the operation: its record, the ICS 309 and ICS 214 logs, the units' tracks with their times */         \
+  X(operationmenu, PP_MN, .text = "&Operation (ICS 309, ICS 214, tracks)", .parent = &configurationmenu,     \
+    .separatorBefore = true)                                                                                 \
+  X(operationsetup, PP_MN, .text = "&Operation, period and radio operator...", .parent = &operationmenu)     \
+  X(newoperationperiod, PP_MN, .text = "Start a &new operational period", .parent = &operationmenu)         \
+  X(ics309addrow, PP_MN, .text = "&Add a row to the communications log (a voice contact)...",               \
+    .parent = &operationmenu, .separatorBefore = true)                                                       \
+  X(ics309editrow, PP_MN, .text = "&Edit the text of a communications log row...", .parent = &operationmenu) \
+  X(exportics309, PP_MN, .text = "Save the &communications log (ICS 309)...", .parent = &operationmenu,       \
+    .separatorBefore = true)                                                                                 \
+  X(exportics214, PP_MN, .text = "Save the &activity log (ICS 214)...", .parent = &operationmenu)             \
+  X(exporttracks, PP_MN, .text = "Save the units' &tracks (GPX, KML) into a folder...", .parent = &operationmenu) \
   X(configreset, PP_MN, .text = "&Reset All settings to Program Defaults (Delete config file)",              \
     .parent = &configurationmenu, .separatorBefore = true)                                                   \
   X(pinplotwindowview, PP_MN, .text = "&Window")                                                             \
@@ -398,6 +416,7 @@
   X(normalviewmenu, PP_MN, .text = "&Normal View", .parent = &pinplotwindowview)                             \
   X(unitplotmenu, PP_MN, .text = "&Unit Plot", .parent = &pinplotwindowview, .shortcut = "Ctrl+U",             \
     .separatorBefore = true)                                                                                   \
+  X(messagesmenu, PP_MN, .text = "M&essages", .parent = &pinplotwindowview, .shortcut = "Ctrl+M")            \
   X(highcontrastmenu, PP_MN, .text = "&High contrast", .parent = &pinplotwindowview, .separatorBefore = true) \
   X(textsizemenu, PP_MN, .text = "&Text size", .parent = &pinplotwindowview)                                 \
   X(textsize100, PP_MN, .text = "&100 %", .value = 1, .parent = &textsizemenu)                               \
@@ -418,12 +437,12 @@
     .enabled = false, .parent = &helpmenu)                                                                   \
   X(importmenu, PP_MN, .text = "&POST to Map")
 
-// Fields of the secondary windows that the logic touches: the speed dialog Form3 and the
-// reply window Form5Message. Registered as "<window>.<field>".
+// Fields of the secondary windows that the logic touches: the speed dialog Form3, the reply
+// window Form5Message and the status board's addresses. Registered as "<window>.<field>".
 #define PP_BAUD 3
 #define PINPLOT_SECONDARY_FIELDS(X)                                                                          \
   X(Form3_Label1, "Form3.Label1", PP_LB, .text = "Select the BAUD rate  to use between Pinplot and your TNC Device", \
-    .left = 240, .top = 120, .width = 3015, .height = 615, .parent = &Form3)                                 \
+    .left = 240, .top = 120, .width = 4935, .height = 615, .parent = &Form3)                                 \
   X(Form3_Option1_0, "Form3.Option1(0)", PP_OB, .text = "1200, 8, N, 1", .group = PP_BAUD, .left = 360,      \
     .top = 840, .width = 2295, .height = 255, .parent = &Form3)                                              \
   X(Form3_Option1_1, "Form3.Option1(1)", PP_OB, .text = "2400, 8, N, 1", .group = PP_BAUD, .left = 360,      \
@@ -431,6 +450,15 @@
   X(Form3_Option1_2, "Form3.Option1(2)", PP_OB, .text = "4800, 8, N, 1", .group = PP_BAUD, .left = 360,      \
     .top = 1560, .width = 2295, .height = 255, .parent = &Form3)                                             \
   X(Form3_Option1_3, "Form3.Option1(3)", PP_OB, .text = "9600, 8, N, 1", .group = PP_BAUD, .left = 360,      \
+    .top = 1920, .width = 2295, .height = 255, .parent = &Form3)                                             \
+  /* the speeds of USB KISS TNCs, in a second column */                                                       \
+  X(Form3_Option1_4, "Form3.Option1(4)", PP_OB, .text = "19200, 8, N, 1", .group = PP_BAUD, .left = 2880,    \
+    .top = 840, .width = 2295, .height = 255, .parent = &Form3)                                              \
+  X(Form3_Option1_5, "Form3.Option1(5)", PP_OB, .text = "38400, 8, N, 1", .group = PP_BAUD, .left = 2880,    \
+    .top = 1200, .width = 2295, .height = 255, .parent = &Form3)                                             \
+  X(Form3_Option1_6, "Form3.Option1(6)", PP_OB, .text = "57600, 8, N, 1", .group = PP_BAUD, .left = 2880,    \
+    .top = 1560, .width = 2295, .height = 255, .parent = &Form3)                                             \
+  X(Form3_Option1_7, "Form3.Option1(7)", PP_OB, .text = "115200, 8, N, 1", .group = PP_BAUD, .left = 2880,   \
     .top = 1920, .width = 2295, .height = 255, .parent = &Form3)                                             \
   X(Form3_Command_OK, "Form3.Command_OK", PP_BT, .text = "OK", .left = 360, .top = 2520, .width = 1215,      \
     .height = 375, .parent = &Form3)                                                                         \
@@ -447,4 +475,6 @@
     .text = "Reply string sent to radio will show here.", .left = 120, .top = 1680, .width = 7215,           \
     .height = 615, .fontSize = 9.6, .border = true, .parent = &Form5Message)                                 \
   X(Form5_CommandMsgSEND, "Form5Message.CommandMsgSEND", PP_BT, .text = "SEND from:", .left = 120,           \
-    .top = 1080, .width = 1695, .height = 435, .parent = &Form5Message)
+    .top = 1080, .width = 1695, .height = 435, .parent = &Form5Message)                                                                         \
+  X(FormStatusBoard_LabelUrls, "FormStatusBoard.LabelUrls", PP_LB, .left = 120, .top = 5040, .width = 5160,  \
+    .height = 1680, .parent = &FormStatusBoard)

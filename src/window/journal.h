@@ -20,6 +20,8 @@ using JournalWatcher = std::function<void(std::string_view what, std::string_vie
 
 // One watcher at most; an empty one ends the watch.
 void watchJournal(Context& ctx, JournalWatcher watcher);
+// A follower hears every event beside the watcher, for the program's life (the operation's record).
+void followJournal(Context& ctx, JournalWatcher follower);
 void journalEvent(Context& ctx, std::string_view what, std::string_view text);
 
 }  // namespace pinplot

@@ -131,6 +131,30 @@ struct WindowVariables {
   std::string telnetlogin = "none";
   // The status board's address and access token (saved as STATUSBOARD); "" when not served.
   std::string statusboard;
+  // This station, for messages (the My Station dialog): the callsign-SSID it transmits as, then
+  // any others it answers to ("N0CALL-7 N0CALL-9"), saved as MYCALL; "" transmits nothing at all.
+  std::string mycall;
+  std::string txpath = "WIDE1-1,WIDE2-1";  // TXPATH; "" for direct
+  // The text TNC's command sequence (TXTNCCOMMANDS): lines sent with CR, "|" between them, "^C"
+  // for Ctrl-C alone; %C the callsign, %D the destination, %V " VIA " and the path (or nothing),
+  // %L the information field.
+  std::string txtnccommands = "^C|MYCALL %C|UNPROTO %D%V|CONV|%L|^C";
+  // Whether each source may transmit (TXKISS, TXTNC, TXAPRSIS): off until the operator says so.
+  bool txkiss = false;
+  bool txtnc = false;
+  bool txaprsis = false;
+
+  // The operation the shift's logs and tracks are for (Configuration menu, "Operation..."), saved
+  // as the OPERATION... records; times in UTC as "YYYY-MM-DD HH:MM", "" while not set.
+  std::string operationname;          // incident name or number
+  std::string operationperiodstart;   // the current operational period
+  std::string operationperiodend;     // "" while the period is open
+  std::string netname;                // the radio net, or the position or tactical call
+  std::string operatorname;
+  std::string operatorcall;
+  std::string icsposition;            // the operator's ICS position (ICS 214)
+  std::string homeagency;             // the operator's home agency and unit (ICS 214)
+  std::string operationpaper;         // "Letter" or "A4": the paper the PDF logs are laid on
   // On while pinplot.cfg is read at start-up: notices wait, and nothing is saved until the end.
   bool loadingSettings = false;
 

@@ -27,7 +27,7 @@ std::set<const Field*> menusOf(const MainWindowState& state) {
 }
 
 // Entries whose handler the Qt window installs itself, since what they open is drawn by it.
-const std::set<std::string> kOpenedByTheWindow = {"unitplotmenu"};
+const std::set<std::string> kOpenedByTheWindow = {"unitplotmenu", "messagesmenu"};
 
 TEST(MenuHandlers, EveryEntryTheOperatorCanChooseHasAHandler) {
   testing::FakePorts ports;

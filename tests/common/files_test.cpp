@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "common/error.h"
 #include "support/test_world.h"
@@ -47,6 +52,38 @@ TEST_F(WorldTest, AnAtomicReplaceNeverWritesThroughAPlantedLink) {
   EXPECT_FALSE(fs::is_symlink(world.root / "pinplot.cfg"));
   EXPECT_EQ(world.file("pinplot.cfg"), "settings\r\n");
   EXPECT_TRUE(fs::is_symlink(world.root / "pinplot.cfg.partial"));
+}
+
+// Every other write refuses a planted link outright: an append above all, which would add
+// received text to whatever file the link names.
+TEST_F(WorldTest, AWriteOrAnAppendNeverFollowsAPlantedLink) {
+  world.writeFile("elsewhere", "someone else's\r\n");
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"an append", [&] { world.dir.appendText("pinplot.err", "received\r\n"); }},
+      {"lines appended", [&] { world.dir.appendLines("pinplot.log", {"received"}); }},
+      {"a whole write", [&] { world.dir.writeAll("pinplot.txf", "records\r\n"); }},
+      {"a private write", [&] { world.dir.writePrivately("pinplot.cfg.old", "token\r\n"); }},
+  };
+  for (const char* name : {"pinplot.err", "pinplot.log", "pinplot.txf", "pinplot.cfg.old"}) {
+    fs::create_symlink(world.root / "elsewhere", world.root / name);
+  }
+  for (const auto& [what, write] : writes) EXPECT_NE(errorOf(write), 0) << what;
+  EXPECT_EQ(world.file("elsewhere"), "someone else's\r\n");
+}
+
+// A file that holds a token or a protected secret is its owner's alone, whatever the umask and
+// whatever mode the file it replaces had; so is the version kept of it.
+TEST_F(WorldTest, APrivateFileIsReadableByItsOwnerAlone) {
+  const mode_t mask = ::umask(0);
+  world.writeFile("pinplot.cfg", "old\r\n");
+  fs::permissions(world.root / "pinplot.cfg", static_cast<fs::perms>(0644));
+  world.dir.replacePrivately("pinplot.cfg", "token\r\n", "pinplot.cfg.before");
+  world.dir.writePrivately("pinplot.cfg.old", "token\r\n");
+  ::umask(mask);
+  for (const char* name : {"pinplot.cfg", "pinplot.cfg.before", "pinplot.cfg.old"}) {
+    EXPECT_EQ(fs::status(world.root / name).permissions(), static_cast<fs::perms>(0600)) << name;
+  }
+  EXPECT_EQ(world.file("pinplot.cfg"), "token\r\n");
 }
 
 TEST_F(WorldTest, NamesAreMatchedWithoutRegardToCase) {

@@ -85,11 +85,48 @@ TEST(CommandLineOptions, TheStatusBoardTakesItsAddressEitherWay) {
   EXPECT_EQ(readCommandLine({"--status-board=8074", "t"}).word, "t");
   EXPECT_EQ(readCommandLine({"--status-board"}).action, CommandLine::Action::Refuse);
   EXPECT_EQ(readCommandLine({"--status-board="}).action, CommandLine::Action::Refuse);
+  EXPECT_EQ(readCommandLine({"--message", "KF7ABC-9:return to base", "--message=W1AW:hi", "t"}).messages,
+            (std::vector<std::string>{"KF7ABC-9:return to base", "W1AW:hi"}));
+  EXPECT_EQ(readCommandLine({"--message", "no colon"}).action, CommandLine::Action::Refuse);
+}
+
+TEST(CommandLineOptions, TheSourcesAreNamedByTheirOptions) {
+  const CommandLine line = readCommandLine({"--serial", "/dev/ttyUSB0:115200", "--serial-kiss", "--kiss-tcp",
+                                            "localhost:8001", "--aprs-is=rotate.aprs2.net:14580", "--aprs-is-user",
+                                            "N0CALL", "--aprs-is-password-stdin", "t"});
+  ASSERT_EQ(line.action, Action::Run) << line.problem;
+  EXPECT_EQ(line.serialDevice, "/dev/ttyUSB0");
+  EXPECT_EQ(line.serialSpeed, "115200");
+  EXPECT_TRUE(line.serialKiss);
+  EXPECT_EQ(line.kissTcp, "localhost:8001");
+  EXPECT_EQ(line.aprsIsHost, "rotate.aprs2.net");
+  EXPECT_EQ(line.aprsIsPort, 14580);
+  EXPECT_EQ(line.aprsIsUser, "N0CALL");
+  EXPECT_TRUE(line.aprsIsPasswordStdin);
+  EXPECT_EQ(line.word, "t");
+  EXPECT_EQ(readCommandLine({"--serial", "/tmp/kisstnc"}).serialSpeed, "") << "no speed keeps the saved one";
+  struct Refusal {
+    std::vector<std::string> args;
+    const char* why;
+  } const refusals[] = {
+      {{"--aprs-is-password", "s3cret"}, "a password on the command line, which every user can list"},
+      {{"--aprs-is-password=s3cret"}, "the same, in one word"},
+      {{"--serial", "ttyUSB0"}, "a device that is no path"},
+      {{"--serial", "/dev/ttyUSB0:0"}, "a speed of 0"},
+      {{"--serial-kiss"}, "KISS with no serial device"},
+      {{"--kiss-tcp", "localhost"}, "a KISS address without its port"},
+      {{"--aprs-is", "rotate.aprs2.net:99999"}, "a port past 65535"},
+      {{"--aprs-is-user="}, "an empty callsign"},
+  };
+  for (const Refusal& r : refusals) EXPECT_EQ(readCommandLine(r.args).action, Action::Refuse) << r.why;
 }
 
 TEST(CommandLineText, VersionAndUsageNameTheProgram) {
   EXPECT_STREQ(kVersionText, "pinplot 2.21.0");
-  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
+  EXPECT_NE(usageText().find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]\n"
+                 "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
+                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin]\n"
+                 "               [--message CALL:TEXT]... [t|import]"),
             std::string::npos);
   const CommandLine refused = readCommandLine({"--frobnicate"});
   EXPECT_NE(refused.problem.find("--frobnicate"), std::string::npos);

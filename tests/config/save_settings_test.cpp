@@ -102,6 +102,19 @@ TEST_F(SaveSettingsTest, EverySavedSettingIsTakenFromTheState) {
   state.taktype[3] = "a-f-G-U-i-s";
   state.highcontrastmenu.setChecked(true);
   chooseTextSize(state, 150);
+  state.mycall = "N0CALL-7 N0CALL-9";
+  state.txpath = "WIDE2-1";
+  state.txkiss = true;
+  state.txaprsis = true;
+  state.operationname = "Cedar Ridge search";
+  state.operationperiodstart = "2026-12-15 08:00";
+  state.operationperiodend = "2026-12-15 20:00";
+  state.netname = "Search net";
+  state.operatorname = "Jane Doe";
+  state.operatorcall = "KF7XYZ";
+  state.icsposition = "COML";
+  state.homeagency = "County ARES";
+  state.operationpaper = "A4";
 
   savesettings(ctx);
 
@@ -158,7 +171,7 @@ TEST_F(SaveSettingsTest, ASaveStartedDuringTheFirstOneDoesNotInterleave) {
   };
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 84u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[13], "30");
 }
 
@@ -167,7 +180,7 @@ TEST_F(SaveSettingsTest, LineBreaksInAValueCannotShiftTheLayout) {
   state.slots[3].Teamname.setText("x\ny");
   savesettings(ctx);
   const auto lines = splitLines(world.file(kConfigFileName));
-  ASSERT_EQ(lines.size(), 84u);
+  ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines[5], "AB  CD");
   EXPECT_EQ(lines[15], "NEW_CONFIG_FORMAT_BELOW");
   EXPECT_EQ(occurrences(world.file(kConfigFileName), "\"TACTICALTEAM3\",\"x y\"\r\n"), 1u);
@@ -286,7 +299,7 @@ TEST(ConfigLayout, ValueFormsAreWrittenAsTheFileExpects) {
   EXPECT_EQ(configRecordLine("CREATEMAPFILEOZI", ConfigValue(false)), "\"CREATEMAPFILEOZI\",#FALSE#");
   EXPECT_EQ(configRecordLine("DESIGNATEDNGTOPOMAP", ConfigValue(NoValue{})), "\"DESIGNATEDNGTOPOMAP\",");
   EXPECT_EQ(checkBoxText(0), " 0 ");
-  EXPECT_EQ(configRecords().size(), 69u);
+  EXPECT_EQ(configRecords().size(), 84u);
   EXPECT_EQ(positionalLines().size(), 15u);
 }
 

@@ -83,5 +83,32 @@ TEST(FollowedUnitsFilter, LoginCommandAndWholeFilterKeepTheOperatorsFilterInFron
   }
 }
 
+// Messages to the other callsigns of this station and to the units' tactical names reach it over
+// APRS-IS only through a group filter, followed or not.
+TEST(MessageGroupFilter, NamesTheOtherCallsignsAndTheTacticalNamesOfHeldSlots) {
+  Units units = held({{1, "KF7ABC-9"}, {3, "KF7XYZ-7"}});
+  units.setTactical(1, "Medic1");
+  units.setTactical(2, "TEAM2");  // a free slot's name
+  units.setTactical(3, "Sector 4");  // a blank would split the word
+  units.setCallsign(4, "W1AW");
+  units.setTactical(4, "Tac4");  // the box's stand-in, no name
+  const struct {
+    const char* fault;
+    const char* mycall;
+    const char* login;
+    const char* groups;
+  } cases[] = {
+      {"the login call needs no filter", "N0CALL-7", "N0CALL-7", "g/MEDIC1"},
+      {"the other callsigns left out", "N0CALL-7 N0CALL-9,n0call-10", "N0CALL-7", "g/N0CALL-9/N0CALL-10/MEDIC1"},
+      {"no callsign: the tactical names still", "", "none", "g/MEDIC1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(messageGroupFilter(units, c.mycall, c.login), c.groups) << c.fault;
+  }
+  EXPECT_EQ(messageGroupFilter(Units{}, "N0CALL-7", "N0CALL-7"), "");
+  EXPECT_EQ(loginServerCommand(units, "filter r/45/-122/50", false, "g/N0CALL-9"), "filter r/45/-122/50 g/N0CALL-9");
+  EXPECT_EQ(wholeFilter(units, "", true, "g/N0CALL-9"), "b/KF7ABC-9/KF7XYZ-7/W1AW g/N0CALL-9");
+}
+
 }  // namespace
 }  // namespace pinplot

@@ -346,7 +346,9 @@ TEST_F(KissTcpTest, EveryStartConnectsOnceWhileTheAddressIsSet) {
   startKissTncAtLaunch(other.ctx);
   EXPECT_EQ(other.world.kiss.attempts, 0);
   EXPECT_EQ(other.state.KissActiveLabel.caption(), "KISS FAILED @ tnc.local:port");
-  EXPECT_EQ(other.state.PGMmessage.text(), "KISS FAILED: \"tnc.local:port\" is not a host:port address");
+  EXPECT_EQ(other.state.PGMmessage.text(),
+            "KISS FAILED: \"tnc.local:port\" is not a host:port address (a port from 1 to 65535). No attempt is made "
+            "until the address is set again in the Ports menu");
 }
 
 class SerialKissTest : public ::testing::Test, protected KissRig {
@@ -375,6 +377,25 @@ TEST_F(SerialKissTest, FramesSplitAtEveryByteOrSeveralInOneReadBecomeLines) {
   radioSends(frameOf(kSecond) + frameOf(kThird) + frameOf(kFirst));
   EXPECT_EQ(log(), logged(kFirst) + logged(kSecond) + logged(kThird) + logged(kFirst));
   EXPECT_EQ(partialSerialLine(ctx), "");
+}
+
+// A burst far longer than one read waits in the port (whose buffer is bounded) and is taken a
+// piece a pass, other events running between; every frame still comes out, in order.
+TEST_F(SerialKissTest, ALongBurstIsReadAPieceAPassAndLosesNothing) {
+  openport(ctx);
+  std::string burst;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    burst += frameOf(i % 2 ? kFirst : kSecond);
+    expected += logged(i % 2 ? kFirst : kSecond);
+  }
+  ASSERT_GT(burst.size(), 3u * 4096);
+  world.serial.feed(burst);
+  MSComm1_OnComm(ctx, kComEvReceive);
+  EXPECT_GE(world.serial.bytesWaiting(), burst.size() - 4096) << "one pass took more than a piece";
+  world.pump.runPending();
+  EXPECT_EQ(world.serial.bytesWaiting(), 0u);
+  EXPECT_EQ(log(), expected);
 }
 
 TEST_F(SerialKissTest, TheTerminalAndTheReplyWindowSendNothingAndSayWhy) {

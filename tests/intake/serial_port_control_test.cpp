@@ -217,7 +217,7 @@ TEST_F(SerialPortTest, PortMenuTakesANumberAndASpeed) {
 
 TEST_F(SerialPortTest, SpeedDialogSelectsNothingForSettingsItDoesNotOffer) {
   state.Form3_Option1_3.setValue(1);
-  state.commsettings = "19200,n,8,1";
+  state.commsettings = "14400,n,8,1";
   world.dialogs.inputAnswers = {"1"};
   bool noneSelected = false;
   world.pump.onYield = [&] {
@@ -228,7 +228,7 @@ TEST_F(SerialPortTest, SpeedDialogSelectsNothingForSettingsItDoesNotOffer) {
   };
   state.comportmenu.userClick();
   EXPECT_TRUE(noneSelected);
-  EXPECT_EQ(state.commsettings, "19200,n,8,1") << "OK with no option keeps the settings";
+  EXPECT_EQ(state.commsettings, "14400,n,8,1") << "OK with no option keeps the settings";
 }
 
 TEST_F(SerialPortTest, TerminalSendsTheTypedLineWithCrLf) {
@@ -416,7 +416,8 @@ TEST_F(SerialPortTest, ThePortPromptShowsNumbersWithStableNamesAndAChoiceSavesTh
   EXPECT_EQ(world.dialogs.inputPrompts[0],
             "Enter the COM Port Number\r\nto used for TNC connection.\r\n(current port shown)\r\n[Use 0 for no port]"
             "\r\n\r\nCOM 2 is saved as " + std::string(kRadio) +
-                "\r\n\r\nCOM 1 = /dev/ttyUSB0 (PL2303), " + kGps + "\r\nCOM 2 = /dev/ttyUSB1 (FT232R), " + kRadio);
+                "\r\n\r\nCOM 1 = /dev/ttyUSB0 (PL2303), " + kGps + "\r\nCOM 2 = /dev/ttyUSB1 (FT232R), " + kRadio +
+                "\r\n\r\nA device not listed (a pseudo-terminal) may be typed as its path.");
   EXPECT_EQ(world.serial.openedPort, 1);
   EXPECT_EQ(state.comportdevice, kGps);
   EXPECT_NE(world.file("pinplot.cfg").find("\"COMPORTDEVICE\",\"" + std::string(kGps) + "\"\r\n"),

@@ -143,6 +143,30 @@ TEST_F(TelnetTest, ConnectCommandAttemptsLogsInAndShowsTheConnection) {
   EXPECT_EQ(state.callsign.text(), "W6YX");
 }
 
+// Only the server's "verified" for this login on this connection lets messages out through it.
+TEST_F(TelnetTest, TheLoginCountsAsVerifiedOnlyWhenTheServerSaysSoForItOnThisConnection) {
+  struct Answer {
+    const char* line;
+    const char* verified;
+    const char* fault;
+  };
+  const Answer answers[] = {
+      {"# logresp N0CALL unverified, server T2TEST\r\n", "", "unverified taken for verified"},
+      {"# logresp K1ABC verified, server T2TEST\r\n", "", "another login's answer taken"},
+      {"N0CALL>APRS:# logresp N0CALL verified\r\n", "", "a packet's text taken for the server's answer"},
+      {"# logresp N0CALL verified, server T2TEST\r\n", "N0CALL", "the verified login not taken"},
+  };
+  connect();
+  for (const Answer& a : answers) {
+    serverSends(a.line);
+    EXPECT_EQ(verifiedTelnetLogin(ctx), a.verified) << a.fault;
+  }
+  state.stoptelnetconnection.userClick();
+  EXPECT_EQ(verifiedTelnetLogin(ctx), "") << "a closed connection";
+  connect();
+  EXPECT_EQ(verifiedTelnetLogin(ctx), "") << "the last connection's answer kept";
+}
+
 TEST_F(TelnetTest, AServersEchoOfTheLoginPutsNoPasswordInTheDebugLog) {
   state.telnetpassword = "s3cret";
   connect();

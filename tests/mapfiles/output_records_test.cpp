@@ -212,11 +212,17 @@ TEST_F(RecordsTest, AReportNoTrackedSlotMatchedBuildsNoRecordsButLogsAPositionTh
   }
 }
 
-TEST_F(RecordsTest, QuotesInNamesAreWrittenUnchanged) {
+// A name from the air can hold a comma or a double quote; in a record they would add a field or
+// end a quoted one, so they are written as ";" and "'".
+TEST_F(RecordsTest, CommasAndQuotesInNamesAreWrittenAsSafeCharacters) {
   decoded("N0\"X", "45.5", "-122.5", 1);
   build();
-  EXPECT_EQ(state.txfstring.text(), "45.5, -122.5, \"N0\"X\", ff0000");
-  EXPECT_NE(state.mxfstring.text().find("\"RT:N0\"X\""), std::string::npos);
+  EXPECT_EQ(state.txfstring.text(), "45.5, -122.5, \"N0'X\", ff0000");
+  EXPECT_NE(state.mxfstring.text().find("\"RT:N0'X\""), std::string::npos);
+  decoded("CP 3,NE", "45.5", "-122.5", 1);
+  build();
+  EXPECT_EQ(state.txfstring.text(), "45.5, -122.5, \"CP 3;NE\", ff0000");
+  EXPECT_EQ(state.sa5string.text(), "45.5, -122.5, CP 3;NE, 12, 1, 2");
 }
 
 TEST_F(RecordsTest, TimePiecesComeFromTheClockWithLeadingZeros) {

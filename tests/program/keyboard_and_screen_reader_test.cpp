@@ -3,7 +3,8 @@
 // accessibility bus of at-spi2-core; tests/program/atspi_walk.py reads the accessibility tree over
 // AT-SPI (python3-pyatspi) as a screen reader does, and the keys are real X key presses (xdotool).
 //   - every window the program shows (the main window, the message boxes and dialogs, the Unit
-//     Plot, and any window added later: each top-level window is walked, not a list of them) has
+//     Plot, the Messages window, and any window added later: each top-level window is walked, not
+//     a list of them) has
 //     no control that takes the focus without a name, and message boxes carry their text;
 //   - with keys only: open the serial port (a pseudo-terminal), start APRS-IS (a loopback server),
 //     assign a unit, post to the map program (a recording window), clear an emergency.
@@ -122,9 +123,9 @@ class ScreenReaderAndKeys : public ::testing::Test {
   std::vector<pid_t> recorders;
 };
 
-// A message box (the import's notice), the main window, the Unit Plot with its units, the speed
-// dialog and the About box: every control that takes the focus is named; Return answers a box
-// and Escape cancels the dialog.
+// A message box (the import's notice), the main window, the Unit Plot with its units and its
+// replay, the Messages window, the speed dialog, the operation's form and the About box: every
+// control that takes the focus is named; Return answers a box and Escape cancels the dialog.
 TEST_F(ScreenReaderAndKeys, EveryWindowNamesEveryControlThatTakesTheFocus) {
   testing::PseudoTerminal tnc;
   ASSERT_FALSE(tnc.devicePath().empty()) << "no pseudo-terminal";
@@ -144,6 +145,26 @@ TEST_F(ScreenReaderAndKeys, EveryWindowNamesEveryControlThatTakesTheFocus) {
   EXPECT_TRUE(plot.shows("unit: Unit A, Tac1: KF7ABC-9 at 45.5298, -122.6678, moving")) << plot.output;
   EXPECT_TRUE(plot.shows("unit: Unit C, Tac3: W7GPS-1 at 45.5010, -122.7044, quiet")) << plot.output;
 
+  // The replay: its slider takes the focus once it runs, and the units it shows are named.
+  ASSERT_TRUE(desktop().activate(desktop().find("Pinplot - Unit Plot").id));
+  desktop().pressKey("alt+r");
+  Walk replay = walkUntil([](const Walk& w) { return w.shows(": Replay time") && w.shows("unit: Unit A"); });
+  EXPECT_EQ(replay.status, 0) << replay.output;
+  EXPECT_TRUE(replay.shows(": Replay time")) << "the replay did not start:\n" << replay.output;
+  EXPECT_TRUE(replay.shows("unit: Unit A, Tac1: KF7ABC-9 at 45.5298, -122.6678")) << replay.output;
+  desktop().pressKey("alt+r");
+
+  activateMain();
+  desktop().pressKey("ctrl+m");
+  Walk messages = walkUntil([](const Walk& w) { return w.shows("Pinplot - Messages / text: Message text"); });
+  EXPECT_EQ(messages.status, 0) << messages.output;
+  for (const char* control : {"list: Conversations", "list: Messages of the conversation", "text: To",
+                              "push button: Send again now (Alt+A)", "push button: Cancel message (Alt+C)",
+                              "check box: To every tracked unit (Alt+E)"}) {
+    EXPECT_TRUE(messages.shows(std::string("control: Pinplot - Messages / ") + control)) << control << "\n"
+                                                                                           << messages.output;
+  }
+
   activateMain();
   desktop().pressKey("alt+o");
   desktop().pressKey("p");
@@ -157,6 +178,19 @@ TEST_F(ScreenReaderAndKeys, EveryWindowNamesEveryControlThatTakesTheFocus) {
   desktop().pressKey("Escape");
   Walk closed = walkUntil([](const Walk& w) { return !w.shows("radio button: 9600, 8, N, 1"); });
   EXPECT_FALSE(closed.shows("radio button: 9600")) << "Escape did not cancel the speed dialog:\n" << closed.output;
+
+  // The operation's form: each of its fields named by its label; Escape cancels it.
+  activateMain();
+  desktop().pressKey("alt+c");
+  desktop().pressKey("o");
+  desktop().pressKey("o");
+  Walk operation = walkUntil([](const Walk& w) { return w.shows(": Incident name or number"); });
+  ASSERT_TRUE(operation.shows(": Incident name or number")) << operation.output;
+  EXPECT_TRUE(operation.shows(": Radio operator's call sign")) << operation.output;
+  EXPECT_EQ(operation.status, 0) << operation.output;
+  desktop().pressKey("Escape");
+  Walk gone = walkUntil([](const Walk& w) { return !w.shows(": Incident name or number"); });
+  EXPECT_FALSE(gone.shows(": Incident name or number")) << "Escape did not cancel the operation's form:\n" << gone.output;
 
   activateMain();
   desktop().pressKey("alt+h");

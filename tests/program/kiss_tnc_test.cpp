@@ -93,9 +93,13 @@ std::map<std::string, std::string> dataFiles(const fs::path& work) {
   for (const auto& entry : fs::recursive_directory_iterator(work)) {
     const std::string name = fs::relative(entry.path(), work).string();
     const bool settings = name.starts_with("pinplot.cfg");  // with the copy of a file found incomplete
-    // The units' own state keeps each unit's last line, which a TNC gives in its monitor form.
+    // The units' own state keeps each unit's last line, which a TNC gives in its monitor form; the
+    // operation's record holds when each thing happened by the clock, which two runs never share.
     const bool units = name == "pinplot.units";
-    if (!entry.is_regular_file() || settings || units || name == "pinplot.imp" || name == "pinplot.log") continue;
+    const bool when = name == "pinplotoperation.txt";
+    if (!entry.is_regular_file() || settings || units || when || name == "pinplot.imp" || name == "pinplot.log" ||
+        name == "pinplot.lock")
+      continue;
     files[name] = maskedTimes(slurp(entry.path()));
   }
   return files;
@@ -183,7 +187,7 @@ TEST_P(DirewolfProgram, OverKissTcpTheFilesOfATextImportAndTheNextPacketAfterARe
   const std::string address = "127.0.0.1:" + std::to_string(tnc.kissPort());
   spit(dir / "live" / "work" / "pinplot.cfg", settingsFile(0, {"\"KISSTCPADDRESS\",\"" + address + "\""}));
   RunningProgram program(dir / "live", headless(),
-                         {{"PINPLOT_KISS_RETRY_MS", "200"}, {"PINPLOT_KISS_RETRY_LIMIT_MS", "800"}}, "");
+                         {{"PINPLOT_KISS_RETRY_MS", "200"}, {"PINPLOT_KISS_RETRY_LIMIT_MS", "800"}}, "", {"--verbose"});
   const auto attached = [&] { return occurrences(tnc.log(), "Attached to KISS TCP client application"); };
   ASSERT_TRUE(waitFor([&] { return attached() == 1; })) << tnc.log() << program.log();
 
@@ -208,6 +212,11 @@ TEST_P(DirewolfProgram, OverKissTcpTheFilesOfATextImportAndTheNextPacketAfterARe
     EXPECT_EQ(occurrences(log, "Z kiss: KISS ON @ " + address + "\n"), 2u) << log;
     EXPECT_NE(log.find("Z kiss: KISS FAILED: The remote host closed the connection 10054. Next attempt in 0.2 s\n"),
               std::string::npos)
+        << log;
+    // The status line's last word on the TNC is that it is back, not the failure before.
+    const std::size_t lastStatus = log.rfind("Z status: KISS");
+    ASSERT_NE(lastStatus, std::string::npos) << log;
+    EXPECT_EQ(log.substr(lastStatus, log.find('\n', lastStatus) - lastStatus), "Z status: KISS TNC connected @ " + address)
         << log;
   }
 }

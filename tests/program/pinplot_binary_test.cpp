@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_fixture.h"
 #include "support/program_run.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using pinplot::testing::Outcome;
 using pinplot::testing::runProgram;
 using pinplot::testing::slurp;
+using pinplot::testing::spit;
 
 // A windowed start must not find a display by accident.
 void withoutDisplay() {
@@ -64,7 +66,7 @@ TEST_F(ProgramRun, HeadlessImportReplaysTheFileAndEndsAfterTheNotice) {
       "W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot has completed the import of the "
+  EXPECT_NE(r.err.find("Z message: \"PINPLOT IMPORT NOTICE\": Pinplot has completed the import of the "
                        "PINPLOT.IMP file. [OK] -> OK\n"),
             std::string::npos)
       << r.err;
@@ -83,12 +85,35 @@ TEST_F(ProgramRun, TheWordImportIsReadWithoutRegardToCaseAfterTheOptions) {
 TEST_F(ProgramRun, AMissingImportFileIsRecordedSaidAndEndsWithAFailureStatus) {
   const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
   EXPECT_NE(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("pinplot: message \"PINPLOT IMPORT NOTICE\": Pinplot could not read the PINPLOT.IMP file: "
+  EXPECT_NE(r.err.find("Z message: \"PINPLOT IMPORT NOTICE\": Pinplot could not read the PINPLOT.IMP file: "
                        "File not found."),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("has completed"), std::string::npos) << r.err;
   EXPECT_NE(workFile("pinplot.err").find("ERROR  53File not found in SUB FORMLOAD "), std::string::npos);
+}
+
+// A settings file of a format this program cannot read: its prompt's OK starts again without it,
+// and the import that then fails is a failed start all the same.
+TEST_F(ProgramRun, AFailedImportAfterTheFormatPromptIsAFailure) {
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << "PINPLOT CONFIGURATION SETTINGS. Do not change unless you know what you are doing!\r\n9.9\r\n";
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("Pinplot could not read the PINPLOT.IMP file"), std::string::npos) << r.err;
+}
+
+// A KISS address in the settings that is no address: the journal says why nothing connects.
+TEST_F(ProgramRun, AKissAddressThatCannotBeReadIsToldWithItsReason) {
+  std::ofstream(dir / "work" / "pinplot.cfg", std::ios::binary)
+      << pinplot::testing::ConfigText().record("KISSTCPADDRESS", "\"localhost:99999\"").text();
+  writeImportFile("");
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Z kiss: KISS FAILED: \"localhost:99999\" is not a host:port address (a port from 1 to 65535). "
+                       "No attempt is made until the address is set again in the Ports menu\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // The configured serial device is not there: the journal tells the failure and the closed port,
@@ -103,7 +128,7 @@ TEST_F(ProgramRun, APortThatFailsToOpenAtStartIsShownClosedNotWaitedFor) {
                                   ::setenv("PINPLOT_COMPORT", "1", 1);
                                 }});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("pinplot: message \"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."),
+  EXPECT_NE(r.err.find("Z message: \"COM PORT ERROR\": COM PORT SPECIFIED DOES NOT EXIST OR HAS FAILED."),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("Z status: <<< NOTICE >>> COM PORT CLOSED!!!\n"), std::string::npos) << r.err;
@@ -131,7 +156,10 @@ TEST_F(ProgramRun, VersionAndHelp) {
   EXPECT_EQ(version.out, "pinplot 2.21.0\n");
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT] [t|import]"),
+  EXPECT_NE(help.out.find("pinplot [--headless [--verbose]] [--workdir DIR] [--base-map FILE] [--check-for-updates] [--status-board [ADDRESS:]PORT]\n"
+                 "               [--serial DEVICE[:SPEED] [--serial-kiss]] [--kiss-tcp HOST:PORT]\n"
+                 "               [--aprs-is HOST:PORT] [--aprs-is-user CALL] [--aprs-is-password-stdin]\n"
+                 "               [--message CALL:TEXT]... [t|import]"),
             std::string::npos);
   // Port numbers count the devices the system lists, USB adapters first; no fixed ttyS device.
   EXPECT_NE(help.out.find("port n is the n-th serial device the system lists, USB adapters first"),
@@ -139,6 +167,10 @@ TEST_F(ProgramRun, VersionAndHelp) {
       << help.out;
   EXPECT_EQ(help.out.find("ttyS<"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("/dev/serial/by-id"), std::string::npos) << help.out;
+  // The word t connects; it does not only show a status.
+  EXPECT_NE(help.out.find("  t              connect to the APRS-IS server with the saved settings at the start\n"),
+            std::string::npos)
+      << help.out;
 }
 
 // A base map given on the command line is opened read-only and saved as the choice; one that is
@@ -311,6 +343,65 @@ TEST_F(ProgramRun, HeadlessRunsUntilAnEndSignal) {
     EXPECT_EQ(r.status, 0) << "signal " << signal << ": " << r.err;
     fs::remove(dir / "work" / "pinplot.err");
   }
+}
+
+// No file the program writes in its folder is written through a symbolic link planted under its
+// name: a run's every file, the error and debug records included, and appends above all.
+TEST_F(ProgramRun, LinksPlantedForEveryFileARunWritesAreNeverWrittenThrough) {
+  const std::string lines =
+      "N0CALL-9>S32U6T,WIDE1-1,WIDE2-1:`(_fn\"Oj/]\"4T}=\r\n"
+      "W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n"
+      "KF7XYZ-1>APRS:!45x1.79N/12240.07W>spoilt\r\n";
+  writeImportFile(lines);
+  ASSERT_EQ(run({"--headless", "--workdir", (dir / "work").string(), "import"}).status, 0);
+  std::vector<std::string> names{"pinplot.err", "pinplot.log", "pinplot.cfg"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "work")) {
+    const std::string name = entry.path().filename().string();
+    if (name != "pinplot.imp" && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  ASSERT_GT(names.size(), 6u) << "the run wrote too few files to show anything";
+
+  fs::remove_all(dir / "work");
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "victims");
+  writeImportFile(lines);
+  for (const std::string& name : names) {
+    spit(dir / "victims" / name, "someone else's " + name + "\r\n");
+    fs::create_symlink(dir / "victims" / name, dir / "work" / name);
+  }
+  const Outcome r = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_LT(r.status, 128) << r.err;
+  for (const std::string& name : names) {
+    EXPECT_EQ(slurp(dir / "victims" / name), "someone else's " + name + "\r\n") << name << " was written through its link";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two programs in one folder would interleave their records: while one runs there, a second start
+// is refused with the holder's process id, writes nothing and fails; once the first has ended,
+// the folder is free again.
+TEST_F(ProgramRun, ASecondStartInTheSameFolderIsRefusedUntilTheFirstEnds) {
+  writeImportFile("W6YX>APRS,qAR,K6ABC:=3344.95N/11739.74W_\r\n");
+  Outcome second;
+  pid_t holder = 0;
+  const Outcome first = run({"--headless", "--workdir", (dir / "work").string()}, [&](pid_t child) {
+    holder = child;
+    // The journal's first line is written once the folder is held.
+    EXPECT_TRUE(pinplot::testing::waitFor([&] { return slurp(dir / "run.err").find(" start: ") != std::string::npos; }));
+    second = runProgram({kProgram, "--headless", "--workdir", (dir / "work").string(), "import"}, dir / "second",
+                        {withoutDisplay});
+    ::kill(child, SIGTERM);
+  });
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(second.err, "pinplot: already running in this folder (process " + std::to_string(holder) + ")\n");
+  EXPECT_FALSE(fs::exists(dir / "work" / "pinplot.mxf")) << "the refused start replayed its import";
+  const Outcome third = run({"--headless", "--workdir", (dir / "work").string(), "import"});
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_TRUE(fs::exists(dir / "work" / "pinplot.mxf"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,6 +24,7 @@
 #include "platform/sodium/sodium_secret_protector.h"
 #include "support/aprs_is_server.h"
 #include "support/program_run.h"
+#include "support/pseudo_terminal.h"
 #include "support/running_program.h"
 
 namespace {
@@ -232,6 +234,68 @@ TEST_F(SavedSecrets, AReadOnlySettingsFileIsLeftAloneAndTheJournalWarns) {
   EXPECT_EQ(program.file("pinplot.cfg"), settings);
   EXPECT_NE(program.file("pinplot.err").find("pinplot.cfg is read-only and is left as it is"), std::string::npos)
       << program.file("pinplot.err");
+}
+
+}  // namespace
+
+namespace {
+
+// A service set up from its command line: the serial KISS TNC on a pseudo-terminal at 19200, a KISS
+// TNC over TCP and the APRS-IS server with its callsign, the password from standard input. The
+// start connects to all three with them, and saves them as the menus would, the password
+// protected; nothing of the password is on the command line or in the journal.
+TEST_F(SavedSecrets, SourcesGivenOnTheCommandLineAreUsedAndSaved) {
+  pinplot::testing::PseudoTerminal serialTnc;
+  ASSERT_FALSE(serialTnc.devicePath().empty());
+  const int kissListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(kissListener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(kissListener, 4), 0);
+  ::getsockname(kissListener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string kissAddress = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  spit(dir / "password.txt", "s3cret\n");
+
+  const std::vector<std::string> args = {std::string(PINPLOT_BIN_DIR) + "/pinplot", "--headless", "--workdir",
+                                         (dir / "work").string(), "--serial", serialTnc.devicePath() + ":19200",
+                                         "--serial-kiss", "--kiss-tcp", kissAddress, "--aprs-is",
+                                         "127.0.0.1:" + std::to_string(server.port()), "--aprs-is-user", "N0CALL",
+                                         "--aprs-is-password-stdin", "t"};
+  bool kissConnected = false;
+  const pinplot::testing::Outcome r = pinplot::testing::runProgram(
+      args, dir / "run",
+      {.inChild =
+           [&] {
+             ::unsetenv("DISPLAY");
+             ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+             std::freopen((dir / "password.txt").c_str(), "r", stdin);
+           },
+       .whileRunning =
+           [&](pid_t child) {
+             EXPECT_TRUE(server.waitFor([&] { return !server.logins().empty(); }));
+             pollfd waiting{kissListener, POLLIN, 0};
+             kissConnected = ::poll(&waiting, 1, 10000) == 1;
+             EXPECT_TRUE(waitFor([&] { return slurp(dir / "run.err").find("port: COM port 1 open at 19200,N,8,1") !=
+                                              std::string::npos; }));
+             ::kill(child, SIGTERM);
+           }});
+  ::close(kissListener);
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(server.logins().empty()) << r.err;
+  EXPECT_EQ(server.logins()[0].rfind("user N0CALL pass s3cret vers Pinplot", 0), 0u) << server.logins()[0];
+  EXPECT_TRUE(kissConnected) << r.err;
+  EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
+  const std::string saved = slurp(dir / "work" / "pinplot.cfg");
+  for (const std::string& record :
+       {"\"COMPORTDEVICE\",\"" + serialTnc.devicePath() + "\"", std::string("\"COMPORTSPEED\",\"19200,N,8,1\""),
+        std::string("\"COMPORTKISS\",#TRUE#"), "\"KISSTCPADDRESS\",\"" + kissAddress + "\"",
+        std::string("\"TELNETADDRESS\",\"127.0.0.1\""), "\"TELNETPORT\"," + std::to_string(server.port()),
+        std::string("\"TELNETLOGINNAME\",\"N0CALL\""), std::string("\"TELNETLOGINPASSWORD\",\"PROTECTED:")}) {
+    EXPECT_NE(saved.find(record), std::string::npos) << record << "\n" << saved;
+  }
+  EXPECT_EQ(saved.find("s3cret"), std::string::npos) << "the password saved in the clear";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -19,10 +21,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
 using pinplot::testing::PseudoTerminal;
 using pinplot::testing::RunningProgram;
 using pinplot::testing::slurp;
 using pinplot::testing::spit;
+using pinplot::testing::residentKb;
 using pinplot::testing::waitFor;
 
 constexpr const char* kOpened = "port: COM port ";
@@ -112,6 +116,35 @@ TEST_F(SerialPortAtStart, LineSettingsThatAreNoSpeedLeaveThePortsSpeed) {
   ASSERT_TRUE(waitFor([&] { return settings().find("COMPORTDEVICE") != std::string::npos; })) << settings();
   EXPECT_NE(settings().find("\"COMPORTSPEED\",\"9600,n,8,1\"\r\n"), std::string::npos) << settings();
   EXPECT_EQ(settings().find("garbage"), std::string::npos) << settings();
+}
+
+// A TNC that floods the line faster than the intake takes it: the port holds a bounded amount
+// and the line holds the rest back, so memory stays where it was, and a report sent after the
+// flood still arrives.
+TEST_F(SerialPortAtStart, AFloodOnTheLineIsHeldBackNotBuffered) {
+  writeSettings("7", link());
+  RunningProgram program(dir, true, environment(false), "");
+  ASSERT_TRUE(program.logShows(kOpened)) << program.log();
+  std::string burst;
+  while (burst.size() < 64 * 1024) burst += "KF7XYZ-1>APRS:!45x1.79N/12240.07W>spoilt\r\n";
+  const long before = residentKb(program.pid());
+  long most = before;
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < end && tnc.send(burst)) {
+    }
+    flooding = false;
+  });
+  while (flooding) {
+    most = std::max(most, residentKb(program.pid()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  flood.join();
+  tnc.send("N0CALL-9>APRS:!4530.00N/12236.00W>after the flood\r\n");
+  EXPECT_TRUE(waitFor([&] { return program.file("pinplot.txf").find("N0CALL-9") != std::string::npos; }))
+      << program.log();
+  EXPECT_LT(most - before, 64 * 1024) << "from " << before << " kB to " << most << " kB";
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(UpdateCheckRun, APostedNewerVersionIsOfferedAndInstalledInTheProgramFolde
   const Outcome r = checkForUpdates();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(contains(r.err, " status:  10sec. Checking for available updates\n")) << r.err;
-  EXPECT_TRUE(contains(r.err, "pinplot: message \"UPDATE AVAILABLE   PROGRAM EXIT NOTICE\": UPDATE AVAILABLE: "
+  EXPECT_TRUE(contains(r.err, "Z message: \"UPDATE AVAILABLE   PROGRAM EXIT NOTICE\": UPDATE AVAILABLE: "
                               "Choosing OK will END the Pinplot program session so it can be updated. You must "
                               "also have a connection to the internet!   Continue? [OK/Cancel] -> OK\n"))
       << r.err;

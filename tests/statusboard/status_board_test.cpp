@@ -10,12 +10,15 @@
 
 #include "common/datetime.h"
 #include "config/settings.h"
+#include "intake/line_intake.h"
+#include "messaging/messaging.h"
 #include "statusboard/board_address.h"
 #include "statusboard/board_routes.h"
 #include "statusboard/board_snapshot.h"
 #include "support/test_world.h"
 #include "tracking/tracking.h"
 #include "tracking/units.h"
+#include "window/journal.h"
 
 namespace pinplot {
 namespace {
@@ -111,18 +114,76 @@ TEST(BoardRoutes, EachRequestTakesOneRouteOfTheTable) {
       {"another cookie's value is no token", {"GET", "/", "", "other=s3cret"}, "s3cret", RouteKind::Forbidden},
   };
   for (const RouteCase& c : cases) {
-    const Route route = routeRequest(c.request, c.token);
+    BoardRequest request = c.request;
+    request.host = "127.0.0.1:8073";
+    const Route route = routeRequest(request, boardAccess("127.0.0.1", 8073, c.token, {}));
     EXPECT_EQ(route.kind, c.kind) << c.fault;
     EXPECT_EQ(route.setCookie.empty(), !c.setsCookie) << c.fault;
     EXPECT_EQ(route.status, httpStatus(c.kind)) << c.fault;
   }
-  const Route tile = routeRequest({"GET", "/tiles/12/654/1430", "", ""}, "");
+  const BoardAccess open = boardAccess("127.0.0.1", 8073, "", {});
+  const BoardAccess closed = boardAccess("127.0.0.1", 8073, "s3cret", {});
+  const Route tile = routeRequest({"GET", "/tiles/12/654/1430", "", "", "127.0.0.1:8073"}, open);
   EXPECT_EQ(tile.tile.z, 12);
   EXPECT_EQ(tile.tile.x, 654);
   EXPECT_EQ(tile.tile.y, 1430);
-  EXPECT_STREQ(routeRequest({"GET", "/", "", ""}, "").file->name, "index.html");
-  EXPECT_EQ(routeRequest({"GET", "/", "token=s3cret", ""}, "s3cret").setCookie,
+  EXPECT_STREQ(routeRequest({"GET", "/", "", "", "127.0.0.1:8073"}, open).file->name, "index.html");
+  EXPECT_EQ(routeRequest({"GET", "/", "token=s3cret", "", "127.0.0.1:8073"}, closed).setCookie,
             "pinplot_board=s3cret; Path=/; HttpOnly; SameSite=Strict");
+}
+
+// Host and Origin: only the board's own address and port, and the names listed for a board on a
+// network, so neither another site's page nor a rebound name (DNS rebinding) reads the units.
+TEST(BoardRoutes, HostAndOriginMustNameTheBoard) {
+  struct Case {
+    const char* fault;
+    const char* served;  // the address the board listens on
+    const char* host;
+    const char* origin;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {"the page's own requests", "127.0.0.1", "127.0.0.1:8073", "", true},
+      {"the page's WebSocket", "127.0.0.1", "127.0.0.1:8073", "http://127.0.0.1:8073", true},
+      {"localhost names this computer", "127.0.0.1", "LOCALHOST:8073", "http://localhost:8073", true},
+      {"IPv6 loopback", "127.0.0.1", "[::1]:8073", "http://[::1]:8073", true},
+      {"another site's page", "127.0.0.1", "127.0.0.1:8073", "http://attacker.example", false},
+      {"a sandboxed or file page", "127.0.0.1", "127.0.0.1:8073", "null", false},
+      {"a rebound name", "127.0.0.1", "attacker.example:8073", "", false},
+      {"a rebound name with its own origin", "127.0.0.1", "attacker.example:8073", "http://attacker.example:8073",
+       false},
+      {"another port of this computer", "127.0.0.1", "127.0.0.1:8080", "", false},
+      {"no port is port 80", "127.0.0.1", "127.0.0.1", "", false},
+      {"no Host at all", "127.0.0.1", "", "", false},
+      {"https is no origin of the board", "127.0.0.1", "127.0.0.1:8073", "https://127.0.0.1:8073", false},
+      {"an origin with a path", "127.0.0.1", "127.0.0.1:8073", "http://127.0.0.1:8073/x", false},
+      {"a name ending in the board's", "127.0.0.1", "127.0.0.1.attacker.example:8073", "", false},
+      {"a port with a sign", "127.0.0.1", "127.0.0.1:+8073", "", false},
+      {"a board on every network: any address of this computer", "0.0.0.0", "192.168.1.20:8073",
+       "http://192.168.1.20:8073", true},
+      {"a board on every network: a name not listed", "0.0.0.0", "cp.example:8073", "", false},
+      {"a board on every network: a listed name", "0.0.0.0", "CP.local:8073", "http://cp.local:8073", true},
+      {"a four-part number past 255 is no address", "0.0.0.0", "1.2.3.256:8073", "", false},
+      {"a board on one network: its address", "192.168.1.20", "192.168.1.20:8073", "", true},
+      {"a board on one network: another address", "192.168.1.20", "10.0.0.1:8073", "", false},
+  };
+  for (const Case& c : cases) {
+    const BoardAccess access = boardAccess(c.served, 8073, "", {"cp.local"});
+    const Route route = routeRequest({"GET", "/board.json", "", "", c.host, c.origin}, access);
+    EXPECT_EQ(route.kind, c.allowed ? RouteKind::BoardJson : RouteKind::Forbidden) << c.fault;
+  }
+}
+
+TEST(BoardAddress, NamesForABoardOnANetworkAreTypedAfterItAndKeptInTheRecord) {
+  const std::optional<BoardChoice> choice = parseBoardChoice("0.0.0.0:8073 cp.local,cp-laptop");
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->names, (std::vector<std::string>{"cp.local", "cp-laptop"}));
+  for (const char* bad : {"0.0.0.0:8073 cp.local,", "0.0.0.0:8073 a b", "0.0.0.0:8073 <i>", "8073x"}) {
+    EXPECT_FALSE(parseBoardChoice(bad)) << bad;
+  }
+  const BoardSetting setting{{"0.0.0.0", 8073}, "abc", {"cp.local", "cp-laptop"}};
+  EXPECT_EQ(boardSettingText(setting), "0.0.0.0:8073 abc cp.local,cp-laptop");
+  EXPECT_EQ(parseBoardSetting(boardSettingText(setting))->names, setting.names);
 }
 
 TEST(BoardRoutes, TokensCompareWhole) {
@@ -159,6 +220,17 @@ class BoardSnapshotTest : public WorldTest {
   }
 };
 
+TEST_F(BoardSnapshotTest, ShowsEachUnitsLastMessageAndItsState) {
+  fillSlots();
+  installMessaging(ctx);
+  state.mycall = "N0CALL-7";
+  handOverLine(ctx, "KD7ABC-9>APRS::N0CALL-7 :need water{12\r", LineSource::Telnet);
+  EXPECT_NE(boardSnapshot(ctx).find("\"message\":\"from KD7ABC-9: need water\""), std::string::npos);
+  sendMessage(ctx, "KD7ABC-9", "on our way");
+  EXPECT_NE(boardSnapshot(ctx).find("\"message\":\"to KD7ABC-9: on our way (queued)\""), std::string::npos)
+      << "no source may transmit: the board says it is only queued";
+}
+
 TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
   fillSlots();
   const std::string json = boardSnapshot(ctx);
@@ -166,14 +238,15 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
   EXPECT_NE(json.find("\"callsign\":\"KD7ABC-9\",\"tactical\":\"Engine 4\",\"lastHeard\":\"12/15/2026 2:27:05 PM\","
                       "\"minutesSince\":3,\"state\":\"moving\",\"stateColour\":\"#80ff80\",\"emergency\":false,"
                       "\"tracked\":true,\"track\":[[45.500000,-122.600000],[45.512300,-122.676500]],"
-                      "\"last\":[45.512300,-122.676500]}"),
+                      "\"last\":[45.512300,-122.676500],\"message\":\"\"}"),
             std::string::npos)
       << json;
   // The unit with no track yet is placed at its stored location; its state says the emergency, as
   // the slot table's word does, and its colour the movement.
   EXPECT_NE(json.find("\"callsign\":\"W7GPS\",\"tactical\":\"Say \\\"hi\\\" \\\\ caf\\u00e9\",\"lastHeard\":"
                       "\"12/15/2026 2:30:05 PM\",\"minutesSince\":0,\"state\":\"EMERGENCY\",\"stateColour\":\"#ff0000\","
-                      "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000]}"),
+                      "\"emergency\":true,\"tracked\":false,\"track\":[],\"last\":[45.600000,-122.700000],"
+                      "\"message\":\"\"}"),
             std::string::npos)
       << json;
   // A free slot shows its letter and colour and nothing of a unit, whatever its box says.
@@ -185,6 +258,23 @@ TEST_F(BoardSnapshotTest, ShowsEverySlotInOrderAsTheWindowDoes) {
     at = json.find("{\"slot\":" + std::to_string(n) + ",", at);
     ASSERT_NE(at, std::string::npos) << "slot " << n;
   }
+}
+
+// The board's state colours are the window's legend: minor movement gray as the legend says (the
+// slot table's box is white), not moving red, moving green.
+TEST_F(BoardSnapshotTest, StateColoursAreTheWindowsLegend) {
+  state.slots[1].CallsignID.setText("KD7ABC-9");
+  const struct {
+    Movement movement;
+    const char* colour;
+  } rows[] = {{Movement::MinorMovement, "#c0c0c0"}, {Movement::NotMoving, "#ff0000"}, {Movement::Moved, "#80ff80"},
+              {Movement::New, "#80ff80"}, {Movement::Overdue, "#ffff00"}};
+  for (const auto& row : rows) {
+    unitsOf(ctx).setMovement(1, row.movement);
+    EXPECT_NE(boardSnapshot(ctx).find(std::string("\"stateColour\":\"") + row.colour + "\""), std::string::npos)
+        << movementWord(row.movement);
+  }
+  EXPECT_NE(boardSnapshot(ctx).find("\"baseMapMaxZoom\":null}"), std::string::npos) << "no base map open";
 }
 
 TEST_F(BoardSnapshotTest, ALongTrackIsSentByItsNewestPoints) {
@@ -235,11 +325,28 @@ TEST_F(StatusBoardTest, TheMenuServesThisComputerByDefaultWithoutAToken) {
 }
 
 TEST_F(StatusBoardTest, AnotherAddressGetsATokenKeptWhileItIsChosenAgain) {
+  world.board.addresses = {"192.168.1.20", "10.0.0.5", "fd00::5"};
+  std::string journal;
+  watchJournal(ctx, [&journal](std::string_view what, std::string_view text) {
+    journal.append(what).append(": ").append(text).append("\n");
+  });
   choose("0.0.0.0:8080");
   EXPECT_EQ(world.board.pageWith(""), RouteKind::Forbidden);
   EXPECT_EQ(world.board.pageWith("token=token1"), RouteKind::PageFile);
   EXPECT_EQ(state.statusboard, "0.0.0.0:8080 token1");
-  EXPECT_EQ(state.PGMmessage.text(), "STATUS BOARD @ http://0.0.0.0:8080/?token=token1");
+  // 0.0.0.0 is no address a tablet opens: the machine's own IPv4 addresses are named instead. The
+  // status line and the journal carry no token (where to find it is said instead); the window that
+  // shows the first as a QR code, and the box, give the whole address.
+  EXPECT_EQ(state.PGMmessage.text(),
+            "STATUS BOARD @ http://192.168.1.20:8080/ or http://10.0.0.5:8080/ (with its access token: see "
+            "Configuration > Status board, or pinplot.cfg)");
+  EXPECT_NE(journal.find("board: STATUS BOARD @ http://192.168.1.20:8080/"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("token1"), std::string::npos) << journal;
+  EXPECT_EQ(state.FormStatusBoard_LabelUrls.caption(),
+            "http://192.168.1.20:8080/?token=token1\r\nhttp://10.0.0.5:8080/?token=token1");
+  EXPECT_TRUE(state.FormStatusBoard.visible());
+  ASSERT_FALSE(world.dialogs.shown.empty());
+  EXPECT_NE(world.dialogs.shown.back().prompt.find("http://192.168.1.20:8080/?token=token1"), std::string::npos);
   EXPECT_NE(world.file(kConfigFileName).find("\"STATUSBOARD\",\"0.0.0.0:8080 token1\"\r\n"), std::string::npos);
   EXPECT_EQ(world.dialogs.inputDefaults.back(), "127.0.0.1:8073");
   choose("192.168.1.20:8080");
@@ -257,7 +364,7 @@ TEST_F(StatusBoardTest, CancelNonsenseAndOffAndARefusedPort) {
   EXPECT_EQ(world.board.starts, 0);
   choose("8073x");
   EXPECT_EQ(world.board.starts, 0);
-  EXPECT_EQ(state.PGMmessage.text(), "Status board not changed: \"8073x\" is not [ADDRESS:]PORT");
+  EXPECT_EQ(state.PGMmessage.text(), "Status board not changed: \"8073x\" is not [ADDRESS:]PORT [NAME,...]");
   world.board.refuse = "The bound address is already in use";
   choose("8073");
   EXPECT_FALSE(world.board.serving);

@@ -348,12 +348,14 @@ std::string FakeStatusBoardServer::start(const std::string& newHost, int newPort
 }
 
 RouteKind FakeStatusBoardServer::pageWith(const std::string& query) const {
-  return router ? router({"GET", "/", query, ""}).kind : RouteKind::NotFound;
+  // Asked by the board's own address (a board on every network by this computer's).
+  const std::string named = (host == "0.0.0.0" ? std::string("127.0.0.1") : host) + ":" + std::to_string(port);
+  return router ? router({"GET", "/", query, "", named, ""}).kind : RouteKind::NotFound;
 }
 
 FakePorts::FakePorts() {
   platform.use(clock).use(dialogs).use(sound).use(pump).use(serial).use(telnet).use(secrets).use(ozi).use(windows).use(launcher);
-  platform.use(signatures).use(kiss).use(notifier).use(baseMaps).use(board).use(tak).use(xml);
+  platform.use(signatures).use(kiss).use(notifier).use(baseMaps).use(board).use(forms).use(tak).use(xml);
 }
 
 }  // namespace pinplot::testing

@@ -28,6 +28,7 @@
 #include "platform/signature_verifier.h"
 #include "platform/sound.h"
 #include "platform/status_board_server.h"
+#include "platform/form_printer.h"
 #include "platform/tak_network.h"
 #include "platform/xml_reader.h"
 #include "platform/telnet_socket.h"
@@ -183,6 +184,9 @@ class FakeKissSocket : public KissSocket {
   bool isConnected() const override { return connected_; }
   bool hasData() const override { return !received.empty(); }
   std::string readAll() override { return std::exchange(received, {}); }
+  void write(const std::string& bytes) override {
+    if (connected_) written.push_back(bytes);
+  }
 
   bool attempting() const { return attempting_; }
   void accept();
@@ -192,6 +196,7 @@ class FakeKissSocket : public KissSocket {
   void fail(int number, const std::string& description);
 
   std::string received;
+  std::vector<std::string> written;  // each write, as one piece
   std::string host;
   int port = 0;
   int attempts = 0;
@@ -323,8 +328,10 @@ class FakeNotifier : public Notifier {
   void notify(const Notification& note) override {
     if (serviceRuns) shown.push_back(note);
   }
+  void withdraw(const std::string& tag) override { withdrawn.push_back(tag); }
   bool serviceRuns = true;
   std::vector<Notification> shown;
+  std::vector<std::string> withdrawn;
 };
 
 // Base maps held in memory by path; a path with none is refused as no base map. A test marks a
@@ -352,6 +359,7 @@ class FakeStatusBoardServer : public StatusBoardServer {
   bool isServing() const override { return serving; }
   void publish(const std::string& board) override { published.push_back(board); }
   std::string makeToken() override { return "token" + std::to_string(++tokensMade); }
+  std::vector<std::string> ownAddresses() const override { return addresses; }
   // What the router of the board being served gives a GET of the page with this query.
   RouteKind pageWith(const std::string& query) const;
 
@@ -363,6 +371,21 @@ class FakeStatusBoardServer : public StatusBoardServer {
   int starts = 0;
   int tokensMade = 0;
   std::vector<std::string> published;
+  std::vector<std::string> addresses = {"192.168.1.20"};
+};
+
+// Prints nothing: keeps the forms it was given, with their paper and path.
+class FakeFormPrinter : public FormPrinter {
+ public:
+  void printPdf(const PrintedForm& form, Paper paper, const std::string& path) override {
+    printed.push_back({form, paper, path});
+  }
+  struct Printed {
+    PrintedForm form;
+    Paper paper;
+    std::string path;
+  };
+  std::vector<Printed> printed;
 };
 
 // The TAK links: records what was opened and sent; a test tells the listener what arrives.
@@ -438,6 +461,7 @@ struct FakePorts {
   FakeNotifier notifier;
   FakeBaseMapFiles baseMaps;
   FakeStatusBoardServer board;
+  FakeFormPrinter forms;
   FakeTakNetwork tak;
   FakeXmlReader xml;
   Platform platform;

@@ -85,7 +85,7 @@ std::optional<std::string> jsonStringField(const std::string& json, const std::s
   return jsonUnescape(std::string_view(json).substr(at + start.size(), end - at - start.size()));
 }
 
-HeadlessChromium::HeadlessChromium(const std::filesystem::path& scratch) {
+HeadlessChromium::HeadlessChromium(const std::filesystem::path& scratch, const std::vector<std::string>& flags) {
   int commands[2], answers[2];
   if (::pipe(commands) != 0 || ::pipe(answers) != 0) return;
   pid_ = ::fork();
@@ -100,6 +100,7 @@ HeadlessChromium::HeadlessChromium(const std::filesystem::path& scratch) {
     args.push_back("--remote-debugging-pipe");
     args.push_back("--user-data-dir=" + (scratch / "profile").string());
     args.push_back("--window-size=1200,900");
+    args.insert(args.end(), flags.begin(), flags.end());
     execBrowser(args);
   }
   ::close(commands[0]);
@@ -174,6 +175,13 @@ std::optional<std::string> HeadlessChromium::evaluate(const std::string& express
       command("Runtime.evaluate", "{\"expression\":" + jsonQuoted("String(" + expression + ")") + ",\"returnByValue\":true}");
   if (!answer || answer->find("\"exceptionDetails\"") != std::string::npos) return std::nullopt;
   return jsonStringField(*answer, "value");
+}
+
+bool HeadlessChromium::emulateScreen(int width, int height, bool mobile) {
+  return command("Emulation.setDeviceMetricsOverride",
+                 "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) +
+                     ",\"deviceScaleFactor\":1,\"mobile\":" + (mobile ? "true" : "false") + "}")
+      .has_value();
 }
 
 std::string HeadlessChromium::waitForValue(const std::string& expression, const std::string& expected) {

@@ -13,13 +13,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pinplot::testing {
 
 class HeadlessChromium {
  public:
-  // Starts the browser with a profile of its own under `scratch`.
-  explicit HeadlessChromium(const std::filesystem::path& scratch);
+  // Starts the browser with a profile of its own under `scratch`, and `flags` added to its
+  // command line (--host-resolver-rules=... for a name of the test's own).
+  explicit HeadlessChromium(const std::filesystem::path& scratch, const std::vector<std::string>& flags = {});
   ~HeadlessChromium();
   HeadlessChromium(const HeadlessChromium&) = delete;
   HeadlessChromium& operator=(const HeadlessChromium&) = delete;
@@ -30,6 +32,8 @@ class HeadlessChromium {
   // The value of a JavaScript expression that gives a string (or a number, as text); nothing
   // when the evaluation fails or the browser does not answer.
   std::optional<std::string> evaluate(const std::string& expression);
+  // The open page as a screen of width x height CSS pixels shows it (a phone: 390 x 844).
+  bool emulateScreen(int width, int height, bool mobile);
   // Evaluates `expression` until it gives `expected` (or the wait runs out); the last value.
   std::string waitForValue(const std::string& expression, const std::string& expected);
 

@@ -18,6 +18,7 @@ extern "C" {
 // After the standard headers: X11's None, Bool and Status are macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -277,6 +278,55 @@ bool PrivateDesktop::activate(std::uint64_t id) const {
   }
   xdo_free(xdo);
   return isActive;
+}
+
+bool PrivateDesktop::screenshot(std::uint64_t id, const std::filesystem::path& file) const {
+  const Connection c(display);
+  XWindowAttributes attributes{};
+  if (id == 0 || !c.d || !XGetWindowAttributes(c.d, static_cast<::Window>(id), &attributes)) return false;
+  XImage* image = XGetImage(c.d, static_cast<::Window>(id), 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::ofstream out(file, std::ios::binary);
+  out << "P6\n" << attributes.width << ' ' << attributes.height << "\n255\n";
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF), static_cast<char>((pixel >> 8) & 0xFF),
+                           static_cast<char>(pixel & 0xFF)};
+      out.write(rgb, 3);
+    }
+  }
+  XDestroyImage(image);
+  return static_cast<bool>(out);
+}
+
+void PrivateDesktop::moveWindow(std::uint64_t id, int x, int y) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  xdo_move_window(xdo, static_cast<::Window>(id), x, y);
+  xdo_free(xdo);
+}
+
+void PrivateDesktop::typeText(const std::string& text) const {
+  xdo_t* xdo = xdo_new(display.c_str());
+  if (!xdo) return;
+  xdo_enter_text_window(xdo, CURRENTWINDOW, text.c_str(), 12000);
+  xdo_free(xdo);
+}
+
+void PrivateDesktop::closeWindow(std::uint64_t id) const {
+  const Connection c(display);
+  if (id == 0 || !c.d) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<::Window>(id);
+  event.xclient.message_type = XInternAtom(c.d, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // source: a pager or task bar, acting for the operator
+  XSendEvent(c.d, DefaultRootWindow(c.d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(c.d);
 }
 
 void PrivateDesktop::pressKey(const std::string& sequence) const {

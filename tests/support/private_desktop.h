@@ -66,14 +66,23 @@ class PrivateDesktop {
   };
   // The window's inside on the screen (without the window manager's frame).
   Rectangle placeOf(std::uint64_t id) const;
+  // What the window shows, written as a PPM (P6) image file; false when it cannot be read.
+  bool screenshot(std::uint64_t id, const std::filesystem::path& file) const;
   // A text property of a window ("WM_CLASS", "_NET_WM_ICON_NAME") as its bytes; "" when unset.
   std::string textProperty(std::uint64_t id, const std::string& name) const;
   // The active window (0 when none).
   std::uint64_t active() const;
   // Makes the window active through the window manager and waits until it is.
   bool activate(std::uint64_t id) const;
+  // Asks the window manager to close the window, as its title bar's close button does
+  // (_NET_CLOSE_WINDOW; the window gets WM_DELETE_WINDOW).
+  void closeWindow(std::uint64_t id) const;
   // Presses and releases a key ("Return", "alt+F") in the active window.
   void pressKey(const std::string& sequence) const;
+  // Moves the window (its frame's top left) to x, y of the screen, as the operator drags it.
+  void moveWindow(std::uint64_t id, int x, int y) const;
+  // Types `text` (UTF-8) into the active window, as a person types it.
+  void typeText(const std::string& text) const;
   // Presses the keys of `sequence` ("alt") and leaves them down, or lets them up again.
   void holdKeys(const std::string& sequence, bool down) const;
   // Moves the pointer to a place of the screen and clicks the left button there.

@@ -34,6 +34,13 @@ inline void spit(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A running program's resident memory in kB, from /proc; -1 when it cannot be read.
+inline long residentKb(pid_t pid) {
+  const std::string status = slurp("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
 struct ProgramRunOptions {
   std::function<void()> inChild;                // in the child before the program starts (its environment)
   std::function<void(pid_t)> whileRunning;      // in the test while the program runs

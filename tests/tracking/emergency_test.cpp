@@ -71,22 +71,27 @@ TEST_F(EmergencyTest, AUnitInASlotIsMarkedEverywhereUntilTheOperatorClicksItsBox
   EXPECT_EQ(world.notifier.shown[0].urgency, Urgency::Critical);
   EXPECT_TRUE(plottedInEmergency(2));
 
+  // The mark, and beside it when the unit was last heard; red on white and white on red by turns,
+  // the time readable in both.
   Field& box = slot(2).CallIDLastHeard;
-  EXPECT_EQ(box.caption(), "EMERGENCY");
+  EXPECT_EQ(box.caption(), "EMERGENCY 2:30 PM");
   EXPECT_EQ(box.backColor(), kWhite);
   EXPECT_EQ(box.foreColor(), kRedText);
   ASSERT_TRUE(state.EmergencyBlinkTimer.enabled());
-  EXPECT_EQ(state.EmergencyBlinkTimer.interval(), 500) << "dark, then lit: once a second";
+  EXPECT_EQ(state.EmergencyBlinkTimer.interval(), 500) << "inverted, then lit: once a second";
   state.EmergencyBlinkTimer.tick();
   EXPECT_EQ(box.foreColor(), kWhite);
+  EXPECT_EQ(box.backColor(), kRedText);
   state.EmergencyBlinkTimer.tick();
   EXPECT_EQ(box.foreColor(), kRedText);
+  EXPECT_EQ(box.backColor(), kWhite);
 
-  // Later reports, a minute's tick and the overdue colours leave the mark as it is.
+  // Later reports keep the mark and move its time on; a minute's tick and the overdue colours
+  // leave it as it is.
   world.clock.advanceSeconds(90);
   inspectdataline(ctx, kInService, LineSource::Serial);
   state.Timer2.tick();
-  EXPECT_EQ(box.caption(), "EMERGENCY");
+  EXPECT_EQ(box.caption(), "EMERGENCY 2:31 PM");
   EXPECT_EQ(box.backColor(), kWhite);
 
   box.userClick();
@@ -97,6 +102,10 @@ TEST_F(EmergencyTest, AUnitInASlotIsMarkedEverywhereUntilTheOperatorClicksItsBox
   EXPECT_FALSE(state.EmergencyBlinkTimer.enabled());
   EXPECT_FALSE(plottedInEmergency(2));
   EXPECT_EQ(world.notifier.shown.size(), 1u);
+  EXPECT_EQ(world.notifier.withdrawn, std::vector<std::string>{world.notifier.shown[0].tag})
+      << "the desktop's note is closed with the mark";
+  box.userClick();
+  EXPECT_EQ(world.notifier.withdrawn.size(), 1u) << "a click on a box with no mark closes nothing";
 }
 
 // The note follows the unit's emergency: once when it is raised, whatever raised it (a report, or
@@ -140,7 +149,7 @@ TEST_F(EmergencyTest, TwoUnitsBlinkTogetherUntilBothAreCleared) {
   EXPECT_EQ(slot(2).CallIDLastHeard.foreColor(), slot(5).CallIDLastHeard.foreColor());
   slot(2).CallIDLastHeard.userClick();
   EXPECT_TRUE(state.EmergencyBlinkTimer.enabled());
-  EXPECT_EQ(slot(5).CallIDLastHeard.caption(), "EMERGENCY");
+  EXPECT_EQ(slot(5).CallIDLastHeard.caption().rfind("EMERGENCY", 0), 0u);
   slot(5).CallIDLastHeard.userClick();
   EXPECT_FALSE(state.EmergencyBlinkTimer.enabled());
 }
@@ -159,7 +168,7 @@ TEST_F(EmergencyTest, AStationInNoSlotIsToldOnTheStatusLineAndTheJournalOnly) {
 TEST_F(EmergencyTest, ADesktopWithoutTheNoteServiceChangesNothingElse) {
   world.notifier.serviceRuns = false;
   inspectdataline(ctx, kEmergency, LineSource::Serial);
-  EXPECT_EQ(slot(2).CallIDLastHeard.caption(), "EMERGENCY");
+  EXPECT_EQ(slot(2).CallIDLastHeard.caption(), "EMERGENCY 2:30 PM");
   EXPECT_EQ(journal.size(), 1u);
   EXPECT_FALSE(world.hasFile("pinplot.err"));
 }

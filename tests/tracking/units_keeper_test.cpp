@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -127,8 +128,11 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   installTrackingHandlers(next);
   installUnitsKeeper(next);
   again.slots[1].CallsignID.setText("KF7ABC-9");  // as pinplot.cfg gives it back
+  unitsOf(next).setMessageMarks(1, 2, 1);          // as the messages file, read before, gives them
   restoreUnits(next);
   const Units& units = unitsOf(next);
+  EXPECT_EQ(units[1].unreadMessages, 2) << "the messages are not the units file's";
+  EXPECT_EQ(units[1].pendingMessages, 1);
   EXPECT_EQ(units[1].track.size(), before.track.size());
   EXPECT_EQ(units[1].heardShown, before.heardShown);
   EXPECT_EQ(units[1].movement, before.movement);
@@ -136,7 +140,7 @@ TEST_F(UnitsKeeperTest, ANewRunShowsTheUnitsAsTheLastLeftThem) {
   EXPECT_EQ(units[2].callsign, "LEADER") << "a slot the settings left free takes its unit back";
   EXPECT_TRUE(units[2].object) << "an object stays an object";
   EXPECT_EQ(again.slots[1].callsignlocation.text(), location);
-  EXPECT_EQ(again.slots[1].CallIDLastHeard.caption(), kEmergencyCaption);
+  EXPECT_EQ(again.slots[1].CallIDLastHeard.caption(), std::string(kEmergencyCaption) + " 2:31 PM");
   EXPECT_TRUE(again.EmergencyBlinkTimer.enabled());
   EXPECT_EQ(again.slots[1].LabelCallidLetter.toolTip(), heard);
   EXPECT_EQ(again.slots[2].CallsignID.text(), "LEADER");
@@ -190,15 +194,35 @@ TEST_F(UnitsKeeperTest, TheFileStaysBoundedOverALongOperation) {
   EXPECT_LT(largest, 4'000'000u);
 }
 
+// A link planted at the units file's name is never written through: the whole file takes the
+// link's place, and an append (of received text) is refused.
+TEST_F(UnitsKeeperTest, NeverWritesThroughALinkPlantedAtTheUnitsFile) {
+  namespace fs = std::filesystem;
+  world.writeFile("elsewhere", "someone else's\r\n");
+  fs::create_symlink(world.root / "elsewhere", world.root / kUnitsFileName);
+  report("KF7ABC-9>APRS,WIDE2-1:!4531.20N/12240.80W>Team 1\r");
+  EXPECT_FALSE(fs::is_symlink(world.root / kUnitsFileName)) << "the whole file in the link's place";
+  ASSERT_TRUE(readUnitsFile(world.file(kUnitsFileName)));
+
+  fs::remove(world.root / kUnitsFileName);
+  fs::create_symlink(world.root / "elsewhere", world.root / kUnitsFileName);
+  world.clock.advanceSeconds(60);
+  report("KF7ABC-9>APRS,WIDE2-1:!4532.20N/12240.80W>Team 1\r");
+  EXPECT_TRUE(fs::is_symlink(world.root / kUnitsFileName));
+  EXPECT_EQ(world.file("elsewhere"), "someone else's\r\n");
+}
+
 TEST_F(UnitsKeeperTest, AFreshStartForgetsWhereTheUnitsWereButNotWhoTheyAre) {
   installDataFileManagementHandlers(ctx);
   onFreshStart(ctx, [this] { forgetUnitsState(ctx); });
   report("KF7ABC-9>322U6T,WIDE2-1:`(_fn}Oj/\r");
   ASSERT_TRUE(unitsOf(ctx)[1].emergency);
+  unitsOf(ctx).setMessageMarks(1, 1, 0);
   world.dialogs.answers = {MessageAnswer::Yes, MessageAnswer::Ok};
   state.killeverything.userClick();
   const Unit& unit = unitsOf(ctx)[1];
   EXPECT_EQ(unit.callsign, "KF7ABC-9");
+  EXPECT_EQ(unit.unreadMessages, 1) << "the messages outlive a fresh start";
   EXPECT_TRUE(unit.track.empty());
   EXPECT_FALSE(unit.emergency);
   EXPECT_EQ(slot(1).callsignlocation.text(), "(latitude/longitude)");

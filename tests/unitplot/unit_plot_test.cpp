@@ -2,6 +2,7 @@
 // line), and the tracks it keeps from the slots' positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -237,6 +238,49 @@ TEST(MarkShape, EachStateHasItsShape) {
     unit.notMoving = c.notMoving;
     EXPECT_EQ(markShapeOf(unit), c.shape) << c.overdue << c.notMoving;
   }
+}
+
+// Labels of units close together (two at 10 pixels apart, as EB and Tac52 overprinted) meet neither
+// each other, nor any marker, nor what must stay clear; crowded ones are pushed out with a leader.
+TEST(LabelPlaces, NoLabelMeetsAnotherAMarkerOrTheScaleBar) {
+  const std::vector<PlotPoint> markers = {{200, 200}, {210, 204}, {205, 195}, {195, 207},
+                                          {212, 196}, {203, 210}, {40, 560}};
+  const std::vector<PlotBox> sizes(markers.size(), PlotBox{0, 0, 70, 16});
+  const PlotBox scaleBar{10, 530, 240, 52};
+  const std::vector<PlacedLabel> labels = placeLabels(markers, sizes, {scaleBar}, 9, 800, 600);
+  ASSERT_EQ(labels.size(), markers.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_FALSE(labels[i].box.meets(scaleBar)) << "label " << i << " on the scale bar";
+    for (std::size_t j = 0; j < labels.size(); ++j) {
+      if (i != j) {
+        EXPECT_FALSE(labels[i].box.meets(labels[j].box)) << i << " and " << j;
+      }
+    }
+    for (const PlotPoint& m : markers) EXPECT_FALSE(labels[i].box.meets({m.x - 9, m.y - 9, 18, 18})) << i;
+    EXPECT_TRUE(labels[i].box.left >= 0 && labels[i].box.right() <= 800 && labels[i].box.bottom() <= 600) << i;
+  }
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const PlacedLabel& l) { return l.leader; }))
+      << "a crowded label is pushed out with a leader";
+}
+
+TEST(ScaleBarCorner, MovesAwayFromAMarker) {
+  EXPECT_EQ(clearCorner({{400, 300}}, 9, 240, 52, 800, 600, 10).left, 10) << "bottom left when free";
+  const PlotBox moved = clearCorner({{40, 570}}, 9, 240, 52, 800, 600, 10);
+  EXPECT_EQ(moved.left, 800 - 10 - 240) << "bottom right";
+  EXPECT_EQ(moved.top, 600 - 10 - 52);
+}
+
+// The fit counts the units tracked or heard lately, not an untracked station heard once long ago
+// on the far side of the world; with none such, every unit.
+TEST(FitPoints, LeaveOutAnOldUntrackedStationFarAway) {
+  PlottedUnit working{.slot = 1, .track = {{45.5, -122.6}}, .last = GeoPoint{45.5, -122.6}, .tracked = true,
+                      .minutesSilent = 2};
+  PlottedUnit recent{.slot = 2, .track = {}, .last = GeoPoint{45.6, -122.7}, .tracked = false, .minutesSilent = 30};
+  PlottedUnit farAway{.slot = 3, .track = {}, .last = GeoPoint{-33.9, 151.2}, .tracked = false, .minutesSilent = 600};
+  const std::vector<GeoPoint> points = pointsToFit({working, recent, farAway});
+  ASSERT_EQ(points.size(), 3u) << "the working unit's track and last point, and the recent one's";
+  for (const GeoPoint& p : points) EXPECT_GT(p.latitude, 0) << "the far station counted";
+  EXPECT_EQ(pointsToFit({farAway}).size(), 1u) << "with nothing else, it is fitted";
 }
 
 }  // namespace pinplot

@@ -537,6 +537,30 @@ TEST_F(PinfetchRun, PlantedSymbolicLinksAreNeverWrittenThrough) {
   EXPECT_EQ(workFiles(), (Files{"help.txt", "help.txt.partial", "help.txt.tmp", kInstructions + ".partial"}));
 }
 
+// The mode a replaced file passes on is its own, never a link target's, and never set-user-ID or
+// set-group-ID: a link to a setuid program must not make the download one.
+TEST_F(PinfetchRun, AReplacedFileNeverTakesALinkTargetsModeNorSetIdBits) {
+  const fs::path setuid = top / "setuid-program";
+  spit(setuid, "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(setuid.c_str(), 04755), 0);
+  spit(site / "linked", "#!/bin/sh\necho linked\n");
+  spit(site / "owned", "#!/bin/sh\necho owned\n");
+  writeSigned(pinOf("linked", "#!/bin/sh\necho linked\n") + pinOf("owned", "#!/bin/sh\necho owned\n") +
+              httpUrl("linked") + "\r\nlinked\r\n" + httpUrl("owned") + "\r\nowned\r\n");
+  fs::create_symlink(setuid, work / "linked");
+  spit(work / "owned", "old");
+  ASSERT_EQ(::chmod((work / "owned").c_str(), 06750), 0);
+  const Outcome r = pinfetch();
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat linked {}, owned {};
+  ASSERT_EQ(::lstat((work / "linked").c_str(), &linked), 0);
+  ASSERT_EQ(::lstat((work / "owned").c_str(), &owned), 0);
+  EXPECT_TRUE(S_ISREG(linked.st_mode));
+  EXPECT_EQ(linked.st_mode & 06000, 0u) << std::oct << linked.st_mode;
+  EXPECT_NE(linked.st_mode & 07777, 04755u) << "a link target's mode";
+  EXPECT_EQ(owned.st_mode & 07777, 0750u) << std::oct << owned.st_mode;
+}
+
 TEST_F(PinfetchRun, TheKeyIsTakenFromUpdateKeyPubBesidePinfetch) {
   spit(site / "pinplot", "new pinplot");
   publish();

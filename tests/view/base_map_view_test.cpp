@@ -14,7 +14,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "platform/qt/mbtiles_file.h"
+#include "platform/sqlite/sqlite_mbtiles_file.h"
 #include "platform/qt/mbtiles_maker.h"
 #include "platform/qt/qt_test_app.h"
 #include "tracking/tracking_fixture.h"
@@ -98,7 +98,7 @@ class BaseMapView : public testing::TrackingTest {
   }
 
   QApplication& app = qtTestApp();
-  QtMbtilesFiles reader;
+  SqliteMbtilesFiles reader;
   UnitPlotWindow window{ctx};
 };
 

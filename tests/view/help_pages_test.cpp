@@ -1,10 +1,12 @@
 // The help pages (docs/help/) say nothing the program contradicts: every caption they set in
-// bold is one the program shows (a control, a menu entry, a Unit Plot button), every menu path
-// "Menu -> Entry" is a path of the menu bar, every shortcut of the menus is listed with its entry,
-// texts the program no longer shows are gone, and every picture and page they link is there. They
-// cover what the README covers.
+// bold is one the program shows (a control, a menu entry, a caption of the Unit Plot or the
+// Messages window), every menu path "Menu -> Entry" is a path of the menu bar, every shortcut of
+// the menus is listed with its entry, texts the program no longer shows are gone, and every
+// picture and page they link is there. They cover what the README covers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "messaging/qt/messages_window.h"
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
 #include "unitplot/qt/unit_plot_window.h"
@@ -98,13 +101,18 @@ class HelpPages : public ::testing::Test {
       else shown.insert(caption(*field));
     }
     UnitPlotWindow plot(world.ctx);
-    for (const QPushButton* button : plot.findChildren<QPushButton*>()) {
-      std::string text = button->text().toStdString();
-      std::erase(text, '&');
-      shown.insert(plain(text));
-    }
+    for (const QPushButton* button : plot.findChildren<QPushButton*>()) addShown(button->text());
+    MessagesWindow messages(world.ctx);
+    for (const QAbstractButton* button : messages.findChildren<QAbstractButton*>()) addShown(button->text());
+    for (const QLabel* label : messages.findChildren<QLabel*>()) addShown(label->text());
     pages = helpPages();
     ASSERT_FALSE(pages.empty());
+  }
+
+  void addShown(const QString& caption) {
+    std::string text = caption.toStdString();
+    std::erase(text, '&');
+    if (!text.empty()) shown.insert(plain(text));
   }
 
   // Whether `parts` is a path of the menu bar: a menu of the bar, each next one inside the one before.
@@ -188,7 +196,8 @@ TEST_F(HelpPages, TheyCoverWhatTheReadmeCovers) {
   const char* topics[] = {"dialout", "KISS", "Dire Wolf", "by\nitself", "APRS-IS", "Follow the tracked units on APRS-IS",
                           "--headless", "Auto Assign", "overdue", "EMERGENCY", "Unit Plot", "MBTiles", "status board",
                           "pinplot.gpx", "pinplot-live.kml", "Wine", "Timed Auto-POST every minute", "pinfetch",
-                          "High contrast", "Text size", "screen reader"};
+                          "High contrast", "Text size", "screen reader", "ICS 309", "ICS 214",
+                          "Replay the operation"};
   std::string flat = plain(all);
   for (const char* topic : topics) {
     EXPECT_NE(flat.find(plain(topic)), std::string::npos) << "the help says nothing of " << topic;

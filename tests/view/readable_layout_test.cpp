@@ -306,13 +306,40 @@ TEST_F(ReadableLayoutTest, TheSetupPagesAndTheCoverFitTheirText) {
   for (const std::string& p : cutTexts(shownFields(view->form(), state))) ADD_FAILURE() << "covered: " << p;
 }
 
-// The walk again in a child process on the X display, at each scale.
+// An X server of the walk's own: the windows of tests running beside it on a shared display would
+// lie over the controls whose centres it clicks. Xvfb picks a free display and writes its number.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server_.waitForStarted(10000)) return;
+    while (!server_.canReadLine() && server_.waitForReadyRead(10000)) {
+    }
+    const QByteArray number = server_.readLine().trimmed();
+    if (!number.isEmpty()) display = QStringLiteral(":") + QString::fromLatin1(number);
+  }
+  ~OwnXServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(5000);
+  }
+  QString display;  // empty when Xvfb could not start
+
+ private:
+  QProcess server_;
+};
+
+// The walk again in a child process on an X display, at each scale.
 TEST(ReadableLayout, OnTheDisplayAt96And144DotsPerInch) {
   if (qEnvironmentVariableIsSet("PINPLOT_TEST_QPA")) GTEST_SKIP() << "the child itself";
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display (run under xvfb-run)";
+  const OwnXServer x;
+  ASSERT_FALSE(x.display.isEmpty()) << "needs Xvfb";
   for (const char* scale : {"1", "1.5"}) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display);
     env.insert(QStringLiteral("PINPLOT_TEST_QPA"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
     child.setProcessEnvironment(env);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -138,6 +139,40 @@ TEST_F(UnitPlotWindowTest, ExportsTheViewAsPng) {
   const QImage saved(QString::fromStdString(file.string()), "PNG");
   EXPECT_EQ(saved.size(), window.canvas().size());
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window.canvas().picture().convertToFormat(QImage::Format_RGB32));
+}
+
+// Two units a few metres apart (their names overprinted as "EBTac52"): their labels stay apart
+// and clear of the markers and the scale bars, and are painted over the tracks.
+TEST_F(UnitPlotWindowTest, LabelsOfUnitsCloseTogetherNeitherOverprintNorSitOnTheScaleBar) {
+  slot(2).Teamname.setText("EB");
+  slot(3).Teamname.setText("Tac52");
+  track("W7XYZ", "45.5201", "-122.6801");
+  track("N0CALL", "45.5202", "-122.6799");
+  window.canvas().fitAll();
+  const QImage picture = window.canvas().picture();
+  const std::vector<PlacedLabel>& labels = window.canvas().labels();
+  ASSERT_EQ(labels.size(), 3u);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_FALSE(labels[i].box.meets(window.canvas().scaleBarCorner())) << i;
+    for (std::size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].box.meets(labels[j].box)) << i << " " << j;
+  }
+  // Slot B's label holds its colour (the text), drawn last: no track shows through it.
+  const PlotBox b = labels[1].box;
+  EXPECT_TRUE(colourAround(picture, QPointF(b.left + b.width / 2, b.top + b.height / 2), rgb(slotColour(2)),
+                           static_cast<int>(b.width / 2)));
+}
+
+// A unit where the scale bars would be (the bottom left of the view) puts them in another corner.
+TEST_F(UnitPlotWindowTest, TheScaleBarsGiveWayToAUnit) {
+  const PlotProjection view = window.canvas().projection();
+  const GeoPoint bottomLeft = view.toGeo({30, view.height() - 30});
+  window.canvas().showView(view);
+  char latitude[32], longitude[32];
+  std::snprintf(latitude, sizeof latitude, "%.5f", bottomLeft.latitude);
+  std::snprintf(longitude, sizeof longitude, "%.5f", bottomLeft.longitude);
+  track("N0CALL", latitude, longitude);
+  window.canvas().picture();
+  EXPECT_GT(window.canvas().scaleBarCorner().left, 100) << "the bars stay under the unit";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/qt/qt_test_app.h"
 #include "support/test_world.h"
+#include "intake/serial_port_control.h"
 #include "window/view/main_window_view.h"
 #include "window/window_commands.h"
 
@@ -55,6 +56,26 @@ TEST_F(WindowCommandsViewTest, F1OpensTheHelpPagesInTheHelpViewer) {
   EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Ctrl+E"))) << browser->toPlainText().toStdString();
   help->close();
   EXPECT_FALSE(state.pgmhelpwindow.visible());
+}
+
+// The "Send to Com Port" box with no port open: the line typed stays in the box and the status
+// line says it was not sent.
+TEST_F(WindowCommandsViewTest, ASendWithNoPortOpenKeepsTheLineAndSaysItWasNotSent) {
+  installSerialPortHandlers(world.ctx);
+  view.actionOf("DisplaySend")->trigger();
+  auto* line = qobject_cast<QLineEdit*>(view.widgetOf("sendtext"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(serveEventsUntil([&] { return line->isVisible(); }));
+  view.activateWindow();
+  QTest::mouseClick(line, Qt::LeftButton);  // its hint text goes as it takes the focus
+  ASSERT_TRUE(serveEventsUntil([&] { return line->text().isEmpty(); })) << line->text().toStdString();
+  QTest::keyClicks(line, "MONITOR ON");
+  QTest::mouseClick(view.widgetOf("Sendkey"), Qt::LeftButton);
+  auto* status = view.widgetOf("PGMmessage");
+  ASSERT_TRUE(serveEventsUntil([&] { return status->property("text").toString().startsWith(QStringLiteral("Not sent")); }))
+      << status->property("text").toString().toStdString();
+  EXPECT_EQ(line->text(), QStringLiteral("MONITOR ON"));
+  EXPECT_TRUE(world.serial.written.empty());
 }
 
 TEST_F(WindowCommandsViewTest, TheViewModesPlaceTheOuterWindow) {

@@ -108,7 +108,7 @@ TEST_F(WindowCommandsTest, AboutHelpAndConfigurationOpenTheirWindows) {
   EXPECT_TRUE(state.pgmhelpwindow.visible());
   state.setconfiguraiton.userClick();
   EXPECT_TRUE(state.Form4Config.visible());
-  EXPECT_EQ(state.Form4Config.caption(), "Form4");
+  EXPECT_EQ(state.Form4Config.caption(), "General configuration");
 }
 
 TEST_F(WindowCommandsTest, Form2MirrorsTheSlotTableWhileShown) {

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -25,20 +27,66 @@ QString iconFor(Urgency urgency) {
   return urgency == Urgency::Critical ? QStringLiteral("dialog-warning") : QStringLiteral("dialog-information");
 }
 
+
+QDBusMessage notificationsCall(const QString& method) {
+  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                        QStringLiteral("/org/freedesktop/Notifications"),
+                                        QStringLiteral("org.freedesktop.Notifications"), method);
+}
+
 }  // namespace
 
 void QtDbusNotifier::notify(const Notification& note) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                     QStringLiteral("/org/freedesktop/Notifications"),
-                                     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+  QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgencyByte(note.urgency)));
-  call << QStringLiteral("Pinplot") << 0u << iconFor(note.urgency) << toQt(note.summary) << toQt(note.body)
+  const auto earlier = note.tag.empty() ? shown_.end() : shown_.find(note.tag);
+  const unsigned replaces = earlier != shown_.end() ? earlier->second.id : 0u;
+  call << QStringLiteral("Pinplot") << replaces << iconFor(note.urgency) << toQt(note.summary) << toQt(note.body)
        << QStringList() << hints << -1;
-  // Sent without waiting for the answer; an error answer is dropped with it.
+  if (note.tag.empty()) {
+    // Sent without waiting for the answer; an error answer is dropped with it.
+    bus.send(call);
+    return;
+  }
+  const unsigned generation = ++generations_;
+  shown_[note.tag] = {replaces, false, generation};
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), &context_);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_,
+                   [this, tag = note.tag, generation](QDBusPendingCallWatcher* done) {
+                     const QDBusPendingReply<uint> reply = *done;
+                     done->deleteLater();
+                     if (!reply.isError()) answered(tag, generation, reply.value());
+                   });
+}
+
+void QtDbusNotifier::answered(const std::string& tag, unsigned generation, unsigned id) {
+  const auto it = shown_.find(tag);
+  if (it == shown_.end() || it->second.generation != generation) return;
+  it->second.id = id;
+  if (!it->second.withdrawn) return;
+  close(id);
+  shown_.erase(it);
+}
+
+void QtDbusNotifier::withdraw(const std::string& tag) {
+  const auto it = shown_.find(tag);
+  if (it == shown_.end()) return;
+  if (it->second.id == 0) {
+    it->second.withdrawn = true;
+    return;
+  }
+  close(it->second.id);
+  shown_.erase(it);
+}
+
+void QtDbusNotifier::close(unsigned id) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  QDBusMessage call = notificationsCall(QStringLiteral("CloseNotification"));
+  call << id;
   bus.send(call);
 }
 

@@ -1,6 +1,13 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <vector>
@@ -78,6 +85,10 @@ class PlacedBox : public Box {
 }  // namespace
 
 MessageAnswer QtDialogs::message(const MessageBox& box) {
+  if (holding_ && box.buttons == MessageButtons::Ok) {
+    held_.push_back(box);
+    return MessageAnswer::Ok;
+  }
   PlacedBox<QMessageBox> dialog(place_, iconOf(box.icon), titleOf(box.title), plainText(box.prompt),
                                 QMessageBox::NoButton, parent_);
   dialog.setTextFormat(Qt::PlainText);
@@ -93,6 +104,13 @@ MessageAnswer QtDialogs::message(const MessageBox& box) {
   return choices.size() > 1 ? choices.back().answer : defaultAnswer(box);
 }
 
+void QtDialogs::showHeldNotices() {
+  holding_ = false;
+  std::vector<MessageBox> notices;
+  notices.swap(held_);
+  for (const MessageBox& notice : notices) message(notice);
+}
+
 std::string QtDialogs::input(const std::string& prompt, const std::string& title, const std::string& defaultText) {
   PlacedBox<QInputDialog> dialog(place_, parent_);
   dialog.setWindowTitle(titleOf(title));
@@ -100,6 +118,41 @@ std::string QtDialogs::input(const std::string& prompt, const std::string& title
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setTextValue(toQt(defaultText));
   return dialog.exec() == QDialog::Accepted ? fromQt(dialog.textValue()) : std::string();
+}
+
+std::optional<std::vector<std::string>> QtDialogs::form(const std::string& title, const std::string& note,
+                                                        const std::vector<FormEntry>& entries) {
+  PlacedBox<QDialog> dialog(place_, parent_);
+  dialog.setWindowTitle(titleOf(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  if (!note.empty()) layout->addWidget(new QLabel(plainText(note), &dialog));
+  auto* fields = new QFormLayout;
+  std::vector<QLineEdit*> edits;
+  for (const FormEntry& entry : entries) {
+    auto* edit = new QLineEdit(toQt(entry.value), &dialog);
+    edit->setMinimumWidth(320);
+    edit->setAccessibleName(toQt(entry.label));
+    fields->addRow(toQt(entry.label), edit);
+    edits.push_back(edit);
+  }
+  layout->addLayout(fields);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<std::string> texts;
+  for (const QLineEdit* edit : edits) texts.push_back(fromQt(edit->text()));
+  return texts;
+}
+
+std::string QtDialogs::choosePath(const std::string& title, const std::string& suggested, bool folder) {
+  // Paths are UTF-8 on this system, not the core's single bytes.
+  const QString start = QString::fromStdString(suggested);
+  const QString chosen = folder ? QFileDialog::getExistingDirectory(parent_, titleOf(title), start)
+                                : QFileDialog::getSaveFileName(parent_, titleOf(title), start,
+                                                               QStringLiteral("PDF (*.pdf);;CSV (*.csv)"));
+  return chosen.toStdString();
 }
 
 }  // namespace pinplot

@@ -40,12 +40,35 @@ void QtEventPump::waitUntil(const std::function<bool()>& done) {
 }
 
 void QtEventPump::post(std::function<void()> work) {
-  QMetaObject::invokeMethod(&postedTo_, std::move(work), Qt::QueuedConnection);
+  posted_.push_back(std::move(work));
+  if (runQueued_) return;
+  runQueued_ = true;
+  QMetaObject::invokeMethod(&postedTo_, [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
+// Work may let events run (yield), which may run this again, nested: each piece is taken from
+// the queue before it runs, so every piece runs once and in order all the same.
+void QtEventPump::runPosted() {
+  runQueued_ = false;
+  const auto sliceEnds = std::chrono::steady_clock::now() + kPostedSlice;
+  while (!posted_.empty()) {
+    if (std::chrono::steady_clock::now() > sliceEnds) {
+      runQueued_ = true;
+      QMetaObject::invokeMethod(&postedTo_, [this] { runPosted(); }, Qt::QueuedConnection);
+      return;
+    }
+    std::function<void()> work = std::move(posted_.front());
+    posted_.pop_front();
+    work();
+  }
+}
+
+// Every event loop is left at once. QCoreApplication::quit() would first ask each window to close,
+// and a window that only hides on close (the reply window, the help pages) would keep the
+// program running.
 void QtEventPump::quit() {
   quitRequested_ = true;
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 }  // namespace pinplot

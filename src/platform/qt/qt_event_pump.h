@@ -7,10 +7,17 @@
 //
 // Posted work belongs to the pump: work still waiting when the pump ends is dropped with it, so
 // it never runs against a program that is gone (a telnet pass queued as the program ended).
+//
+// Posted work runs in order, what it posts in turn included, for up to kPostedSlice before the
+// event loop has its turn again. A pass of the intake a line, each a turn of the loop, cost more
+// in the loop's poll of every connection (two hundred pages of the status board) than the line
+// itself; the loop still turns at least every slice, so no connection waits long.
 #pragma once
 
 #include <QObject>
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/event_pump.h"
@@ -18,6 +25,7 @@
 namespace pinplot {
 
 inline constexpr std::chrono::milliseconds kYieldInterval{4};
+inline constexpr std::chrono::microseconds kPostedSlice{2000};
 
 class QtEventPump : public EventPump {
  public:
@@ -33,7 +41,11 @@ class QtEventPump : public EventPump {
   // When events last ran, on the coarse monotonic clock (a read costs a few nanoseconds where the
   // precise one costs a hundred, and its few milliseconds of grain are finer than `interval`).
   std::optional<std::chrono::nanoseconds> eventsRan_;
-  QObject postedTo_;  // the receiver of posted work, ended with the pump
+  void runPosted();
+
+  std::deque<std::function<void()>> posted_;
+  bool runQueued_ = false;
+  QObject postedTo_;  // the receiver of the runs of posted work, ended with the pump
   bool quitRequested_ = false;
 };
 

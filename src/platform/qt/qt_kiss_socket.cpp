@@ -46,6 +46,12 @@ void QtKissSocket::close() {
 
 bool QtKissSocket::isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
+void QtKissSocket::write(const std::string& bytes) {
+  if (!isConnected()) return;
+  socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  socket_.flush();
+}
+
 std::string QtKissSocket::readAll() {
   const QByteArray bytes = socket_.readAll();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

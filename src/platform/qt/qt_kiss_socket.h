@@ -23,6 +23,7 @@ class QtKissSocket : public KissSocket {
   bool isConnected() const override;
   bool hasData() const override { return socket_.bytesAvailable() > 0; }
   std::string readAll() override;
+  void write(const std::string& bytes) override;
 
   // The system's socket, for a test that looks at its options; -1 without a connection.
   qintptr descriptor() const { return socket_.socketDescriptor(); }

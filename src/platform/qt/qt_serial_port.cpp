@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "platform/device_listener.h"
+#include "platform/qt/qt_socket_errors.h"
 #include "platform/qt/qt_text.h"
 
 namespace pinplot {
@@ -158,6 +159,9 @@ void QtSerialPort::openByStableName(const std::string& stableName, const std::st
 
 void QtSerialPort::openDevice(const std::string& device, const std::string& settings) {
   port_.setPortName(toQt(device));
+  // As the TCP sources: past this much waiting, Qt stops reading the line, and the TNC (or the
+  // system's own buffer) holds the rest until the intake has caught up.
+  port_.setReadBufferSize(kMostReceivedWaiting);
   if (!port_.open(QIODevice::ReadWrite)) {
     throw PinplotError(errorNumberOf(port_.error()), fromQt(port_.errorString()));
   }

@@ -1,6 +1,6 @@
 // A QAbstractSocket error as the number the connection messages and the status line carry (the
 // classic socket numbers of telnet_socket.h), and the bound of what a socket holds unread, shared
-// by the APRS-IS and the KISS connections.
+// by the APRS-IS and the KISS connections and the serial port.
 #pragma once
 
 #include <QAbstractSocket>

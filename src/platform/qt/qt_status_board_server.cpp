@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <map>
+#include <set>
 
 #include "platform/qt/qt_text.h"
 #include "platform/tile_source.h"
@@ -48,51 +50,143 @@ struct Answer {
 
 }  // namespace
 
-void BoardTcpServer::keepAlive(const QHostAddress& peer, quint16 port) {
-  const auto found = idle_.find(peerKey(peer, port));
-  if (found == idle_.end()) return;
-  if (found->second) found->second->stop();
-  idle_.erase(found);
+// One connection's place among those counted: a child of its socket, so it goes when the socket
+// goes, whoever deletes it (the HTTP server, or the WebSocket that took the socket over, which
+// drops every signal connection made to the socket before).
+class BoardConnection : public QObject {
+ public:
+  BoardConnection(BoardTcpServer& server, QTcpSocket* socket) : QObject(socket), server_(&server), socket_(socket) {
+    peer_ = socket->peerAddress();
+    deadline_.setSingleShot(true);
+    QObject::connect(&deadline_, &QTimer::timeout, this, [this] { close(); });
+    restart();
+  }
+  ~BoardConnection() override {
+    if (server_) server_->forget(this);
+  }
+  BoardConnection(const BoardConnection&) = delete;
+  BoardConnection& operator=(const BoardConnection&) = delete;
+
+  void restart() {
+    since_ = server_ ? server_->clock_.elapsed() : 0;
+    deadline_.start(BoardTcpServer::kRequestMs);
+  }
+  void becomeWebSocket() {
+    webSocket_ = true;
+    deadline_.stop();
+  }
+  // Ends the connection now; it is no longer counted.
+  void close() {
+    if (server_) server_->forget(this);
+    server_ = nullptr;
+    deadline_.stop();
+    socket_->abort();
+    socket_->deleteLater();
+  }
+  void leftBy(BoardTcpServer* server) {
+    if (server_ == server) server_ = nullptr;
+  }
+
+  QTcpSocket* socket() const { return socket_; }
+  const QHostAddress& peer() const { return peer_; }
+  bool webSocket() const { return webSocket_; }
+  qint64 since() const { return since_; }
+
+ private:
+  BoardTcpServer* server_;
+  QTcpSocket* socket_;
+  QHostAddress peer_;
+  QTimer deadline_;
+  bool webSocket_ = false;
+  qint64 since_ = 0;
+};
+
+BoardTcpServer::~BoardTcpServer() {
+  for (BoardConnection* connection : open_) connection->leftBy(this);
+  open_.clear();
 }
 
-std::string BoardTcpServer::peerKey(const QHostAddress& peer, quint16 port) {
-  return fromQt(peer.toString()) + " " + std::to_string(port);
+void BoardTcpServer::forget(BoardConnection* connection) { open_.remove(connection); }
+
+BoardConnection* BoardTcpServer::connectionOf(const QTcpSocket* socket) const {
+  for (BoardConnection* connection : open_) {
+    if (connection->socket() == socket) return connection;
+  }
+  return nullptr;
+}
+
+void BoardTcpServer::answered(QTcpSocket* socket) {
+  if (BoardConnection* connection = connectionOf(socket)) connection->restart();
+}
+
+void BoardTcpServer::close(QTcpSocket* socket) {
+  if (BoardConnection* connection = connectionOf(socket)) connection->close();
+}
+
+void BoardTcpServer::handOver(QWebSocket* page) {
+  for (BoardConnection* connection : open_) {
+    QTcpSocket* socket = connection->socket();
+    if (connection->webSocket() || socket->peerAddress() != page->peerAddress() || socket->peerPort() != page->peerPort()) {
+      continue;
+    }
+    connection->becomeWebSocket();
+    // The WebSocket may leave its socket behind when it goes: the socket, and its place, go too.
+    QPointer<QTcpSocket> taken(socket);
+    QObject::connect(page, &QObject::destroyed, this, [this, taken] {
+      if (taken) close(taken);
+    });
+    return;
+  }
+}
+
+// The oldest connection that is no page's WebSocket, of `peer` or of any address, closed; false
+// when there is none.
+bool BoardTcpServer::closeOldestOf(const QHostAddress* peer) {
+  BoardConnection* oldest = nullptr;
+  for (BoardConnection* connection : open_) {
+    if (connection->webSocket() || (peer && connection->peer() != *peer)) continue;
+    if (!oldest || connection->since() < oldest->since()) oldest = connection;
+  }
+  if (!oldest) return false;
+  oldest->close();
+  return true;
+}
+
+// A place for one more connection from `peer`: within its own share, and then within all.
+bool BoardTcpServer::makeRoomFor(const QHostAddress& peer) {
+  std::map<QString, int> byAddress;
+  for (const BoardConnection* connection : open_) ++byAddress[connection->peer().toString()];
+  if (byAddress[peer.toString()] >= kMostPerAddress && !closeOldestOf(&peer)) return false;
+  if (static_cast<int>(open_.size()) < kMostConnections) return true;
+  // The address that holds the most gives up its oldest: a fair share for the others.
+  QString busiest;
+  int most = 0;
+  for (const auto& [address, count] : byAddress) {
+    if (count > most) {
+      most = count;
+      busiest = address;
+    }
+  }
+  const QHostAddress busiestAddress(busiest);
+  return closeOldestOf(&busiestAddress) || closeOldestOf(nullptr);
 }
 
 void BoardTcpServer::incomingConnection(qintptr descriptor) {
+  if (!clock_.isValid()) clock_.start();
   auto* socket = new QTcpSocket(this);
-  if (!socket->setSocketDescriptor(descriptor) || open_ >= kMostConnections) {
+  if (!socket->setSocketDescriptor(descriptor) || !makeRoomFor(socket->peerAddress())) {
     socket->abort();
     socket->deleteLater();
     return;
   }
-  ++open_;
   // A small buffer in the system, so a page that stops reading is soon seen to be behind.
   socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
-  const std::string key = peerKey(socket->peerAddress(), socket->peerPort());
-  QObject::connect(socket, &QObject::destroyed, this, [this, key] {
-    --open_;
-    idle_.erase(key);
-  });
-  // Silence ends the connection; anything received starts the count again. The timer belongs to
-  // the socket, wherever the socket goes (a WebSocket takes it over).
-  auto* idle = new QTimer(socket);
-  idle->setSingleShot(true);
-  // Deleted here too: the HTTP server forgets a connection whose request it could not read
-  // (a header past its parser's limit) without closing it.
-  QObject::connect(idle, &QTimer::timeout, socket, [socket] {
-    socket->abort();
-    socket->deleteLater();
-  });
+  auto* connection = new BoardConnection(*this, socket);
+  open_.push_back(connection);
   // A request is a few hundred bytes; one that runs past the limit unread is no page's.
-  QObject::connect(socket, &QTcpSocket::readyRead, idle, [idle, socket] {
-    idle->start();
-    if (socket->bytesAvailable() <= kMostRequestBytes) return;
-    socket->abort();
-    socket->deleteLater();
+  QObject::connect(socket, &QTcpSocket::readyRead, connection, [connection, socket] {
+    if (socket->bytesAvailable() > kMostRequestBytes) connection->close();
   });
-  idle->start(kIdleMs);
-  idle_[key] = idle;
   addPendingConnection(socket);
 }
 
@@ -102,37 +196,65 @@ class BoardHttpServer : public QAbstractHttpServer {
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    // Qt's server shows an upgrade here too before it hands the connection to its WebSocket
-    // server, which answers it; its path and token are checked once it is a WebSocket.
-    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) return true;
     const std::string path = bytes(request.url().path(QUrl::FullyEncoded).toUtf8());
     const std::string query = bytes(request.url().query(QUrl::FullyEncoded).toUtf8());
     const std::string cookie = bytes(request.value("cookie"));
+    const std::string host = bytes(request.value("host"));
+    const std::string origin = bytes(request.value("origin"));
+    const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
     const char* method = methodName(request.method());
-    const Route route = board_.router_({method, path, query, cookie});
-    const Answer answer = answerFor(route);
+    const Route route = board_.router_({method, path, query, cookie, host, origin});
+    // Qt's server shows an upgrade here before it hands the connection to its WebSocket server:
+    // one the router allows goes on; any other gets its refusal, and no WebSocket.
+    if (upgrade && route.kind == RouteKind::LiveUpdates) return true;
+    const Answer answer = upgrade && route.kind != RouteKind::Forbidden
+                              ? Answer{404, "text/plain; charset=utf-8", "Not found\n"}
+                              : answerFor(route);
+    respond(request, socket, answer, route, host, std::string_view(method) == "HEAD");
+    if (upgrade) {
+      refusedUpgrades_.insert(socket);
+      return false;
+    }
+    board_.tcp_->answered(socket);
+    // A peer that takes none of its answers (pipelined requests it never reads) is cut off
+    // before they pile up.
+    if (socket->bytesToWrite() > BoardTcpServer::kMostUnsentBytes) board_.tcp_->close(socket);
+    return true;
+  }
+
+  // Only an upgrade that was refused comes here: its answer is on its way, and the server then
+  // closes the connection.
+  void missingHandler(const QHttpServerRequest&, QTcpSocket* socket) override {
+    if (refusedUpgrades_.erase(socket) == 0) socket->abort();
+  }
+
+ private:
+  void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, const Route& route,
+               const std::string& host, bool headOnly) {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
     responder.writeHeader("Content-Type", answer.mimeType);
     responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
     responder.writeHeader("Cache-Control", "no-store");
     responder.writeHeader("X-Content-Type-Options", "nosniff");
-    // Nothing from outside: the page may use only what the program serves.
-    responder.writeHeader("Content-Security-Policy",
-                          "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
-                          "connect-src 'self' ws: wss:");
+    responder.writeHeader("Referrer-Policy", "no-referrer");
+    responder.writeHeader("X-Frame-Options", "DENY");
+    // Nothing from outside: the page may use only what the program serves, connect only to the
+    // board's own WebSocket, and be framed by no other page. The Host is one the router checked.
+    QByteArray policy =
+        "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; frame-ancestors 'none'; "
+        "base-uri 'none'; form-action 'none'; connect-src 'self'";
+    if (route.status != 403 && !host.empty()) policy += " ws://" + QByteArray::fromStdString(host);
+    responder.writeHeader("Content-Security-Policy", policy);
     if (!route.setCookie.empty()) responder.writeHeader("Set-Cookie", QByteArray::fromStdString(route.setCookie));
-    if (std::string_view(method) != "HEAD") responder.writeBody(answer.body);
-    return true;
+    if (!headOnly) responder.writeBody(answer.body);
   }
 
-  void missingHandler(const QHttpServerRequest&, QTcpSocket* socket) override { socket->abort(); }
-
- private:
   Answer answerFor(const Route& route) {
     switch (route.kind) {
       case RouteKind::PageFile: return {200, route.file->mimeType, pageFile(*route.file)};
       case RouteKind::BoardJson: return {200, "application/json", board_.board_};
+      case RouteKind::ReplayJson: return {200, "application/json", QByteArray::fromStdString(route.body)};
       case RouteKind::Tile: return tileAnswer(route.tile);
       // A WebSocket request is taken before it gets here: a plain GET of it is no upgrade.
       case RouteKind::LiveUpdates: return {400, "text/plain; charset=utf-8", "WebSocket only\n"};
@@ -149,13 +271,14 @@ class BoardHttpServer : public QAbstractHttpServer {
 
   static QByteArray statusText(RouteKind kind) {
     switch (kind) {
-      case RouteKind::Forbidden: return "This status board needs its access token\n";
+      case RouteKind::Forbidden: return "This status board answers only at its own address, with its access token\n";
       case RouteKind::MethodNotAllowed: return "The status board is read-only\n";
       default: return "Not found\n";
     }
   }
 
   QtStatusBoardServer& board_;
+  std::set<QTcpSocket*> refusedUpgrades_;
 };
 
 QtStatusBoardServer::QtStatusBoardServer(std::function<std::string()> tokens) : tokens_(std::move(tokens)) {
@@ -201,18 +324,24 @@ QByteArray QtStatusBoardServer::hello() const {
   return QByteArray("{\"hello\":true,\"tiles\":") + (tiles_ ? "true" : "false") + "}";
 }
 
-// A page's WebSocket: its path and token are checked as any request's; one that fails is
-// closed before anything is sent on it.
+// A page's WebSocket: its path, token, Host and Origin are checked as any request's (the upgrade
+// was checked already; this holds whatever Qt's server lets through); one that fails is closed
+// before anything is sent on it.
 void QtStatusBoardServer::acceptPages() {
   while (http_ && http_->hasPendingWebSocketConnections()) {
     QWebSocket* socket = http_->nextPendingWebSocketConnection().release();
+    socket->setParent(http_.get());
+    if (tcp_) tcp_->handOver(socket);
     const QUrl url = socket->requestUrl();
     const std::string path = bytes(url.path(QUrl::FullyEncoded).toUtf8());
     const std::string query = bytes(url.query(QUrl::FullyEncoded).toUtf8());
-    const std::string cookie = bytes(socket->request().rawHeader("Cookie"));
-    const Route route = router_({"GET", path, query, cookie});
+    const QNetworkRequest& request = socket->request();
+    const std::string cookie = bytes(request.rawHeader("Cookie"));
+    const std::string host = bytes(request.rawHeader("Host"));
+    const std::string origin = bytes(request.rawHeader("Origin"));
+    const Route route = router_({"GET", path, query, cookie, host, origin});
     if (route.kind != RouteKind::LiveUpdates) {
-      socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+      socket->abort();
       socket->deleteLater();
       continue;
     }
@@ -220,9 +349,26 @@ void QtStatusBoardServer::acceptPages() {
   }
 }
 
+// What a page may send: nothing of its own (it only listens), in frames too small to hold much,
+// taken a little at a time so that a flood on one connection waits its turn behind the others.
+void QtStatusBoardServer::guard(QWebSocket* socket) {
+  socket->setMaxAllowedIncomingFrameSize(kMostClientFrameBytes);
+  socket->setMaxAllowedIncomingMessageSize(kMostClientFrameBytes);
+  socket->setReadBufferSize(kWebSocketReadBytes);
+  const auto refuse = [socket] { socket->abort(); };
+  QObject::connect(socket, &QWebSocket::textFrameReceived, socket, refuse);
+  QObject::connect(socket, &QWebSocket::binaryFrameReceived, socket, refuse);
+  // Answers to its pings are what a page can still make the board write: one that leaves them
+  // unread past the limit is closed.
+  auto* unsent = new QTimer(socket);
+  QObject::connect(unsent, &QTimer::timeout, socket, [socket] {
+    if (socket->bytesToWrite() > BoardTcpServer::kMostUnsentBytes) socket->abort();
+  });
+  unsent->start(1000);
+}
+
 void QtStatusBoardServer::welcome(QWebSocket* socket) {
-  if (tcp_) tcp_->keepAlive(socket->peerAddress(), socket->peerPort());
-  socket->setParent(http_.get());
+  guard(socket);
   QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
   // A page that was behind gets the newest picture once it has taken the last one.
   QObject::connect(socket, &QWebSocket::bytesWritten, socket, [this, socket] {
@@ -243,11 +389,12 @@ void QtStatusBoardServer::send(Page& page) {
     return;
   }
   page.behind = false;
-  page.socket->sendTextMessage(QString::fromUtf8(board_));
+  page.socket->sendTextMessage(boardText_);
 }
 
 void QtStatusBoardServer::publish(const std::string& board) {
   board_ = QByteArray::fromStdString(board);
+  boardText_ = QString::fromUtf8(board_);
   std::erase_if(pages_, [](const Page& page) { return page.socket.isNull(); });
   for (Page& page : pages_) send(page);
 }

@@ -2,53 +2,78 @@
 // is decided by the router the core gives; this side only carries it.
 //
 // Guards against pages and peers that misbehave, so the event thread (and so the intake) never
-// waits on any of them:
-// - at most kMostConnections connections at once; one more is closed at once;
-// - a connection that sends nothing for kIdleMs is closed (a page's WebSocket excepted);
+// waits on any of them and no peer holds memory without bound:
+// - at most kMostConnections connections at once and kMostPerAddress from one address; one more
+//   takes the place of the oldest that is no page's WebSocket (of the address that holds the
+//   most), so slow or idle connections cannot lock a real page out;
+// - every connection, a page's WebSocket included, is counted until it is really gone;
+// - a request must arrive whole within kRequestMs of the connection or of the last answer,
+//   however slowly its bytes trickle in (a page's WebSocket excepted);
+// - a request that has run past kMostRequestBytes without being read whole ends the connection,
+//   and so does a peer with more than kMostUnsentBytes of answers it has not taken (pipelined
+//   requests it never reads);
+// - a page's WebSocket takes frames and messages of kMostClientFrameBytes at most, a little of
+//   its input at a time, and none of its own messages (the page sends none);
 // - a page that does not read its WebSocket is sent nothing more until it has taken what it was
-//   sent (so no backlog grows), and is closed once it has been behind for kStuckMs;
-// - a request that has run past kMostRequestBytes without being read whole ends the connection.
+//   sent (so no backlog grows), and is closed once it has been behind for kStuckMs.
 #pragma once
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
+#include <QString>
 #include <QTcpServer>
 #include <QTimer>
 #include <functional>
-#include <map>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/status_board_server.h"
 
+class QTcpSocket;
 class QWebSocket;
 
 namespace pinplot {
 
 class TileSource;
 class BoardHttpServer;
+class BoardConnection;
 
 class BoardTcpServer : public QTcpServer {
  public:
   static constexpr int kMostConnections = 256;
-  static constexpr int kIdleMs = 10000;
+  static constexpr int kMostPerAddress = 32;
+  static constexpr int kRequestMs = 10000;
   static constexpr int kSendBufferBytes = 64 * 1024;
   static constexpr qint64 kMostRequestBytes = 64 * 1024;
+  static constexpr qint64 kMostUnsentBytes = 1024 * 1024;
   explicit BoardTcpServer(QObject* parent = nullptr) : QTcpServer(parent) {}
-  // A connection that became a page's WebSocket is no longer closed for its silence.
-  void keepAlive(const QHostAddress& peer, quint16 port);
+  ~BoardTcpServer() override;
+  BoardTcpServer(const BoardTcpServer&) = delete;
+  BoardTcpServer& operator=(const BoardTcpServer&) = delete;
+  // A request of the connection was answered: it has kRequestMs again for the next one.
+  void answered(QTcpSocket* socket);
+  // The connection became `page`, a WebSocket: no deadline; it is counted until the WebSocket ends.
+  void handOver(QWebSocket* page);
+  // Ends the connection now.
+  void close(QTcpSocket* socket);
+  // The connections open now.
+  int connections() const { return static_cast<int>(open_.size()); }
 
  protected:
   void incomingConnection(qintptr descriptor) override;
 
  private:
-  static std::string peerKey(const QHostAddress& peer, quint16 port);
-  int open_ = 0;
-  // The silence timer of each connection, by its peer's address and port.
-  std::map<std::string, QPointer<QTimer>> idle_;
+  friend class BoardConnection;
+  BoardConnection* connectionOf(const QTcpSocket* socket) const;
+  bool makeRoomFor(const QHostAddress& peer);
+  bool closeOldestOf(const QHostAddress* peer);
+  void forget(BoardConnection* connection);
+  std::list<BoardConnection*> open_;
+  QElapsedTimer clock_;
 };
 
 class QtStatusBoardServer : public StatusBoardServer {
@@ -66,6 +91,7 @@ class QtStatusBoardServer : public StatusBoardServer {
   bool isServing() const override { return http_ != nullptr; }
   void publish(const std::string& board) override;
   std::string makeToken() override;
+  std::vector<std::string> ownAddresses() const override;  // qt_own_addresses.cpp
 
   // The base map's tiles, or none (then /tiles/... answers 404 and the page shows no base map).
   void setTileSource(TileSource* tiles) { tiles_ = tiles; }
@@ -74,6 +100,8 @@ class QtStatusBoardServer : public StatusBoardServer {
 
  private:
   friend class BoardHttpServer;
+  static constexpr int kMostClientFrameBytes = 1024;
+  static constexpr qint64 kWebSocketReadBytes = 16 * 1024;
   struct Page {
     QPointer<QWebSocket> socket;
     bool behind = false;
@@ -81,6 +109,7 @@ class QtStatusBoardServer : public StatusBoardServer {
   };
   void acceptPages();
   void welcome(QWebSocket* socket);
+  void guard(QWebSocket* socket);
   void send(Page& page);
   QByteArray hello() const;
 
@@ -89,6 +118,8 @@ class QtStatusBoardServer : public StatusBoardServer {
   BoardRouter router_;
   std::function<std::string()> tokens_;
   QByteArray board_ = "{\"slots\":[]}";
+  // The same picture as the text every page is sent, made once per change.
+  QString boardText_ = QStringLiteral("{\"slots\":[]}");
   std::vector<Page> pages_;
   TileSource* tiles_ = nullptr;
 };

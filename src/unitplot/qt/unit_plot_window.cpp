@@ -10,14 +10,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/qt/qt_text.h"
 #include "tracking/units.h"
 #include "unitplot/base_map.h"
+#include "unitplot/qt/replay_bar.h"
 #include "window/context.h"
 
 namespace pinplot {
@@ -113,6 +116,16 @@ void drawEmergency(QPainter& painter, QPointF where) {
   painter.setFont(bold);
 }
 
+// A red cross where a unit raised an emergency, so a replay shows where each call for help came from.
+void drawEmergencyPlaces(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
+  painter.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
+  for (const GeoPoint& place : unit.emergencyRaisedAt) {
+    const QPointF p = at(projection.toScreen(place));
+    painter.drawLine(p + QPointF(-8, -8), p + QPointF(8, 8));
+    painter.drawLine(p + QPointF(-8, 8), p + QPointF(8, -8));
+  }
+}
+
 void drawMark(QPainter& painter, QPointF p, const PlottedUnit& unit) {
   painter.setPen(QPen(Qt::white, 2));
   painter.setBrush(colourOf(unit.colour, unit.notMoving));
@@ -129,31 +142,57 @@ void drawMark(QPainter& painter, QPointF p, const PlottedUnit& unit) {
   }
 }
 
-void drawUnit(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
+void drawMarker(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit) {
   const QPointF p = at(projection.toScreen(*unit.last));
   if (unit.emergency) drawEmergency(painter, p);
   drawMark(painter, p, unit);
-  const std::string name = unit.tactical.empty() ? unit.callsign : unit.tactical;
-  const QString label = QString(QChar::fromLatin1(unit.letter)) + QStringLiteral("  ") + toQt(name);
-  QFont font = painter.font();
-  font.setBold(true);
-  painter.setFont(font);
-  const QPointF textAt = p + QPointF(kMarkerRadius + 4, -kMarkerRadius);
-  painter.setPen(QPen(kBackground, 4));
-  painter.drawText(textAt, label);  // a halo, so the name reads over tracks and grid
-  painter.setPen(colourOf(unit.colour, unit.notMoving));
-  painter.drawText(textAt, label);
-  font.setBold(false);
-  painter.setFont(font);
   if (unit.overdue) drawWarning(painter, p + QPointF(kMarkerRadius + 12, kMarkerRadius + 10), unit);
 }
 
-void drawScaleBars(QPainter& painter, const PlotProjection& projection) {
-  const double left = 14, bottom = projection.height() - 28;
+QString labelOf(const PlottedUnit& unit) {
+  const std::string name = unit.tactical.empty() ? unit.callsign : unit.tactical;
+  return QString(QChar::fromLatin1(unit.letter)) + QStringLiteral("  ") + toQt(name);
+}
+
+QFont labelFont(const QPainter& painter) {
+  QFont font = painter.font();
+  font.setBold(true);
+  return font;
+}
+
+// A label in its place, above the tracks and markers: a leader line to its marker when it was
+// pushed away, and a halo so it reads over whatever lies under it.
+void drawLabel(QPainter& painter, const PlotProjection& projection, const PlottedUnit& unit, const PlacedLabel& place) {
+  const QPointF marker = at(projection.toScreen(*unit.last));
+  const QRectF box(place.box.left, place.box.top, place.box.width, place.box.height);
+  const QColor colour = colourOf(unit.colour, unit.notMoving);
+  if (place.leader) {
+    const QPointF end(std::clamp(marker.x(), box.left(), box.right()), std::clamp(marker.y(), box.top(), box.bottom()));
+    painter.setPen(QPen(colour, 1.2));
+    painter.drawLine(marker, end);
+  }
+  const QFont font = painter.font();
+  painter.setFont(labelFont(painter));
+  QPainterPath text;
+  text.addText(box.left(), box.bottom() - painter.fontMetrics().descent(), painter.font(), labelOf(unit));
+  painter.setPen(QPen(kBackground, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(text);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawPath(text);
+  painter.setFont(font);
+}
+
+constexpr double kScaleBoxWidth = 240;
+constexpr double kScaleBoxHeight = 52;
+
+void drawScaleBars(QPainter& painter, const PlotProjection& projection, const PlotBox& corner) {
+  const double left = corner.left + 4;
   painter.setBrush(Qt::NoBrush);
   const ScaleBar bars[] = {kilometreBar(projection, 160), mileBar(projection, 160)};
   for (int i = 0; i < 2; ++i) {
-    const double y = bottom - 22 * (1 - i);
+    const double y = corner.top + 14 + 22 * i;
     painter.setPen(QPen(Qt::black, 2));
     painter.drawLine(QPointF(left, y), QPointF(left + bars[i].pixels, y));
     painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
@@ -207,7 +246,7 @@ QString markDescription(const PlottedUnit& unit) {
 
 void UnitPlotCanvas::placeMarks() {
   std::map<int, QWidget*> kept;
-  for (const PlottedUnit& unit : plottedUnits(ctx_)) {
+  for (const PlottedUnit& unit : shownUnits()) {
     QWidget* mark = marks_.contains(unit.slot) ? marks_[unit.slot] : new UnitMark(this);
     marks_.erase(unit.slot);
     kept[unit.slot] = mark;
@@ -241,8 +280,9 @@ void UnitPlotCanvas::refresh() {
   }
   const std::uint64_t revision = unitsOf(ctx_).revision();
   if (revision == drawnRevision_ && ++ticksSinceDrawn_ < kTicksBetweenRedraws) return;
+  if (replaying()) return;
   if (following_ && revision != drawnRevision_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   drawnRevision_ = revision;
   ticksSinceDrawn_ = 0;
@@ -250,9 +290,24 @@ void UnitPlotCanvas::refresh() {
   update();
 }
 
+std::vector<PlottedUnit> UnitPlotCanvas::shownUnits() const { return source_ ? source_() : plottedUnits(ctx_); }
+
+void UnitPlotCanvas::showUnitsFrom(UnitsSource source) {
+  const bool was = replaying();
+  source_ = std::move(source);
+  // Entering or leaving the replay fits the picture to what it now shows; moments of one replay
+  // keep the view, so the units move across it.
+  if (was != replaying()) {
+    following_ = true;
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
+  }
+  placeMarks();
+  update();
+}
+
 void UnitPlotCanvas::fitAll() {
   following_ = true;
-  projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+  projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   placeMarks();
   update();
 }
@@ -284,7 +339,7 @@ void UnitPlotCanvas::followBaseMap() {
   if (revision == baseMapRevision_) return;
   baseMapRevision_ = revision;
   if (following_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   } else {
     projection_.setKind(wantedKind());
   }
@@ -316,11 +371,19 @@ void UnitPlotCanvas::drawPlot(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   projection_.resize(width(), height());
   followBaseMap();
-  const std::vector<PlottedUnit> units = plottedUnits(ctx_);
+  const std::vector<PlottedUnit> units = shownUnits();
   drawBackdrop(painter);
   for (const PlottedUnit& unit : units) drawTrack(painter, projection_, unit);
-  for (const PlottedUnit& unit : units) drawUnit(painter, projection_, unit);
-  drawScaleBars(painter, projection_);
+  for (const PlottedUnit& unit : units) drawEmergencyPlaces(painter, projection_, unit);
+  for (const PlottedUnit& unit : units) drawMarker(painter, projection_, unit);
+  std::vector<PlotPoint> markers;
+  for (const PlottedUnit& unit : units) markers.push_back(projection_.toScreen(*unit.last));
+  scaleCorner_ = clearCorner(markers, kMarkerRadius + 6, kScaleBoxWidth, kScaleBoxHeight, width(), height(), 10);
+  const PlotBox northArrow{width() - 40.0, 6, 30, 40};
+  labels_ = placeLabels(markers, labelSizes(painter, units), {scaleCorner_, northArrow}, kMarkerRadius + 2, width(),
+                        height());
+  for (std::size_t i = 0; i < units.size(); ++i) drawLabel(painter, projection_, units[i], labels_[i]);
+  drawScaleBars(painter, projection_, scaleCorner_);
   drawNorthArrow(painter, width());
   if (const BaseMapFile* file = ctx_.memos.of<BaseMap>().file()) {
     BaseMapLayer::drawAttribution(painter, file->metadata(), width(), height());
@@ -331,9 +394,16 @@ void UnitPlotCanvas::drawPlot(QPainter& painter) {
   }
 }
 
+std::vector<PlotBox> UnitPlotCanvas::labelSizes(QPainter& painter, const std::vector<PlottedUnit>& units) const {
+  const QFontMetricsF metrics(labelFont(painter));
+  std::vector<PlotBox> sizes;
+  for (const PlottedUnit& unit : units) sizes.push_back({0, 0, metrics.horizontalAdvance(labelOf(unit)) + 2, metrics.height()});
+  return sizes;
+}
+
 void UnitPlotCanvas::resizeEvent(QResizeEvent*) {
   if (following_) {
-    projection_ = PlotProjection::fitting(allPoints(plottedUnits(ctx_)), width(), height(), kFitMargin, wantedKind());
+    projection_ = PlotProjection::fitting(pointsToFit(shownUnits()), width(), height(), kFitMargin, wantedKind());
   }
   projection_.resize(width(), height());
   placeMarks();
@@ -398,17 +468,44 @@ UnitPlotWindow::UnitPlotWindow(Context& ctx, QWidget* parent) : QWidget(parent, 
   buttons->addWidget(baseMap);
   buttons->addWidget(noBaseMap);
   buttons->addStretch();
+  replayBar_ = makeReplayBar(ctx, *canvas_, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(buttons);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(replayBar_);
 }
 
+namespace {
+const QString kPlaceKey = QStringLiteral("unitplot/geometry");
+}  // namespace
+
+// The first time: where the operator last put it, else beside the slot table.
 void UnitPlotWindow::present() {
+  if (!placed_) {
+    const QSettings kept;
+    if (!restoreGeometry(kept.value(kPlaceKey).toByteArray()) && openingPlace_) setGeometry(openingPlace_(size()));
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();
   canvas_->setFocus();
+}
+
+void UnitPlotWindow::keepPlace() {
+  if (!isVisible() || !placed_) return;
+  QSettings().setValue(kPlaceKey, saveGeometry());
+}
+
+void UnitPlotWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  keepPlace();
+}
+
+void UnitPlotWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  keepPlace();
 }
 
 void UnitPlotWindow::exportView() {

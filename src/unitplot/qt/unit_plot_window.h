@@ -1,16 +1,20 @@
 // The Unit Plot window: draws the units the plot's arithmetic places (unitplot/unit_plot.h) and
-// passes the operator's wheel, drag and keys to it. It reads only the state and the tracks kept
-// in memory, a few times a second at most; the only file it reads is the base map chosen to lie
-// under the units.
+// passes the operator's wheel, drag and keys to it. It reads only the units and their tracks kept
+// in memory, a few times a second at most, or while it replays the operation, the operation's
+// record; the only file it reads itself is the base map chosen to lie under the units.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "unitplot/qt/base_map_layer.h"
 #include "unitplot/unit_plot.h"
@@ -18,6 +22,7 @@
 namespace pinplot {
 
 struct Context;
+class ReplayBar;
 
 class UnitPlotCanvas : public QWidget {
  public:
@@ -37,6 +42,14 @@ class UnitPlotCanvas : public QWidget {
   void followBaseMap();
   // Forgets the decoded tiles of the base map, as if it had just been opened.
   void forgetTiles() { baseMapLayer_.forget(); }
+  // Draws the units `source` gives (a replay of a moment of the operation) instead of the units
+  // as they are; an empty source goes back to them. Drawn again at once.
+  using UnitsSource = std::function<std::vector<PlottedUnit>()>;
+  void showUnitsFrom(UnitsSource source);
+  bool replaying() const { return static_cast<bool>(source_); }
+  // Where the last picture put the units' labels (in the order of the units shown) and the scale bars.
+  const std::vector<PlacedLabel>& labels() const { return labels_; }
+  const PlotBox& scaleBarCorner() const { return scaleCorner_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -53,8 +66,11 @@ class UnitPlotCanvas : public QWidget {
   // Web Mercator while a base map is open, equirectangular without one.
   PlotKind wantedKind() const;
   void drawBackdrop(QPainter& painter);
+  std::vector<PlotBox> labelSizes(QPainter& painter, const std::vector<PlottedUnit>& units) const;
   // Drops the base map once the painting is over: a message box may not open inside it.
   void dropBaseMapLater(const std::string& reason);
+  std::vector<PlottedUnit> shownUnits() const;
+  UnitsSource source_;
   // Keeps one child per unit where its mark is drawn, named for a screen reader ("Unit A,
   // Engine 3": "KD7ABC at 45.5200, -122.6800, moving") and reached with Tab.
   void placeMarks();
@@ -69,22 +85,37 @@ class UnitPlotCanvas : public QWidget {
   BaseMapLayer baseMapLayer_;
   std::uint64_t baseMapRevision_ = 0;
   std::map<int, QWidget*> marks_;  // by slot
+  std::vector<PlacedLabel> labels_;
+  PlotBox scaleCorner_;
 };
 
 class UnitPlotWindow : public QWidget {
  public:
   explicit UnitPlotWindow(Context& ctx, QWidget* parent = nullptr);
   UnitPlotCanvas& canvas() { return *canvas_; }
+  ReplayBar& replayBar() { return *replayBar_; }
   // Shows the window in front.
   void present();
   // The base map as the operator chooses it: a file, or none ("" from "No base map").
   void chooseBaseMapFile(const std::string& path);
+  // Where the window first opens when it has never been put anywhere (beside the slot table).
+  void setOpeningPlace(std::function<QRect(QSize)> place) { openingPlace_ = std::move(place); }
+
+ protected:
+  // The place the operator puts the window is kept for the next time it opens, in this run and
+  // the next.
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void keepPlace();
   void exportView();
   void askForBaseMap();
   Context& ctx_;
   UnitPlotCanvas* canvas_;
+  ReplayBar* replayBar_;
+  std::function<QRect(QSize)> openingPlace_;
+  bool placed_ = false;
 };
 
 // Makes the window (hidden) and opens it from the Window menu entry "Unit Plot" and from a click

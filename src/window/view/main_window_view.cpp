@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "platform/qt/qt_text.h"
 #include "window/main_window_state.h"
@@ -123,8 +125,11 @@ void MainWindowView::bindOuterWindow(Field& outer) {
     }
     showNormal();
     const QRect rect = pixelRect(place.left, place.top, place.width, place.height);
-    setGeometry(rect.x(), rect.y(), rect.width() > 0 ? rect.width() : width(),
-                rect.height() > 0 ? rect.height() : height());
+    resize(rect.width() > 0 ? rect.width() : width(), rect.height() > 0 ? rect.height() : height());
+    // The place is the frame's, title bar included, and never above or left of the screen's room
+    // for windows: a title bar off the screen cannot be grabbed to move the window back.
+    const QRect room = screen()->availableGeometry();
+    move(std::max(rect.x(), room.left()), std::max(rect.y(), room.top()));
   });
 }
 
@@ -134,6 +139,11 @@ void MainWindowView::bindForm(Field& form) {
     form_->setFixedSize(pixelSize(form.width(), form.height(), binder_.look().scale));
     form_->setVisible(form.visible());
   });
+}
+
+void MainWindowView::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  binder_.act(state_.exitbutton, [](Field& button) { button.userClick(); });
 }
 
 QWidget* MainWindowView::widgetOf(std::string_view fieldName) const {
@@ -166,6 +176,21 @@ QRect MainWindowView::slotTableLeftHalfShown() const {
 
 BoxRoom MainWindowView::boxRoom() const {
   return {frameGeometry(), screen()->availableGeometry(), slotTableLeftHalfShown()};
+}
+
+QRect MainWindowView::besideSlotTable(QSize wanted) const {
+  int right = 0, top = frameGeometry().top();
+  for (int n = 1; n <= kSlotCount; ++n) {
+    const QWidget* name = widgetOf(state_.slots[n].Teamname.name());
+    if (!name) continue;
+    right = std::max(right, name->mapToGlobal(QPoint(name->width(), 0)).x());
+    if (n == 1) top = name->mapToGlobal(QPoint(0, 0)).y();
+  }
+  const QRect room = screen()->availableGeometry();
+  const int left = std::min(right + 12, room.right() - 320);
+  const int width = std::min(wanted.width(), room.right() - left);
+  const int height = std::min(wanted.height(), room.bottom() - top);
+  return {left, std::max(top, room.top()), width, height};
 }
 
 QAction* MainWindowView::actionOf(std::string_view fieldName) const {

@@ -36,6 +36,14 @@ class MainWindowView : public QMainWindow {
   // Where message and input boxes may open: the window, its screen, and the shown part of the
   // unit slot table's left half, which they must leave clear.
   BoxRoom boxRoom() const;
+  // A window of `wanted` size placed right of the unit slot table (the tactical names' column),
+  // its top at the table's, within the screen: it leaves the table in view.
+  QRect besideSlotTable(QSize wanted) const;
+
+ protected:
+  // The title bar's close button asks what the EXIT button asks: a slip of the hand must not end
+  // the tracking, and an OK ends the program whatever other window is open.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void bindOuterWindow(Field& outer);

@@ -10,9 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QRegularExpression>
+#include <algorithm>
 #include <string>
 
 #include "platform/qt/qt_text.h"
@@ -20,6 +24,7 @@
 #include "window/view/field_binder.h"
 #include "window/view/form_view.h"
 #include "window/view/keyboard_access.h"
+#include "window/view/qr_code.h"
 #include "window/view/view_units.h"
 
 namespace pinplot {
@@ -136,6 +141,27 @@ QWidget* buildHelpWindow(Field& form, FieldBinder& binder, QWidget* parent) {
   return window;
 }
 
+// The status board window's QR code: the first of the addresses its label lists, drawn above it
+// at a size a phone's camera reads from across a table.
+void addBoardCode(MainWindowState& state, FieldBinder& binder, QWidget* window) {
+  auto* code = new QLabel(window);
+  code->setObjectName(QStringLiteral("statusboardqr"));
+  code->setAlignment(Qt::AlignCenter);
+  code->setGeometry(pixelRect(120, 120, 5160, 4800));
+  const Field& urls = state.FormStatusBoard_LabelUrls;
+  binder.bind(urls, [code, &urls] {
+    const QString first = toQt(urls.caption()).split(QRegularExpression(QStringLiteral("[\r\n]+"))).front();
+    const QImage full = first.isEmpty() ? QImage() : qrCodeImage(first, 1);
+    if (full.isNull()) {
+      code->clear();
+      return;
+    }
+    const int scale = std::max(1, std::min(code->width(), code->height()) / full.width());
+    code->setPixmap(QPixmap::fromImage(qrCodeImage(first, scale)));
+    code->setAccessibleName(QStringLiteral("QR code of ") + first);
+  });
+}
+
 }  // namespace
 
 QString helpPagePath() {
@@ -150,6 +176,7 @@ std::vector<QWidget*> buildSecondaryWindows(MainWindowState& state, FieldBinder&
   for (Field* field : state.allFields()) {
     if (field->kind() == FieldKind::Form && !drawnElsewhere(state, *field)) {
       windows.push_back(buildWindow(state, *field, binder, parent));
+      if (field == &state.FormStatusBoard) addBoardCode(state, binder, windows.back());
     }
   }
   windows.push_back(buildHelpWindow(state.pgmhelpwindow, binder, parent));

@@ -1,5 +1,6 @@
-// The MBTiles reader over Qt SQL against files the test makes with SQLite: the metadata, a tile
-// asked for in XYZ numbers found under its TMS row, the files it refuses, and a change on disk.
+// The MBTiles reader over SQLite against files the test makes with SQLite: the metadata, a tile
+// asked for in XYZ numbers found under its TMS row, the files it refuses (hostile ones among
+// them), and a change on disk.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/mbtiles_file.h"
+#include "platform/sqlite/sqlite_mbtiles_file.h"
 #include "platform/qt/mbtiles_maker.h"
 #include "platform/qt/qt_test_app.h"
 
@@ -44,7 +45,7 @@ class MbtilesReader : public ::testing::Test {
   }
 
   fs::path dir = fs::temp_directory_path() / ("pinplot-mbtiles-" + std::to_string(::getpid()));
-  QtMbtilesFiles reader;
+  SqliteMbtilesFiles reader;
 };
 
 TEST_F(MbtilesReader, ReadsTheMetadataAndEachTileUnderItsFlippedRow) {
@@ -88,6 +89,66 @@ TEST_F(MbtilesReader, RefusesWhatIsNoRasterMbtilesFile) {
   EXPECT_NE(refusalOf(make(vector)).find("holds vector tiles (pbf)"), std::string::npos);
   fs::remove(dir / "map.mbtiles");
   EXPECT_NE(refusalOf(make(MbtilesContent{})).find("holds no tiles"), std::string::npos);
+}
+
+// A file made by anyone: a `tiles` view that never ends is refused for its slowness at the
+// opening (whatever level it is asked for), and a tile past the size limit is left out.
+TEST_F(MbtilesReader, AFileThatHangsAQueryIsRefusedAndAHugeTileLeftOut) {
+  const std::string endless =
+      "CREATE VIEW tiles AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n) "
+      "SELECT i % 3 AS zoom_level, 0 AS tile_column, i AS tile_row, x'00' AS tile_data FROM n";
+  struct Case {
+    const char* fault;
+    std::vector<std::string> sql;
+  };
+  const std::vector<Case> cases = {
+      {"a recursive view", {endless}},
+      {"a view of real tiles with an endless part that never matches",
+       {"CREATE TABLE stored (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)",
+        "INSERT INTO stored VALUES (0, 0, 0, x'89')",
+        "CREATE VIEW tiles AS SELECT * FROM stored UNION ALL SELECT * FROM (WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+        "SELECT i + 1 FROM n) SELECT 31 + i, 0, 0, x'00' FROM n)"}},
+      {"a metadata view that never ends",
+       {"DROP TABLE metadata",
+        "CREATE VIEW metadata AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n) SELECT 'name' AS name, i AS value FROM n",
+        "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)",
+        "INSERT INTO tiles VALUES (0, 0, 0, x'89')"}},
+  };
+  for (const Case& c : cases) {
+    MbtilesContent content;
+    content.tilesTable = false;
+    const std::string path = make(content);
+    testing::runSqlOn(path, c.sql);
+    EXPECT_NE(refusalOf(path).find("did not answer within"), std::string::npos) << c.fault << ": " << refusalOf(path);
+    fs::remove(path);
+  }
+
+  // One that opens (its one level answers at once) but scans without end for a tile it lacks.
+  MbtilesContent lacking;
+  lacking.tilesTable = false;
+  const std::string scanned = make(lacking);
+  testing::runSqlOn(scanned, {"CREATE VIEW tiles AS WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n) "
+                              "SELECT 0 AS zoom_level, i + 1 AS tile_column, 0 AS tile_row, x'00' AS tile_data FROM n"});
+  {
+    const std::unique_ptr<BaseMapFile> map = reader.open(scanned);
+    try {
+      map->tile(0, 0, 0);
+      ADD_FAILURE() << "a tile query without end came back";
+    } catch (const BaseMapError& error) {
+      EXPECT_NE(std::string(error.what()).find("did not answer within"), std::string::npos) << error.what();
+    }
+  }
+  fs::remove(scanned);
+
+  MbtilesContent content;
+  content.tiles = {{1, 0, 0}};
+  const std::string path = make(content);
+  testing::runSqlOn(path, {"INSERT INTO tiles VALUES (1, 1, 1, zeroblob(3 * 1024 * 1024))",
+                           "INSERT INTO tiles VALUES (1, 1, 0, zeroblob(1024 * 1024))"});
+  const std::unique_ptr<BaseMapFile> map = reader.open(path);
+  EXPECT_EQ(map->tile(1, 1, tmsRow(1, 1)), std::nullopt) << "a tile of 3 MB was read";
+  EXPECT_EQ(map->tile(1, 1, tmsRow(1, 0)), std::string(1024 * 1024, '\0')) << "a tile of 1 MB is a tile";
+  EXPECT_EQ(map->tile(1, 0, 0), testing::numberedTile({1, 0, 0}).toStdString());
 }
 
 TEST_F(MbtilesReader, SeesTheFileChangedOrRemovedWhileOpen) {

@@ -98,4 +98,18 @@ inline void writeMbtiles(const std::string& path, const MbtilesContent& content)
   QSqlDatabase::removeDatabase(connection);
 }
 
+// Runs each statement on the file (a hostile schema a test adds).
+inline void runSqlOn(const std::string& path, const std::vector<std::string>& statements) {
+  const QString connection = QString::fromStdString("statements:" + path);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(QString::fromStdString(path));
+    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
+    QSqlQuery query(db);
+    for (const std::string& sql : statements) runSql(query, QString::fromStdString(sql));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
+
 }  // namespace pinplot::testing

@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -124,6 +126,24 @@ TEST(QtEventPumpTest, PostedWorkRunsInOrderOnlyWhenEventsRun) {
   EXPECT_EQ(order, "abc");
 }
 
+// Work that keeps posting more (a source that always has another line) runs in slices: the
+// event loop still turns between them, so a timer, a socket or a repaint is never shut out.
+TEST(QtEventPumpTest, WorkThatKeepsPostingMoreLetsTheEventLoopTurn) {
+  qtTestApp();
+  QtEventPump pump;
+  int passes = 0;
+  bool timerFired = false;
+  std::function<void()> pass = [&] {
+    ++passes;
+    if (!timerFired) pump.post(pass);
+  };
+  pump.post(pass);
+  QTimer::singleShot(0, [&] { timerFired = true; });
+  for (int turn = 0; turn < 1000 && !timerFired; ++turn) QCoreApplication::processEvents();
+  EXPECT_TRUE(timerFired);
+  EXPECT_GT(passes, 1) << "posted work did not run beside the timer";
+}
+
 // Work still waiting when the pump ends (a telnet pass queued as the program closed) must not
 // run later against the program that posted it, whatever event loop runs next.
 TEST(QtEventPumpTest, WorkWaitingWhenThePumpEndsIsDropped) {
@@ -179,6 +199,28 @@ TEST(QtEventPumpTest, QuitEndsTheEventLoop) {
   QTimer::singleShot(0, &app, [&] { pump.quit(); });
   EXPECT_EQ(app.exec(), 0);
   EXPECT_TRUE(pump.quitRequested());
+}
+
+// The operation's form: one labelled line per entry, starting with its text; OK gives the texts
+// as typed, Cancel none.
+TEST(QtForm, GivesTheTextsTypedOrNoneWhenCancelled) {
+  qtTestApp();
+  const std::vector<FormEntry> entries = {{"Incident name or number", "Cedar Ridge"}, {"Radio operator's name", ""}};
+  std::vector<QString> labels;
+  whenOpen<QDialog>([&](QDialog* dialog) {
+    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) labels.push_back(edit->accessibleName());
+    edits.at(0)->setText(edits.at(0)->text() + QStringLiteral(" search"));
+    edits.at(1)->setText(QStringLiteral("Jane Doe"));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  QtDialogs dialogs;
+  const std::optional<std::vector<std::string>> typed = dialogs.form("PINPLOT - Operation", "A note", entries);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(*typed, (std::vector<std::string>{"Cedar Ridge search", "Jane Doe"}));
+  EXPECT_EQ(labels, (std::vector<QString>{QStringLiteral("Incident name or number"), QStringLiteral("Radio operator's name")}));
+  whenOpen<QDialog>([](QDialog* dialog) { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); });
+  EXPECT_FALSE(dialogs.form("PINPLOT - Operation", "", entries));
 }
 
 }  // namespace

@@ -66,6 +66,22 @@ TEST_F(TncTerminalTest, TheTncIsGreetedThenGetsTheTerminalLines) {
   EXPECT_EQ(tncReceives(), "PINPLOT is ONLINE\rMONITOR ON\r\n");
 }
 
+// A line typed with the port closed reaches nobody: the status line says so and the line stays in
+// the box, sent as it is once the port is open again.
+TEST_F(TncTerminalTest, ATerminalLineWithThePortClosedIsKeptAndSaidNotSent) {
+  ASSERT_EQ(tncReceives('\r'), "PINPLOT is ONLINE\r");
+  world.state.closeportcmd.userClick();
+  world.state.DisplaySend.userClick();
+  world.state.sendtext.userEdit("MONITOR ON");
+  world.state.Sendkey.userClick();
+  EXPECT_EQ(world.state.PGMmessage.text(), "Not sent: the com port is closed. Open the port and press Send again.");
+  EXPECT_EQ(world.state.sendtext.text(), "MONITOR ON");
+  world.state.openportcmd.userClick();
+  world.state.Sendkey.userClick();
+  EXPECT_EQ(tncReceives(), "MONITOR ON\r\n");
+  EXPECT_EQ(world.state.sendtext.text(), "");
+}
+
 TEST_F(TncTerminalTest, AReplyReachesTheRadioWithItsChecksum) {
   ASSERT_EQ(tncReceives('\r'), "PINPLOT is ONLINE\r");
   world.state.Form5_TextMsgFrom.userEdit("NCS");

@@ -105,7 +105,7 @@ TEST_F(TakIntakeTest, AnAlertRaisesTheUnitsEmergencyAndItsCancelClearsIt) {
   mesh(pli("ANDROID-123", "BRAVO"));
   mesh(alert("b-a-o-tbl", "ANDROID-123", "BRAVO-Alert"));  // named by the uid its link gives
   EXPECT_TRUE(unitsOf(ctx)[1].emergency);
-  EXPECT_EQ(s.slots[1].CallIDLastHeard.caption(), kEmergencyCaption);
+  EXPECT_EQ(s.slots[1].CallIDLastHeard.caption().rfind(kEmergencyCaption, 0), 0u) << "the mark, then the time last heard";
   EXPECT_NE(s.PGMmessage.text().find("EMERGENCY: BRAVO (A) by TAK 911 Alert"), std::string::npos);
   ASSERT_EQ(ports.notifier.shown.size(), 1u);
   EXPECT_EQ(ports.notifier.shown[0].summary, "EMERGENCY: BRAVO");
