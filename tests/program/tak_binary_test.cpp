@@ -135,6 +135,15 @@ std::string configWith(int meshPort, int serverPort, int aprsIsPort) {
   return cfg;
 }
 
+// Waits for `done`, at most 20 s (a limit for a hung peer, not a measured time).
+bool waitUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 400; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
 TEST(TakBinary, HostileEventsAreDroppedAndNoReportOfTheOtherSourcesIsLost) {
   const fs::path dir = fs::temp_directory_path() / ("pinplot-takbin-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -164,6 +173,9 @@ TEST(TakBinary, HostileEventsAreDroppedAndNoReportOfTheOtherSourcesIsLost) {
            "</remarks></detail></event>");
   tak.send(event("ANDROID-42", "ECHO", "45.61", "-122.71"));
   ASSERT_TRUE(program.logShows("ECHO")) << program.log();
+  // The debug log's line comes before the data files are written.
+  EXPECT_TRUE(waitUntil([&] { return testing::recordedLatitudes(program.file("pinplot.txf"), "ECHO").size() == 1; }))
+      << program.log();
 
   EXPECT_TRUE(program.running());
   const std::string txf = program.file("pinplot.txf");
@@ -218,14 +230,6 @@ class NodeCotListener {
   std::mutex mutex_;
   std::vector<std::string> lines_;
 };
-
-bool waitUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 400; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 // A radio report of a tracked unit, and its Mic-E emergency, as node-cot reads them off the mesh.
 TEST(TakBinary, NodeCotReadsTheEventsOfTheUnitsRadioReportsAndTheirEmergency) {
