@@ -5,7 +5,7 @@
 #   PINPLOT_BUILD_DIR     the build (default build)
 #   PINPLOT_FUZZ_BUILD_DIR the fuzz build (default build-fuzz)
 #   PINPLOT_JOBS          parallel jobs (default: every core)
-#   PINPLOT_FUZZ_SECONDS  how long each target runs (default 15: twelve targets keep the whole run under 20 minutes on 2 cores)
+#   PINPLOT_FUZZ_SECONDS  how long each target runs (default 15: thirteen targets keep the whole run under 20 minutes on 2 cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
