@@ -163,6 +163,19 @@ void appendToDebugLog(Context& ctx, LineSource source, std::string_view text) {
   }
 }
 
+// What every whole line goes through, from a device or made from a TAK event: the record fields'
+// marks cleared, the debug log, the report `makeReport` makes of it, and the listeners told.
+// `line` is logged before `makeReport` runs, which may take it.
+template <class MakeReport>
+void handleWholeLine(Context& ctx, const std::string& line, LineSource source, MakeReport&& makeReport) {
+  MainWindowState& s = ctx.state;
+  const Colour plain = s.rawgpsdata.backColor();
+  for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
+  if (s.debuglog.visible()) appendToDebugLog(ctx, source, line);
+  const Report report = makeReport();
+  for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
+}
+
 // Shows the line as far as it came; a complete one is logged and classified, and leaves `line`
 // empty for the next.
 void completeLine(Context& ctx, std::string& line, LineSource source) {
@@ -171,11 +184,7 @@ void completeLine(Context& ctx, std::string& line, LineSource source) {
     s.incomingdata.setText(line);
   }
   if (line.empty() || !isLineEnd(line.back())) return;
-  const Colour plain = s.rawgpsdata.backColor();
-  for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
-  if (s.debuglog.visible()) appendToDebugLog(ctx, source, line);
-  const Report report = inspectdataline(ctx, std::exchange(line, std::string()), source);
-  for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
+  handleWholeLine(ctx, line, source, [&] { return inspectdataline(ctx, std::exchange(line, std::string()), source); });
 }
 
 // The colour of the shown line: lines of a radio, and those of the server or its replay.
@@ -224,11 +233,7 @@ void handOverReport(Context& ctx, std::string line, LineSource source, const std
     MainWindowState& s = ctx.state;
     s.incomingdata.setBackColor(lineColourOf(source));
     s.incomingdata.setText(line);
-    const Colour plain = s.rawgpsdata.backColor();
-    for (Field* f : {&s.trackname, &s.txfstring, &s.rxfstring, &s.mxfstring}) f->setBackColor(plain);
-    if (s.debuglog.visible()) appendToDebugLog(ctx, source, line);
-    const Report report = run(ctx);
-    for (const LineHandledListener& listener : ctx.memos.of<LineHandledListeners>().listeners) listener(report);
+    handleWholeLine(ctx, line, source, [&] { return run(ctx); });
   } catch (...) {
     // Any other error ends this report.
   }

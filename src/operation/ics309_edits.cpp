@@ -16,47 +16,25 @@
 #include <charconv>
 
 #include "operation/operation_logs.h"
+#include "operation/tab_fields.h"
 
 namespace pinplot {
 
 namespace {
-
-void appendField(std::string& line, std::string_view text) {
-  line += '\t';
-  for (const char c : text) line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  std::vector<std::string_view> fields;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', from);
-    fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
-    if (tab == std::string_view::npos) return fields;
-    from = tab + 1;
-  }
-}
-
-template <class Number>
-bool numberOf(std::string_view text, Number& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
 
 }  // namespace
 
 std::string manualRowLine(const ManualRow& row) {
   std::string line = "R\t" + std::to_string(row.utc);
   for (const std::string* field : {&row.from, &row.fromNumber, &row.to, &row.toNumber, &row.text}) {
-    appendField(line, *field);
+    appendTabField(line, *field);
   }
   return line + "\r\n";
 }
 
 std::string textEditLine(const TextEdit& edit) {
   std::string line = "E\t" + std::to_string(edit.messageId);
-  appendField(line, edit.text);
+  appendTabField(line, edit.text);
   return line + "\r\n";
 }
 
@@ -66,18 +44,18 @@ Ics309Edits readIcs309Edits(std::string_view content) {
   while (from < content.size()) {
     const std::size_t end = content.find('\n', from);
     if (end == std::string_view::npos) break;
-    const std::vector<std::string_view> f = fieldsOf(content.substr(from, end - from));
+    const std::vector<std::string_view> f = tabFieldsOf(content.substr(from, end - from));
     from = end + 1;
     ManualRow row;
     TextEdit edit;
-    if (f.size() == 7 && f[0] == "R" && numberOf(f[1], row.utc) && row.utc >= 0 && row.utc <= kLatestRecordedTime) {
+    if (f.size() == 7 && f[0] == "R" && tabFieldNumber(f[1], row.utc) && row.utc >= 0 && row.utc <= kLatestRecordedTime) {
       row.from = f[2];
       row.fromNumber = f[3];
       row.to = f[4];
       row.toNumber = f[5];
       row.text = f[6];
       edits.rows.push_back(std::move(row));
-    } else if (f.size() == 3 && f[0] == "E" && numberOf(f[1], edit.messageId)) {
+    } else if (f.size() == 3 && f[0] == "E" && tabFieldNumber(f[1], edit.messageId)) {
       edit.text = f[2];
       edits.edits.push_back(std::move(edit));
     }

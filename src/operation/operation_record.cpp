@@ -1,4 +1,5 @@
 #include "operation/operation_record.h"
+#include "operation/tab_fields.h"
 
 #include <array>
 #include <charconv>
@@ -12,12 +13,6 @@ constexpr std::array<const char*, 10> kActivityWords = {
     "allunits", "sourcelost", "sourceback", "period"};
 constexpr std::array<const char*, 6> kMessageWords = {"received", "sent", "acknowledged",
                                                       "rejected", "timedout", "cancelled"};
-
-// A text as one field: a tab or a line end would split the line, so each becomes a blank.
-void appendField(std::string& line, std::string_view text) {
-  line += '\t';
-  for (const char c : text) line += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
-}
 
 void appendInteger(std::string& line, std::int64_t value) {
   char digits[24];
@@ -39,26 +34,6 @@ std::string lineHead(char kind, std::int64_t utc, int slot) {
   return line;
 }
 
-// The fields of a line, without its line end.
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  std::vector<std::string_view> fields;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', from);
-    fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
-    if (tab == std::string_view::npos) return fields;
-    from = tab + 1;
-  }
-}
-
-template <class Number>
-bool numberOf(std::string_view text, Number& value) {
-  if (text.empty()) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 template <std::size_t N>
 std::optional<std::size_t> wordIndex(const std::array<const char*, N>& words, std::string_view word) {
   for (std::size_t i = 0; i < N; ++i) {
@@ -69,7 +44,7 @@ std::optional<std::size_t> wordIndex(const std::array<const char*, N>& words, st
 
 bool readPoint(const std::vector<std::string_view>& f, std::int64_t utc, int slot, OperationRecord& record) {
   RecordedPoint point{utc, slot, {}};
-  if (f.size() != 5 || !numberOf(f[3], point.at.latitude) || !numberOf(f[4], point.at.longitude)) return false;
+  if (f.size() != 5 || !tabFieldNumber(f[3], point.at.latitude) || !tabFieldNumber(f[4], point.at.longitude)) return false;
   // Written so that "nan" is refused as well as a place off the earth.
   const bool onEarth = point.at.latitude >= -90 && point.at.latitude <= 90 && point.at.longitude >= -180 &&
                        point.at.longitude <= 180;
@@ -112,32 +87,32 @@ std::string pointLine(const RecordedPoint& point) {
 
 std::string activityLine(const RecordedActivity& activity) {
   std::string line = lineHead('A', activity.utc, activity.slot);
-  appendField(line, activityWord(activity.what));
-  appendField(line, activity.callsign);
-  appendField(line, activity.tactical);
-  appendField(line, activity.text);
+  appendTabField(line, activityWord(activity.what));
+  appendTabField(line, activity.callsign);
+  appendTabField(line, activity.tactical);
+  appendTabField(line, activity.text);
   line += "\r\n";
   return line;
 }
 
 std::string messageLine(const RecordedMessage& message) {
   std::string line = lineHead('M', message.utc, message.slot);
-  appendField(line, messageKindWord(message.kind));
-  appendField(line, message.toAllUnits ? "1" : "0");
-  appendField(line, message.from);
-  appendField(line, message.to);
-  appendField(line, message.number);
-  appendField(line, message.text);
+  appendTabField(line, messageKindWord(message.kind));
+  appendTabField(line, message.toAllUnits ? "1" : "0");
+  appendTabField(line, message.from);
+  appendTabField(line, message.to);
+  appendTabField(line, message.number);
+  appendTabField(line, message.text);
   line += "\r\n";
   return line;
 }
 
 bool readRecordLine(std::string_view line, OperationRecord& record) {
-  const std::vector<std::string_view> f = fieldsOf(line);
+  const std::vector<std::string_view> f = tabFieldsOf(line);
   std::int64_t utc = 0;
   int slot = 0;
-  if (f.size() < 3 || f[0].size() != 1 || !numberOf(f[1], utc) || utc < 0 || utc > kLatestRecordedTime ||
-      !numberOf(f[2], slot) || slot < 0 || slot > 8) {
+  if (f.size() < 3 || f[0].size() != 1 || !tabFieldNumber(f[1], utc) || utc < 0 || utc > kLatestRecordedTime ||
+      !tabFieldNumber(f[2], slot) || slot < 0 || slot > 8) {
     return false;
   }
   switch (f[0][0]) {
